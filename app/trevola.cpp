@@ -1,0 +1,2 @@
+// trevola: the editor in a window.
+int main() { return 0; }

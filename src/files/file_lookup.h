@@ -1,0 +1,15 @@
+#pragma once
+// Does a file matching this specification exist, and what is its name?
+
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace trevola::files {
+
+// The upper-case 8.3 name of the first plain file in the current directory
+// that matches (with "?" and "*" as DOS has them), or an empty text.
+std::string fileLookup(platform::Machine& machine, std::string_view specification);
+
+}  // namespace trevola::files

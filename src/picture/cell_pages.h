@@ -1,0 +1,21 @@
+#pragma once
+// The Canvas as 80 x 50 cells of 3 x 3 pixels and the pages behind it.
+
+#include "picture/picture_state.h"
+
+namespace trevola::picture {
+
+// Every operation here reads or writes the screen; the caller hides the pointer.
+void canvasCapture(platform::Machine& machine, CanvasState& canvas, Page page);
+void canvasRender(platform::Machine& machine, const CanvasState& canvas, Page page);
+void windowCapture(platform::Machine& machine, CanvasState& canvas, int top);
+void windowRender(platform::Machine& machine, const CanvasState& canvas, int top);
+void transparentWindowRender(platform::Machine& machine, const CanvasState& canvas, int top);
+void undoSnapshot(platform::Machine& machine, CanvasState& canvas);
+void undoRedo(platform::Machine& machine, CanvasState& canvas);
+void brushSizeStep(CanvasState& canvas);
+
+std::int16_t& cellAt(CanvasState& canvas, Page page, int column, int row);
+std::int16_t cellAt(const CanvasState& canvas, Page page, int column, int row);
+
+}  // namespace trevola::picture

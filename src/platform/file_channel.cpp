@@ -1,0 +1,207 @@
+#include "platform/file_channel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "platform/dos_names.h"
+
+namespace trevola::platform {
+
+namespace fs = std::filesystem;
+
+std::string_view describe(FileError error) {
+  switch (error) {
+    case FileError::kNone: return "";
+    case FileError::kBadFileName: return "Bad file name";
+    case FileError::kPathNotFound: return "Path not found";
+    case FileError::kAccessError: return "Path/File access error";
+    case FileError::kPermissionDenied: return "Permission denied";
+    case FileError::kTooManyFiles: return "Too many files";
+    case FileError::kDiskFull: return "Disk full";
+    case FileError::kDiskNotReady: return "Disk not ready";
+    case FileError::kDeviceIoError: return "Device I/O error";
+  }
+  return "Device I/O error";
+}
+
+FileError fileErrorFromErrno(int error) {
+  switch (error) {
+    case 0: return FileError::kNone;
+    case ENOENT:
+    case ENOTDIR: return FileError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileError::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::kDiskFull;
+    case EMFILE:
+    case ENFILE: return FileError::kTooManyFiles;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ: return FileError::kBadFileName;
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY: return FileError::kAccessError;
+    case ENODEV:
+    case ENXIO: return FileError::kDiskNotReady;
+    default: return FileError::kDeviceIoError;
+  }
+}
+
+namespace {
+
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name.find('\0') == std::string_view::npos;
+}
+
+// Writes bytes to a temporary file beside the target and renames it over the
+// target, so the target is either the old file or the complete new one.
+FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  fs::path temporary = target;
+  temporary += ".trevola-tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return fileErrorFromErrno(errno);
+  const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
+  int error = written == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
+  if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    std::remove(temporary.c_str());
+    return fileErrorFromErrno(error);
+  }
+  return FileError::kNone;
+}
+
+}  // namespace
+
+FileChannel::FileChannel(fs::path directory) : directory_(std::move(directory)) {}
+
+fs::path FileChannel::resolve(std::string_view name) const {
+  const fs::path given = directory_ / fs::path(std::string(name));
+  const fs::path folder = given.parent_path();
+  const std::string leaf = given.filename().string();
+  std::error_code ec;
+  if (fs::exists(given, ec)) return given;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (namesEqualIgnoringCase(entry.path().filename().string(), leaf)) return entry.path();
+  }
+  return given;
+}
+
+FileError FileChannel::load(const fs::path& path) {
+  contents_.clear();
+  std::error_code ec;
+  existed_ = fs::exists(path, ec);
+  if (!existed_) return FileError::kNone;
+  if (fs::is_directory(path, ec)) return FileError::kAccessError;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return fileErrorFromErrno(errno);
+  std::uint8_t chunk[8192];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    contents_.insert(contents_.end(), chunk, chunk + got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? FileError::kDeviceIoError : FileError::kNone;
+}
+
+FileError FileChannel::openTextOutput(std::string_view name) {
+  closeAll();
+  if (!isPlainName(name)) return FileError::kBadFileName;
+  path_ = resolve(name);
+  std::error_code ec;
+  if (fs::is_directory(path_, ec)) return FileError::kAccessError;
+  if (!fs::is_directory(path_.parent_path(), ec)) return FileError::kPathNotFound;
+  contents_.clear();
+  position_ = 0;
+  existed_ = false;
+  dirty_ = true;  // an existing file is emptied
+  open_ = true;
+  return FileError::kNone;
+}
+
+FileError FileChannel::openBinary(std::string_view name) {
+  closeAll();
+  if (!isPlainName(name)) return FileError::kBadFileName;
+  path_ = resolve(name);
+  std::error_code ec;
+  if (!fs::is_directory(path_.parent_path(), ec)) return FileError::kPathNotFound;
+  const FileError error = load(path_);
+  if (error != FileError::kNone) return error;
+  position_ = 0;
+  dirty_ = !existed_;  // a missing file is created
+  open_ = true;
+  return FileError::kNone;
+}
+
+FileError FileChannel::writeWord(std::int16_t value) {
+  if (!open_) return FileError::kAccessError;
+  const auto word = static_cast<std::uint16_t>(value);
+  if (contents_.size() < position_ + 2) contents_.resize(position_ + 2, 0);
+  contents_[position_] = static_cast<std::uint8_t>(word & 0xFF);
+  contents_[position_ + 1] = static_cast<std::uint8_t>(word >> 8);
+  position_ += 2;
+  dirty_ = true;
+  return FileError::kNone;
+}
+
+std::int16_t FileChannel::readWord() {
+  if (!open_) return 0;
+  auto byteAt = [&](std::size_t i) -> unsigned { return i < contents_.size() ? contents_[i] : 0; };
+  const auto word = static_cast<std::uint16_t>(byteAt(position_) | byteAt(position_ + 1) << 8);
+  position_ += 2;
+  return static_cast<std::int16_t>(word);
+}
+
+FileError FileChannel::writeLine(std::string_view text) {
+  if (!open_) return FileError::kAccessError;
+  if (contents_.size() < position_) contents_.resize(position_, 0);
+  contents_.resize(position_);
+  contents_.insert(contents_.end(), text.begin(), text.end());
+  contents_.push_back(0x0D);
+  contents_.push_back(0x0A);
+  position_ = contents_.size();
+  dirty_ = true;
+  return FileError::kNone;
+}
+
+FileError FileChannel::closeAll() {
+  if (!open_) return FileError::kNone;
+  open_ = false;
+  FileError error = FileError::kNone;
+  if (dirty_) error = writeWhole(path_, contents_);
+  contents_.clear();
+  contents_.shrink_to_fit();
+  dirty_ = false;
+  return error;
+}
+
+std::optional<std::vector<std::uint8_t>> FileChannel::readPrefix(std::string_view name,
+                                                                 std::size_t maxBytes) const {
+  if (!isPlainName(name)) return std::nullopt;
+  const fs::path path = resolve(name);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> bytes(maxBytes);
+  const std::size_t got = std::fread(bytes.data(), 1, maxBytes, file);
+  std::fclose(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+FileError FileChannel::replace(std::string_view name, std::span<const std::uint8_t> bytes) const {
+  if (!isPlainName(name)) return FileError::kBadFileName;
+  const fs::path path = resolve(name);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return FileError::kAccessError;
+  return writeWhole(path, bytes);
+}
+
+}  // namespace trevola::platform
