@@ -46,7 +46,9 @@ struct Program {
 // What an operation that ends the editor's current work goes on with.
 enum class Next { kMainLoop, kEditorReturn, kEnd };
 
-// Runs TREVOLA on the machine until it ends; returns the exit code.
+// Runs TREVOLA from start-up until it ends; returns the exit code.
+int run(Program& program);
+// The same on a program object of its own.
 int runTrevola(platform::Machine& machine);
 
 }  // namespace trevola::core

@@ -19,14 +19,18 @@ Next waitForQuit(Program& p) {
 
 int runTrevola(platform::Machine& machine) {
   auto program = std::make_unique<Program>(machine);
-  Next next = startUp(*program);
+  return run(*program);
+}
+
+int run(Program& program) {
+  Next next = startUp(program);
   for (;;) {
     switch (next) {
       case Next::kMainLoop:
-        next = waitForQuit(*program);
+        next = waitForQuit(program);
         break;
       case Next::kEditorReturn:
-        editorReturn(*program);
+        editorReturn(program);
         next = Next::kMainLoop;
         break;
       case Next::kEnd:

@@ -1,0 +1,53 @@
+#pragma once
+// Runs the whole program on the headless machine from a script, in a fresh
+// directory, and keeps the machine and the program state for checks.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/headless.h"
+
+namespace trevola::testing {
+
+// A fresh empty directory, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Parses script lines; a bad line fails the test.
+std::vector<platform::ScriptStep> script(std::string_view text);
+platform::ScriptStep probe(std::function<void(platform::Machine&)> check);
+
+class ProgramRun {
+ public:
+  explicit ProgramRun(const std::filesystem::path& directory, double seed = 0.0);
+  // Runs start-up and the editor until the steps run out or the program ends.
+  int run(std::vector<platform::ScriptStep> steps);
+
+  int pixel(int x, int y) const { return machine.screen()[static_cast<std::size_t>(y * 320 + x)]; }
+  // The pixel bytes of a StripSlot's block (80 x 200).
+  int slotPixel(int slot, int x, int y) const;
+
+  double seed;
+  platform::Machine machine;
+  core::Program program;
+};
+
+// Steps that leave the title with a key and let the editor settle.
+std::vector<platform::ScriptStep> pastTitle();
+std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
+                                            std::vector<platform::ScriptStep> b);
+
+}  // namespace trevola::testing
