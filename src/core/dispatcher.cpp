@@ -15,8 +15,12 @@ namespace {
 
 using picture::Scroll;
 
-void hide(Program& p) { platform::hidePointer(p.machine, p.mouse); }
-void show(Program& p) { platform::showPointer(p.machine, p.mouse); }
+void hide(Program& p) {
+  platform::hidePointer(p.machine, p.mouse);
+}
+void show(Program& p) {
+  platform::showPointer(p.machine, p.mouse);
+}
 
 // The end of most commands: a new pass with the idle count reset.
 Next commonExit(Program& p) {
@@ -126,7 +130,9 @@ bool inRange(std::string_view key, char first, char last) {
   return key >= std::string_view(&first, 1) && key <= std::string_view(&last, 1);
 }
 
-int nextSlot(int current) { return current > 4 ? 1 : current + 1; }
+int nextSlot(int current) {
+  return current > 4 ? 1 : current + 1;
+}
 
 }  // namespace
 

@@ -15,11 +15,19 @@ namespace {
 
 constexpr int kIdleLimit = 32000;
 
-bool inside(int v, int low, int high) { return v >= low && v <= high; }
+bool inside(int v, int low, int high) {
+  return v >= low && v <= high;
+}
 
-void hide(Program& p) { platform::hidePointer(p.machine, p.mouse); }
-void show(Program& p) { platform::showPointer(p.machine, p.mouse); }
-void waitUp(Program& p) { platform::waitButtonsUp(p.machine, p.mouse); }
+void hide(Program& p) {
+  platform::hidePointer(p.machine, p.mouse);
+}
+void show(Program& p) {
+  platform::showPointer(p.machine, p.mouse);
+}
+void waitUp(Program& p) {
+  platform::waitButtonsUp(p.machine, p.mouse);
+}
 
 void readPointer(Program& p) {
   const platform::MouseState s = platform::readMouse(p.machine, p.mouse);
@@ -151,20 +159,28 @@ Next colourSwapClick(Program& p) {
 // The ArrowPad's quadrant; its dividing lines keep the last KeyCommand.
 void arrowPadCommand(Program& p) {
   const int x = p.loop.pointerX, y = p.loop.pointerY;
-  if (x < 35 && y < 170) p.loop.keyCommand = "o";
-  else if (x > 35 && y < 170) p.loop.keyCommand = "p";
-  else if (x < 35 && y > 170) p.loop.keyCommand = "[";
-  else if (x > 35 && y > 170) p.loop.keyCommand = "]";
+  if (x < 35 && y < 170)
+    p.loop.keyCommand = "o";
+  else if (x > 35 && y < 170)
+    p.loop.keyCommand = "p";
+  else if (x < 35 && y > 170)
+    p.loop.keyCommand = "[";
+  else if (x > 35 && y > 170)
+    p.loop.keyCommand = "]";
   p.transforms.scrollTarget = p.loop.buttons == 1 ? 0 : 1;
 }
 
 // The CommandBar's buttons; its gaps keep the last KeyCommand.
 void commandBarCommand(Program& p) {
   const int x = p.loop.pointerX;
-  if (inside(x, 13, 42)) p.loop.keyCommand = "\t";
-  else if (inside(x, 54, 83)) p.loop.keyCommand = "l";
-  else if (inside(x, 93, 123)) p.loop.keyCommand = "u";
-  else if (inside(x, 133, 174)) p.loop.keyCommand = "q";
+  if (inside(x, 13, 42))
+    p.loop.keyCommand = "\t";
+  else if (inside(x, 54, 83))
+    p.loop.keyCommand = "l";
+  else if (inside(x, 93, 123))
+    p.loop.keyCommand = "u";
+  else if (inside(x, 133, 174))
+    p.loop.keyCommand = "q";
 }
 
 // The ToolPanel's hit boxes, in their order; true when one dispatched.

@@ -1,33 +1,25 @@
 #include <memory>
 
+#include "core/main_loop.h"
 #include "core/program.h"
 #include "core/startup.h"
 #include "core/tool_panel.h"
 
 namespace trevola::core {
 
-namespace {
-
-// Until the event loop exists the editor screen only waits for "q".
-Next waitForQuit(Program& p) {
-  while (p.machine.pollKeyboard() != "q") {
-  }
-  return Next::kEnd;
-}
-
-}  // namespace
-
 int runTrevola(platform::Machine& machine) {
   auto program = std::make_unique<Program>(machine);
   return run(*program);
 }
 
+// The one driving loop: every operation says whether the editor goes on with a
+// new pass, with the full redraw of the editor screen, or ends.
 int run(Program& program) {
   Next next = startUp(program);
   for (;;) {
     switch (next) {
       case Next::kMainLoop:
-        next = waitForQuit(program);
+        next = mainLoopPass(program);
         break;
       case Next::kEditorReturn:
         editorReturn(program);

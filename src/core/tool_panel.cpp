@@ -47,7 +47,9 @@ void arrowPadDraw(Program& p) {
 
 }  // namespace
 
-void toolPanelClear(Program& p) { p.machine.line(0, 150, 239, 199, 0, LineKind::kFilledBox); }
+void toolPanelClear(Program& p) {
+  p.machine.line(0, 150, 239, 199, 0, LineKind::kFilledBox);
+}
 
 void brushBoxDraw(Program& p) {
   box(p, 0, 150, 20, 188, randomColour(p.machine, 100, 0));

@@ -13,7 +13,9 @@ int stripLeft(const StripState& strips) {
   return strips.albumLayout ? strips.albumColumn : kStripLeft;
 }
 
-bool validSlot(int number) { return number >= 1 && number <= kSlotCount; }
+bool validSlot(int number) {
+  return number >= 1 && number <= kSlotCount;
+}
 
 BlockBuffer& slot(StripState& strips, int number) {
   return strips.slots[static_cast<std::size_t>(number - 1)];
@@ -36,7 +38,8 @@ void exchangeRows(Machine& machine, WorkBuffers& buffers, int a, int b) {
 void stripSlotStore(Machine& machine, StripState& strips) {
   if (!validSlot(strips.current)) return;
   const int left = stripLeft(strips);
-  machine.blockCopy(left, 0, left + kStripWidth - 1, kStripHeight - 1, slot(strips, strips.current));
+  machine.blockCopy(left, 0, left + kStripWidth - 1, kStripHeight - 1,
+                    slot(strips, strips.current));
 }
 
 void stripSlotRestore(Machine& machine, const StripState& strips) {
@@ -56,13 +59,17 @@ void loadWindowIntoCanvas(Machine& machine, CanvasState& canvas, int top) {
 void pasteCanvasIntoColumn(Machine& machine, CanvasState& canvas, const StripState& strips,
                            int top) {
   canvasCapture(machine, canvas, Page::kWorking);
-  if (strips.transparent) transparentWindowRender(machine, canvas, top);
-  else windowRender(machine, canvas, top);
+  if (strips.transparent)
+    transparentWindowRender(machine, canvas, top);
+  else
+    windowRender(machine, canvas, top);
 }
 
 void commitPaste(Machine& machine, CanvasState& canvas, StripState& strips, int top) {
-  if (strips.transparent) transparentWindowRender(machine, canvas, top);
-  else windowRender(machine, canvas, top);
+  if (strips.transparent)
+    transparentWindowRender(machine, canvas, top);
+  else
+    windowRender(machine, canvas, top);
   stripSlotStore(machine, strips);
 }
 
@@ -77,7 +84,9 @@ void stripPaste(Machine& machine, StripState& strips) {
   stripSlotStore(machine, strips);
 }
 
-void stripCopy(StripState& strips) { strips.copied = strips.current; }
+void stripCopy(StripState& strips) {
+  strips.copied = strips.current;
+}
 
 void clearStrip(Machine& machine, StripState& strips) {
   machine.line(kStripLeft, 0, kStripLeft + kStripWidth - 1, kStripHeight - 1, 0,
@@ -102,6 +111,8 @@ void rollStrip(Machine& machine, StripState& strips, WorkBuffers& buffers) {
   buffers.albumHeld = false;
 }
 
-void toggleSnap(StripState& strips) { strips.snap = !strips.snap; }
+void toggleSnap(StripState& strips) {
+  strips.snap = !strips.snap;
+}
 
 }  // namespace trevola::picture

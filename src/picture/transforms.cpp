@@ -43,7 +43,9 @@ void flipCanvasLeftToRight(Machine& machine, WorkBuffers& buffers) {
   }
 }
 
-void clearCanvas(Machine& machine) { machine.line(0, 0, 239, 149, 0, LineKind::kFilledBox); }
+void clearCanvas(Machine& machine) {
+  machine.line(0, 0, 239, 149, 0, LineKind::kFilledBox);
+}
 
 void scrollCanvas(Machine& machine, WorkBuffers& buffers, Scroll direction, int w) {
   switch (direction) {

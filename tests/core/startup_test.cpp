@@ -14,12 +14,15 @@ using testing::TempDir;
 using testing::operator+;
 
 // A recognisable album: every pixel differs from its neighbours.
-int albumColour(int x, int y) { return (x * 7 + y * 13) % 251 + 1; }
+int albumColour(int x, int y) {
+  return (x * 7 + y * 13) % 251 + 1;
+}
 
 void writeAlbum(const std::filesystem::path& dir, const char* name = "trevola.pix") {
   std::vector<char> bytes(64000);
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) bytes[static_cast<std::size_t>(y * 320 + x)] = static_cast<char>(albumColour(x, y));
+    for (int x = 0; x < 320; ++x)
+      bytes[static_cast<std::size_t>(y * 320 + x)] = static_cast<char>(albumColour(x, y));
   }
   std::ofstream(dir / name, std::ios::binary).write(bytes.data(), 64000);
 }
@@ -34,7 +37,8 @@ TEST(StartUp, WithoutAlbumTheSlotsStartBlackAndTheCanvasHoldsTheBanner) {
     EXPECT_EQ(block[0], 640) << "width in bits, slot " << slot;
     EXPECT_EQ(block[1], 200) << "height, slot " << slot;
     for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 80; ++x) ASSERT_EQ(run.slotPixel(slot, x, y), 0) << slot << " " << x << "," << y;
+      for (int x = 0; x < 80; ++x)
+        ASSERT_EQ(run.slotPixel(slot, x, y), 0) << slot << " " << x << "," << y;
     }
   }
   EXPECT_EQ(run.program.strips.current, 1);
@@ -104,9 +108,8 @@ TEST(StartUp, AHeldButtonLeavesTheTitleOnlyWhenReleased) {
   ProgramRun run(dir.path());
   bool titleStillShown = false;
   auto steps = testing::script("move 100 100\npress left\nwait 200\n") +
-               std::vector<platform::ScriptStep>{testing::probe([&](platform::Machine& m) {
-                 titleStillShown = !m.pointerVisible();
-               })} +
+               std::vector<platform::ScriptStep>{testing::probe(
+                   [&](platform::Machine& m) { titleStillShown = !m.pointerVisible(); })} +
                testing::script("release\nwait 100\n");
   run.run(std::move(steps));
   EXPECT_TRUE(titleStillShown);

@@ -51,3 +51,12 @@ std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
                                             std::vector<platform::ScriptStep> b);
 
 }  // namespace trevola::testing
+
+namespace trevola::testing {
+
+// The characters printed at a text position (row and column from 1), read back
+// from the screen by matching each 8 x 8 cell against the font; '?' where no
+// glyph matches.
+std::string textAt(const platform::Machine& machine, int row, int column, int count);
+
+}  // namespace trevola::testing
