@@ -1,2 +1,183 @@
 // trevola-play: runs TREVOLA on the headless machine from a script.
-int main() { return 0; }
+//
+//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]
+//
+// Exit status: the program's own (0 when it ended or the script ran out, 1
+// after the failure screen), 2 for a bad command line, script or file.
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "platform/png_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using trevola::platform::ScriptStep;
+
+constexpr int kExitBadInput = 2;
+constexpr double kSecondsPerDay = 86400.0;
+
+struct Options {
+  double seed = 0.0;
+  std::optional<fs::path> directory;
+  std::optional<fs::path> screenFile;
+  std::string script = "-";
+  bool help = false;
+};
+
+void printUsage(std::ostream& out) {
+  out << "usage: trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]\n"
+         "  SCRIPT         the input script; '-' or none reads standard input\n"
+         "  --seed N       seconds since midnight for the random generator (default 0)\n"
+         "  --dir DIR      the program's current directory (default: this one)\n"
+         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n";
+}
+
+int usageError(const std::string& message) {
+  std::cerr << "trevola-play: " << message << "\n";
+  printUsage(std::cerr);
+  return kExitBadInput;
+}
+
+bool parseSeed(std::string_view text, double& seed) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, seed);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(seed) && seed >= 0.0 &&
+         seed < kSecondsPerDay;
+}
+
+// Fills in the option that takes `value`; false with a message when it is bad.
+bool takeValue(std::string_view name, std::string_view value, Options& options,
+               std::string& error) {
+  if (name == "--seed") {
+    if (parseSeed(value, options.seed)) return true;
+    error = "--seed needs seconds since midnight, 0 to 86399, not '" + std::string(value) + "'";
+    return false;
+  }
+  if (name == "--dir")
+    options.directory = fs::path(value);
+  else
+    options.screenFile = fs::path(value);
+  return true;
+}
+
+bool takesValue(std::string_view arg) {
+  return arg == "--seed" || arg == "--dir" || arg == "--screen";
+}
+
+bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
+  bool haveScript = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (takesValue(arg)) {
+      if (i + 1 >= args.size()) return error = std::string(arg) + " needs a value", false;
+      if (!takeValue(arg, args[++i], options, error)) return false;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return error = "unknown option '" + std::string(arg) + "'", false;
+    } else if (haveScript) {
+      return error = "only one script may be given", false;
+    } else {
+      options.script = std::string(arg);
+      haveScript = true;
+    }
+  }
+  return true;
+}
+
+// Reads and parses the whole script before anything runs.
+std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& steps) {
+  std::ifstream file;
+  if (name != "-") {
+    std::error_code ec;
+    if (fs::is_directory(name, ec)) return usageError("cannot read script '" + name + "'");
+    file.open(name, std::ios::binary);
+    if (!file) return usageError("cannot read script '" + name + "'");
+  }
+  std::istream& in = name == "-" ? std::cin : file;
+  trevola::platform::ScriptError error;
+  if (!trevola::platform::parseScript(in, steps, error)) {
+    std::cerr << "trevola-play: line " << error.line << ": " << error.message << "\n";
+    return kExitBadInput;
+  }
+  if (in.bad()) return usageError("cannot read script '" + name + "'");
+  return std::nullopt;
+}
+
+bool endsWithPng(const fs::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".png";
+}
+
+bool writeScreen(const fs::path& file, std::span<const std::uint8_t> screen) {
+  std::vector<std::uint8_t> bytes(screen.begin(), screen.end());
+  if (endsWithPng(file)) bytes = trevola::platform::encodeScreenPng(screen);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (out) return true;
+  std::cerr << "trevola-play: cannot write screen to '" << file.string() << "'\n";
+  return false;
+}
+
+std::optional<fs::path> programDirectory(const Options& options) {
+  if (!options.directory) return fs::current_path();
+  std::error_code ec;
+  if (!fs::is_directory(*options.directory, ec)) {
+    std::cerr << "trevola-play: no such directory '" << options.directory->string() << "'\n";
+    return std::nullopt;
+  }
+  return fs::absolute(*options.directory, ec);
+}
+
+int play(const Options& options) {
+  const auto directory = programDirectory(options);
+  if (!directory) return kExitBadInput;
+  std::vector<ScriptStep> steps;
+  if (const auto failed = loadScript(options.script, steps)) return *failed;
+  trevola::platform::Machine machine(*directory);
+  trevola::platform::HeadlessBackend backend(std::move(steps), options.seed);
+  int code = trevola::platform::runHeadless(machine, backend, trevola::core::runTrevola);
+  if (machine.failed() && code == 0) code = 1;
+  if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
+    return kExitBadInput;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  if (!parseOptions(args, options, error)) return usageError(error);
+  if (options.help) {
+    printUsage(std::cout);
+    return 0;
+  }
+  try {
+    return play(options);
+  } catch (const std::exception& e) {
+    std::cerr << "trevola-play: " << e.what() << "\n";
+    return 1;
+  }
+}

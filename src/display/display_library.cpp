@@ -42,7 +42,8 @@ void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int 
           if (c == kTransparent) continue;
           for (int k = 0; k < s; ++k) {
             const long long at = rowStart + bit * s + k;
-            if (at >= 0 && at < platform::kScreenBytes) screen[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(c);
+            if (at >= 0 && at < platform::kScreenBytes)
+              screen[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(c);
           }
         }
       }

@@ -21,7 +21,9 @@ struct DisplayLibrary {
 // Colour word: low byte foreground, high byte background, 255 leaving that
 // class of pixels unchanged. A negative word -v draws colour 256 - v on a
 // transparent background.
-inline std::uint16_t colourWord(int value) { return static_cast<std::uint16_t>(value); }
+inline std::uint16_t colourWord(int value) {
+  return static_cast<std::uint16_t>(value);
+}
 
 // Draws text at (x, y) with every font pixel a block of s x s, s = ((scale - 1) AND 7) + 1.
 // Draws nothing unless the screen is in mode 13h.

@@ -7,7 +7,9 @@ namespace trevola::platform {
 
 namespace {
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 bool usableCharacter(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -54,15 +56,16 @@ bool matchPart(std::string_view pattern, std::string_view part, std::size_t widt
 }  // namespace
 
 bool namesEqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 std::optional<std::string> dosName(std::string_view hostName) {
   if (hostName.empty() || hostName.front() == '.') return std::nullopt;
   if (std::count(hostName.begin(), hostName.end(), '.') > 1) return std::nullopt;
   const Parts parts = split(hostName);
-  if (parts.name.empty() || parts.name.size() > 8 || parts.extension.size() > 3) return std::nullopt;
+  if (parts.name.empty() || parts.name.size() > 8 || parts.extension.size() > 3)
+    return std::nullopt;
   if (hostName.back() == '.') return std::nullopt;
   std::string out;
   for (char c : hostName) {

@@ -55,13 +55,14 @@ bool parseScriptLine(const std::string& raw, std::vector<ScriptStep>& steps, std
     return true;
   }
   if (verb == "type") {
-    const auto first = line.find_first_not_of(" \t");
-    const auto space = line.find(' ', first);
-    if (space == std::string::npos || space + 1 >= line.size()) return error = "type needs text", false;
-    for (char c : line.substr(space + 1)) steps.push_back(KeyStep{std::string(1, c), true});
+    // The text is everything after the one blank that ends the verb.
+    const auto textAt = line.find_first_not_of(" \t") + verb.size() + 1;
+    if (textAt >= line.size()) return error = "type needs text", false;
+    for (char c : line.substr(textAt)) steps.push_back(KeyStep{std::string(1, c), true});
     return true;
   }
-  if (verb == "caps" && w.size() == 1) {
+  if (verb == "caps") {
+    if (w.size() != 1) return error = "caps takes nothing after it", false;
     steps.push_back(CapsStep{});
     return true;
   }
@@ -77,7 +78,8 @@ bool parseScriptLine(const std::string& raw, std::vector<ScriptStep>& steps, std
     steps.push_back(ButtonsStep{buttons});
     return true;
   }
-  if (verb == "release" && w.size() == 1) {
+  if (verb == "release") {
+    if (w.size() != 1) return error = "release takes nothing after it", false;
     steps.push_back(ButtonsStep{0});
     return true;
   }
@@ -93,7 +95,8 @@ bool parseScriptLine(const std::string& raw, std::vector<ScriptStep>& steps, std
   }
   if (verb == "wait") {
     int ms = 0;
-    if (w.size() != 2 || !parseInt(w[1], ms) || ms < 0) return error = "wait needs milliseconds", false;
+    if (w.size() != 2 || !parseInt(w[1], ms) || ms < 0)
+      return error = "wait needs milliseconds", false;
     steps.push_back(WaitStep{static_cast<Micros>(ms) * 1000});
     return true;
   }
@@ -118,10 +121,14 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptStep> steps, double secondsSi
 
 bool HeadlessBackend::deviceWasRead(const Machine& machine) const {
   switch (device_) {
-    case Device::kNone: return true;
-    case Device::kMouse: return machine.mouseReads() > baseline_;
-    case Device::kKeyboard: return machine.keyboardPolls() > baseline_;
-    case Device::kKeyLeft: return machine.keysRemoved() >= baseline_;
+    case Device::kNone:
+      return true;
+    case Device::kMouse:
+      return machine.mouseReads() > baseline_;
+    case Device::kKeyboard:
+      return machine.keyboardPolls() > baseline_;
+    case Device::kKeyLeft:
+      return machine.keysRemoved() >= baseline_;
   }
   return true;
 }
@@ -195,15 +202,18 @@ void HeadlessBackend::tick(Machine& machine) {
 
 int runHeadless(Machine& machine, HeadlessBackend& backend,
                 const std::function<int(Machine&)>& program) {
+  // Detached again however the program leaves, so the machine never keeps a
+  // pointer to a back-end that is gone.
+  struct Attachment {
+    Machine& machine;
+    ~Attachment() { machine.attach(nullptr); }
+  } attachment{machine};
   machine.attach(&backend);
-  int code = 0;
   try {
-    code = program(machine);
+    return program(machine);
   } catch (const MachineHalt& halt) {
-    code = halt.exitCode;
+    return halt.exitCode;
   }
-  machine.attach(nullptr);
-  return code;
 }
 
 }  // namespace trevola::platform

@@ -15,8 +15,8 @@ namespace trevola::platform {
 // One step of a script. Each input step is applied once the program has read
 // the device concerned after the previous step, and 5 ms more have passed.
 struct KeyStep {
-  std::string key;       // as the BIOS buffer holds it
-  bool typed = false;    // a character typed: its case follows Shift and Caps Lock
+  std::string key;     // as the BIOS buffer holds it
+  bool typed = false;  // a character typed: its case follows Shift and Caps Lock
 };
 struct CapsStep {};
 struct MoveStep {

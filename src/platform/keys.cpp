@@ -6,15 +6,22 @@
 namespace trevola::platform::keys {
 
 std::optional<std::string> namedKey(std::string_view name) {
-  static const std::array<std::pair<std::string_view, char>, 5> characters{{
-      {"space", ' '}, {"enter", kEnter}, {"esc", kEsc}, {"tab", kTab}, {"backspace", kBackspace}}};
+  static const std::array<std::pair<std::string_view, char>, 5> characters{
+      {{"space", ' '}, {"enter", kEnter}, {"esc", kEsc}, {"tab", kTab}, {"backspace", kBackspace}}};
   for (const auto& [n, c] : characters) {
     if (n == name) return std::string(1, c);
   }
-  static const std::array<std::pair<std::string_view, int>, 10> extendedKeys{{
-      {"up", scan::kUp}, {"down", scan::kDown}, {"left", scan::kLeft}, {"right", scan::kRight},
-      {"home", scan::kHome}, {"end", scan::kEnd}, {"pgup", scan::kPageUp}, {"pgdn", scan::kPageDown},
-      {"ins", scan::kInsert}, {"del", scan::kDelete}}};
+  static const std::array<std::pair<std::string_view, int>, 10> extendedKeys{
+      {{"up", scan::kUp},
+       {"down", scan::kDown},
+       {"left", scan::kLeft},
+       {"right", scan::kRight},
+       {"home", scan::kHome},
+       {"end", scan::kEnd},
+       {"pgup", scan::kPageUp},
+       {"pgdn", scan::kPageDown},
+       {"ins", scan::kInsert},
+       {"del", scan::kDelete}}};
   for (const auto& [n, code] : extendedKeys) {
     if (n == name) return extended(code);
   }

@@ -16,7 +16,9 @@ namespace trevola::platform {
 
 namespace fs = std::filesystem;
 
-int roundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundToInt(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 std::span<const std::uint8_t, 2048> font8x8() {
   return std::span<const std::uint8_t, 2048>(kCp437Font8x8, 2048);
@@ -46,9 +48,13 @@ void Machine::advanceFractional(double micros) {
   now_ += static_cast<Micros>(whole);
 }
 
-void Machine::service(Micros cost) { advance(cost::kServiceCall + cost); }
+void Machine::service(Micros cost) {
+  advance(cost::kServiceCall + cost);
+}
 
-[[noreturn]] void Machine::endProgram() { throw MachineHalt{0}; }
+[[noreturn]] void Machine::endProgram() {
+  throw MachineHalt{0};
+}
 
 // ---------------------------------------------------------------- display
 
@@ -87,8 +93,10 @@ bool clipToScreen(int& x1, int& y1, int& x2, int& y2) {
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
   }
   if (t0 > t1) return false;
   const double ox = x1, oy = y1;
@@ -234,7 +242,8 @@ void Machine::circle(double cx, double cy, double radius, int colour) {
   if (world_.active) rx = rx * (kScreenWidth - 1) / (world_.x2 - world_.x1);
   const double ry = rx * 213.0 / 256.0;
   // Walk the outline finely enough that neighbouring points touch.
-  const int steps = std::max(8, static_cast<int>(std::ceil(2 * std::numbers::pi * std::max(rx, ry) * 2)));
+  const int steps =
+      std::max(8, static_cast<int>(std::ceil(2 * std::numbers::pi * std::max(rx, ry) * 2)));
   int lastX = INT32_MIN, lastY = INT32_MIN;
   for (int i = 0; i < steps; ++i) {
     const double a = 2 * std::numbers::pi * i / steps;
@@ -260,7 +269,8 @@ void Machine::floodFill(double x, double y, int fillColour, int borderColour) {
   while (!stack.empty()) {
     const int at = stack.back();
     stack.pop_back();
-    if (seen[static_cast<std::size_t>(at)] || memory_[static_cast<std::size_t>(at)] == border) continue;
+    if (seen[static_cast<std::size_t>(at)] || memory_[static_cast<std::size_t>(at)] == border)
+      continue;
     seen[static_cast<std::size_t>(at)] = true;
     memory_[static_cast<std::size_t>(at)] = fill;
     ++written;
@@ -289,7 +299,8 @@ void Machine::scrollTextWindow() {
   // Rows 1 to 24 move up one text row; row 24 becomes blank.
   constexpr int kWindowPixels = 24 * 8 * kScreenWidth;
   std::memmove(memory_.data(), memory_.data() + 8 * kScreenWidth, kWindowPixels - 8 * kScreenWidth);
-  std::fill(memory_.begin() + (kWindowPixels - 8 * kScreenWidth), memory_.begin() + kWindowPixels, 0);
+  std::fill(memory_.begin() + (kWindowPixels - 8 * kScreenWidth), memory_.begin() + kWindowPixels,
+            0);
   advanceFractional(kWindowPixels * cost::kPerBlockByte);
 }
 
@@ -307,7 +318,8 @@ void Machine::putCharacter(unsigned char code) {
   const auto glyphs = font8x8();
   const int left = (cursorColumn_ - 1) * 8, top = (cursorRow_ - 1) * 8;
   for (int row = 0; row < 8; ++row) {
-    const std::uint8_t bits = glyphs[static_cast<std::size_t>(code) * 8 + static_cast<std::size_t>(row)];
+    const std::uint8_t bits =
+        glyphs[static_cast<std::size_t>(code) * 8 + static_cast<std::size_t>(row)];
     for (int bit = 0; bit < 8; ++bit) {
       plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
     }
@@ -350,8 +362,10 @@ void Machine::printNumber(std::string_view format, int value, bool lineBreak) {
   } else {
     const std::size_t width = last - first + 1;
     std::string digits = std::to_string(value);
-    if (digits.size() > width) digits = "%" + digits;
-    else digits.insert(0, width - digits.size(), ' ');
+    if (digits.size() > width)
+      digits = "%" + digits;
+    else
+      digits.insert(0, width - digits.size(), ' ');
     out = std::string(format.substr(0, first)) + digits + std::string(format.substr(last + 1));
   }
   print(out, lineBreak);

@@ -14,8 +14,12 @@ inline MouseState callMouse(Machine& machine, MouseRecord& record, int function)
   record.last = machine.mouse(function);
   return record.last;
 }
-inline void showPointer(Machine& machine, MouseRecord& record) { callMouse(machine, record, 1); }
-inline void hidePointer(Machine& machine, MouseRecord& record) { callMouse(machine, record, 2); }
+inline void showPointer(Machine& machine, MouseRecord& record) {
+  callMouse(machine, record, 1);
+}
+inline void hidePointer(Machine& machine, MouseRecord& record) {
+  callMouse(machine, record, 2);
+}
 inline MouseState readMouse(Machine& machine, MouseRecord& record) {
   return callMouse(machine, record, 3);
 }

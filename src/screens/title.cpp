@@ -28,8 +28,10 @@ constexpr std::array<TitleText, 6> kTitle{{
 void titleScreen(platform::Machine& machine, display::DisplayLibrary& library,
                  platform::MouseRecord& mouse) {
   for (const TitleText& t : kTitle) {
-    display::scaledText(machine, library, t.x1, t.y1, t.text, -randomColour(machine, 100, 150), t.scale);
-    display::scaledText(machine, library, t.x2, t.y2, t.text, -randomColour(machine, 100, 150), t.scale);
+    display::scaledText(machine, library, t.x1, t.y1, t.text, -randomColour(machine, 100, 150),
+                        t.scale);
+    display::scaledText(machine, library, t.x2, t.y2, t.text, -randomColour(machine, 100, 150),
+                        t.scale);
   }
   while (machine.pollKeyboard().empty() && mouse.last.buttons == 0) {
     platform::readMouse(machine, mouse);

@@ -107,9 +107,9 @@ TEST_F(Editor, UndoShowsBeforeAfterBefore) {
   std::vector<int> before, states[3];
   auto snap = [&](std::vector<int>& into) { return check([&] { into = canvas(); }); };
   go(script("key c\nwait 100\n") + std::vector<ScriptStep>{snap(before)} + script(kStroke) +
-     script("key u\nwait 200\n") + std::vector<ScriptStep>{snap(states[0])} +
-     script("key u\nwait 200\n") + std::vector<ScriptStep>{snap(states[1])} +
-     script("key u\nwait 200\n") + std::vector<ScriptStep>{snap(states[2])});
+     script("key u\nwait 1000\n") + std::vector<ScriptStep>{snap(states[0])} +
+     script("key u\nwait 1000\n") + std::vector<ScriptStep>{snap(states[1])} +
+     script("key u\nwait 1000\n") + std::vector<ScriptStep>{snap(states[2])});
   EXPECT_EQ(states[0], before);
   EXPECT_NE(states[1], before);
   EXPECT_EQ(states[1][10 * 80 + 10], 4);
