@@ -1,5 +1,6 @@
 #include "platform/file_channel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -82,6 +83,7 @@ FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes
   temporary += ".trevola-tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return fileErrorFromErrno(errno);
+  errno = 0;  // what a short write leaves here is the reason, not an older error
   const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
   int error = written == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
   if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
@@ -178,12 +180,14 @@ std::int16_t FileChannel::readWord() {
 
 FileError FileChannel::writeLine(std::string_view text) {
   if (!open_) return FileError::kAccessError;
-  if (contents_.size() < position_) contents_.resize(position_, 0);
-  contents_.resize(position_);
-  contents_.insert(contents_.end(), text.begin(), text.end());
-  contents_.push_back(0x0D);
-  contents_.push_back(0x0A);
-  position_ = contents_.size();
+  // Like any DOS write: the bytes replace what is at the position, and the file
+  // grows only when they run past its end.
+  const std::size_t end = position_ + text.size() + 2;
+  if (contents_.size() < end) contents_.resize(end, 0);
+  std::copy(text.begin(), text.end(), contents_.begin() + static_cast<std::ptrdiff_t>(position_));
+  contents_[end - 2] = 0x0D;
+  contents_[end - 1] = 0x0A;
+  position_ = end;
   dirty_ = true;
   return FileError::kNone;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <system_error>
 #include <vector>
@@ -17,7 +18,12 @@ namespace trevola::platform {
 namespace fs = std::filesystem;
 
 int roundToInt(double value) {
-  return static_cast<int>(std::nearbyint(value));
+  // Values beyond the integer range saturate, so that a coordinate far off the
+  // screen stays far off it instead of wrapping round.
+  constexpr double kLimit = std::numeric_limits<int>::max();
+  const double rounded = std::nearbyint(value);
+  if (std::isnan(rounded)) return 0;
+  return static_cast<int>(std::clamp(rounded, -kLimit, kLimit));
 }
 
 std::span<const std::uint8_t, 2048> font8x8() {
@@ -83,7 +89,7 @@ namespace {
 // Liang-Barsky clipping of a segment to the screen; false when none of it is on it.
 bool clipToScreen(int& x1, int& y1, int& x2, int& y2) {
   double t0 = 0.0, t1 = 1.0;
-  const double dx = x2 - x1, dy = y2 - y1;
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {static_cast<double>(x1), kScreenWidth - 1.0 - x1, static_cast<double>(y1),
                        kScreenHeight - 1.0 - y1};
@@ -241,18 +247,23 @@ void Machine::circle(double cx, double cy, double radius, int colour) {
   double rx = std::abs(radius);
   if (world_.active) rx = rx * (kScreenWidth - 1) / (world_.x2 - world_.x1);
   const double ry = rx * 213.0 / 256.0;
-  // Walk the outline finely enough that neighbouring points touch.
-  const int steps =
-      std::max(8, static_cast<int>(std::ceil(2 * std::numbers::pi * std::max(rx, ry) * 2)));
-  int lastX = INT32_MIN, lastY = INT32_MIN;
-  for (int i = 0; i < steps; ++i) {
-    const double a = 2 * std::numbers::pi * i / steps;
-    const int px = x0 + roundToInt(rx * std::cos(a)), py = y0 - roundToInt(ry * std::sin(a));
-    if (px == lastX && py == lastY) continue;
-    plot(px, py, colour & 0xFF);
-    lastX = px;
-    lastY = py;
+  // Walk one quarter of the outline finely enough that neighbouring points
+  // touch, from the horizontal extreme to the vertical one, and mirror it, so
+  // the ellipse is symmetric and its four extremes are always drawn.
+  constexpr double kMostSteps = 1 << 20;  // far beyond any outline the screen can show
+  const int quarter =
+      static_cast<int>(std::clamp(std::ceil(std::numbers::pi * std::max(rx, ry)), 2.0, kMostSteps));
+  const int c = colour & 0xFF;
+  for (int i = 0; i <= quarter; ++i) {
+    const double a = std::numbers::pi / 2 * i / quarter;
+    const int dx = i == quarter ? 0 : roundToInt(rx * std::cos(a));
+    const int dy = roundToInt(ry * std::sin(a));
+    plot(x0 + dx, y0 - dy, c);
+    plot(x0 - dx, y0 - dy, c);
+    plot(x0 + dx, y0 + dy, c);
+    plot(x0 - dx, y0 + dy, c);
   }
+  const int steps = 4 * quarter;
   advanceFractional(steps * cost::kPerPixelWritten);
   service(cost::kDrawCall);
 }
@@ -263,22 +274,35 @@ void Machine::floodFill(double x, double y, int fillColour, int borderColour) {
   const auto fill = static_cast<std::uint8_t>(fillColour);
   service(cost::kDrawCall);
   if (sx < 0 || sy < 0 || sx >= kScreenWidth || sy >= kScreenHeight) return;
-  std::vector<bool> seen(kScreenBytes, false);
-  std::vector<int> stack{sy * kScreenWidth + sx};
+  // Scan-line fill: each run of pixels between border pixels is filled at once,
+  // and the runs touching it above and below are queued by their first pixel.
+  std::vector<std::uint8_t> seen(kScreenBytes, 0);
+  auto open = [&](int at) {
+    const auto i = static_cast<std::size_t>(at);
+    return seen[i] == 0 && memory_[i] != border;
+  };
+  std::vector<std::pair<int, int>> stack{{sx, sy}};
   long long written = 0;
   while (!stack.empty()) {
-    const int at = stack.back();
+    const auto [px, py] = stack.back();
     stack.pop_back();
-    if (seen[static_cast<std::size_t>(at)] || memory_[static_cast<std::size_t>(at)] == border)
-      continue;
-    seen[static_cast<std::size_t>(at)] = true;
-    memory_[static_cast<std::size_t>(at)] = fill;
-    ++written;
-    const int px = at % kScreenWidth, py = at / kScreenWidth;
-    if (px > 0) stack.push_back(at - 1);
-    if (px < kScreenWidth - 1) stack.push_back(at + 1);
-    if (py > 0) stack.push_back(at - kScreenWidth);
-    if (py < kScreenHeight - 1) stack.push_back(at + kScreenWidth);
+    const int row = py * kScreenWidth;
+    if (!open(row + px)) continue;
+    int left = px, right = px;
+    while (left > 0 && open(row + left - 1)) --left;
+    while (right < kScreenWidth - 1 && open(row + right + 1)) ++right;
+    for (int i = left; i <= right; ++i) {
+      seen[static_cast<std::size_t>(row + i)] = 1;
+      memory_[static_cast<std::size_t>(row + i)] = fill;
+    }
+    written += right - left + 1;
+    for (const int next : {py - 1, py + 1}) {
+      if (next < 0 || next >= kScreenHeight) continue;
+      const int nextRow = next * kScreenWidth;
+      for (int i = left; i <= right; ++i) {
+        if (open(nextRow + i) && (i == left || !open(nextRow + i - 1))) stack.push_back({i, next});
+      }
+    }
   }
   advanceFractional(static_cast<double>(written) * cost::kPerPixelWritten * 4);
 }
