@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 using trevola::platform::ScriptStep;
 
 constexpr int kExitBadInput = 2;
-constexpr double kSecondsPerDay = 86400.0;
-
 struct Options {
   double seed = 0.0;
   std::optional<fs::path> directory;
@@ -56,8 +54,7 @@ int usageError(const std::string& message) {
 bool parseSeed(std::string_view text, double& seed) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, seed);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(seed) && seed >= 0.0 &&
-         seed < kSecondsPerDay;
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(seed) && seed >= 0.0;
 }
 
 // Fills in the option that takes `value`; false with a message when it is bad.

@@ -1,7 +1,10 @@
 #include "platform/headless.h"
 
+#include <array>
 #include <charconv>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/keys.h"
 
@@ -34,74 +37,111 @@ bool parsePoint(const std::vector<std::string>& w, std::size_t at, MoveStep& mov
          move.x >= 0 && move.x < kScreenWidth && move.y >= 0 && move.y < kScreenHeight;
 }
 
+struct ScriptLine {
+  std::string text;  // without its line end
+  std::vector<std::string> words;
+};
+
+using Steps = std::vector<ScriptStep>;
+
+bool fault(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+bool parseKey(const ScriptLine& line, Steps& steps, std::string& error) {
+  const auto& w = line.words;
+  if (w.size() != 2) return fault(error, "key needs one key name");
+  if (w[1].size() == 1) {
+    steps.push_back(KeyStep{w[1], true});
+    return true;
+  }
+  const auto named = keys::namedKey(w[1]);
+  if (!named) return fault(error, "unknown key name '" + w[1] + "'");
+  steps.push_back(KeyStep{*named, false});
+  return true;
+}
+
+bool parseType(const ScriptLine& line, Steps& steps, std::string& error) {
+  // The text is everything after the one blank that ends the verb.
+  const auto textAt = line.text.find_first_not_of(" \t\v\f") + line.words[0].size() + 1;
+  if (textAt >= line.text.size()) return fault(error, "type needs text");
+  for (char c : line.text.substr(textAt)) steps.push_back(KeyStep{std::string(1, c), true});
+  return true;
+}
+
+bool parseCaps(const ScriptLine& line, Steps& steps, std::string& error) {
+  if (line.words.size() != 1) return fault(error, "caps takes nothing after it");
+  steps.push_back(CapsStep{});
+  return true;
+}
+
+bool parseMove(const ScriptLine& line, Steps& steps, std::string& error) {
+  MoveStep move;
+  if (!parsePoint(line.words, 1, move)) return fault(error, "move needs X 0..319 and Y 0..199");
+  steps.push_back(move);
+  return true;
+}
+
+bool parsePress(const ScriptLine& line, Steps& steps, std::string& error) {
+  const int buttons = line.words.size() == 2 ? buttonsNamed(line.words[1]) : -1;
+  if (buttons < 0) return fault(error, "press needs left, right or both");
+  steps.push_back(ButtonsStep{buttons});
+  return true;
+}
+
+bool parseRelease(const ScriptLine& line, Steps& steps, std::string& error) {
+  if (line.words.size() != 1) return fault(error, "release takes nothing after it");
+  steps.push_back(ButtonsStep{0});
+  return true;
+}
+
+// A click is a move, a press and a release, each a step of its own.
+bool parseClick(const ScriptLine& line, Steps& steps, std::string& error) {
+  const auto& w = line.words;
+  const int buttons = w.size() == 4 ? buttonsNamed(w[1]) : -1;
+  if (buttons != 1 && buttons != 2) return fault(error, "click needs left or right, X and Y");
+  MoveStep move;
+  if (!parsePoint(w, 2, move)) return fault(error, "click needs X 0..319 and Y 0..199");
+  steps.push_back(move);
+  steps.push_back(ButtonsStep{buttons});
+  steps.push_back(ButtonsStep{0});
+  return true;
+}
+
+bool parseWait(const ScriptLine& line, Steps& steps, std::string& error) {
+  int ms = 0;
+  if (line.words.size() != 2 || !parseInt(line.words[1], ms) || ms < 0) {
+    return fault(error, "wait needs milliseconds");
+  }
+  steps.push_back(WaitStep{static_cast<Micros>(ms) * 1000});
+  return true;
+}
+
+using VerbParser = bool (*)(const ScriptLine&, Steps&, std::string&);
+
+constexpr std::array<std::pair<std::string_view, VerbParser>, 8> kVerbs{{
+    {"key", parseKey},
+    {"type", parseType},
+    {"caps", parseCaps},
+    {"move", parseMove},
+    {"press", parsePress},
+    {"release", parseRelease},
+    {"click", parseClick},
+    {"wait", parseWait},
+}};
+
 }  // namespace
 
 bool parseScriptLine(const std::string& raw, std::vector<ScriptStep>& steps, std::string& error) {
-  std::string line = raw;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const auto w = words(line);
-  if (w.empty() || w[0][0] == '#') return true;
-  const std::string& verb = w[0];
-  if (verb == "key") {
-    // "key  " (a blank after the verb) is not a key; "key space" is.
-    if (w.size() != 2) return error = "key needs one key name", false;
-    if (w[1].size() == 1) {
-      steps.push_back(KeyStep{w[1], true});
-      return true;
-    }
-    const auto named = keys::namedKey(w[1]);
-    if (!named) return error = "unknown key name '" + w[1] + "'", false;
-    steps.push_back(KeyStep{*named, false});
-    return true;
+  ScriptLine line{raw, {}};
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  line.words = words(line.text);
+  if (line.words.empty() || line.words[0][0] == '#') return true;
+  for (const auto& [verb, parse] : kVerbs) {
+    if (verb == line.words[0]) return parse(line, steps, error);
   }
-  if (verb == "type") {
-    // The text is everything after the one blank that ends the verb.
-    const auto textAt = line.find_first_not_of(" \t") + verb.size() + 1;
-    if (textAt >= line.size()) return error = "type needs text", false;
-    for (char c : line.substr(textAt)) steps.push_back(KeyStep{std::string(1, c), true});
-    return true;
-  }
-  if (verb == "caps") {
-    if (w.size() != 1) return error = "caps takes nothing after it", false;
-    steps.push_back(CapsStep{});
-    return true;
-  }
-  if (verb == "move") {
-    MoveStep move;
-    if (!parsePoint(w, 1, move)) return error = "move needs X 0..319 and Y 0..199", false;
-    steps.push_back(move);
-    return true;
-  }
-  if (verb == "press") {
-    const int buttons = w.size() == 2 ? buttonsNamed(w[1]) : -1;
-    if (buttons < 0) return error = "press needs left, right or both", false;
-    steps.push_back(ButtonsStep{buttons});
-    return true;
-  }
-  if (verb == "release") {
-    if (w.size() != 1) return error = "release takes nothing after it", false;
-    steps.push_back(ButtonsStep{0});
-    return true;
-  }
-  if (verb == "click") {
-    const int buttons = w.size() == 4 ? buttonsNamed(w[1]) : -1;
-    MoveStep move;
-    if (buttons != 1 && buttons != 2) return error = "click needs left or right, X and Y", false;
-    if (!parsePoint(w, 2, move)) return error = "click needs X 0..319 and Y 0..199", false;
-    steps.push_back(move);
-    steps.push_back(ButtonsStep{buttons});
-    steps.push_back(ButtonsStep{0});
-    return true;
-  }
-  if (verb == "wait") {
-    int ms = 0;
-    if (w.size() != 2 || !parseInt(w[1], ms) || ms < 0)
-      return error = "wait needs milliseconds", false;
-    steps.push_back(WaitStep{static_cast<Micros>(ms) * 1000});
-    return true;
-  }
-  error = "unknown line '" + line + "'";
-  return false;
+  return fault(error, "unknown line '" + line.text + "'");
 }
 
 bool parseScript(std::istream& in, std::vector<ScriptStep>& steps, ScriptError& error) {
@@ -133,6 +173,30 @@ bool HeadlessBackend::deviceWasRead(const Machine& machine) const {
   return true;
 }
 
+// Delivers one input step and notes which device the program must read next.
+void HeadlessBackend::applyInput(Machine& machine, const ScriptStep& step) {
+  if (const auto* key = std::get_if<KeyStep>(&step)) {
+    const bool kept = key->typed && key->key.size() == 1 ? machine.typeCharacter(key->key[0])
+                                                         : machine.pushKey(key->key);
+    // A key the full buffer dropped waits for a poll instead.
+    device_ = kept ? Device::kKeyLeft : Device::kKeyboard;
+    baseline_ = kept ? machine.keysRemoved() + machine.keysWaiting() : machine.keyboardPolls();
+  } else if (std::holds_alternative<CapsStep>(step)) {
+    machine.toggleCapsLock();
+    device_ = Device::kKeyboard;
+    baseline_ = machine.keyboardPolls();
+  } else {
+    const MouseState state = machine.mouseState();
+    if (const auto* move = std::get_if<MoveStep>(&step)) {
+      machine.setMouse(2 * move->x, move->y, state.buttons);
+    } else if (const auto* buttons = std::get_if<ButtonsStep>(&step)) {
+      machine.setMouse(state.horizontal, state.vertical, buttons->buttons);
+    }
+    device_ = Device::kMouse;
+    baseline_ = machine.mouseReads();
+  }
+}
+
 void HeadlessBackend::applyNext(Machine& machine) {
   // Probes run at once; the first input step after them is applied now.
   while (next_ < steps_.size()) {
@@ -143,29 +207,12 @@ void HeadlessBackend::applyNext(Machine& machine) {
       probe->probe(machine);
       continue;
     }
-    if (auto* key = std::get_if<KeyStep>(&step)) {
-      const bool kept = key->typed && key->key.size() == 1 ? machine.typeCharacter(key->key[0])
-                                                           : machine.pushKey(key->key);
-      device_ = kept ? Device::kKeyLeft : Device::kKeyboard;
-      baseline_ = kept ? machine.keysRemoved() + machine.keysWaiting() : machine.keyboardPolls();
-    } else if (std::holds_alternative<CapsStep>(step)) {
-      machine.toggleCapsLock();
-      device_ = Device::kKeyboard;
-      baseline_ = machine.keyboardPolls();
-    } else if (auto* move = std::get_if<MoveStep>(&step)) {
-      machine.setMouse(2 * move->x, move->y, machine.mouseState().buttons);
-      device_ = Device::kMouse;
-      baseline_ = machine.mouseReads();
-    } else if (auto* buttons = std::get_if<ButtonsStep>(&step)) {
-      const MouseState state = machine.mouseState();
-      machine.setMouse(state.horizontal, state.vertical, buttons->buttons);
-      device_ = Device::kMouse;
-      baseline_ = machine.mouseReads();
-    } else if (auto* wait = std::get_if<WaitStep>(&step)) {
+    if (const auto* wait = std::get_if<WaitStep>(&step)) {
       phase_ = Phase::kSettle;
       deadline_ = machine.now() + wait->micros;
       return;
     }
+    applyInput(machine, step);
     phase_ = Phase::kAwaitRead;
     return;
   }

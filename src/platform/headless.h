@@ -58,6 +58,7 @@ class HeadlessBackend final : public Backend {
   enum class Phase { kStart, kAwaitRead, kSettle, kRunOut };
   bool deviceWasRead(const Machine& machine) const;
   void applyNext(Machine& machine);
+  void applyInput(Machine& machine, const ScriptStep& step);
 
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;

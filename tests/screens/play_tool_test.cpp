@@ -1,0 +1,243 @@
+// trevola-play as a command: options, scripts, exit status and the screen it
+// writes. Each test runs the built executable in fresh directories.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "support/harness.h"
+#include "support/png_decode.h"
+
+namespace trevola {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+std::vector<std::uint8_t> readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Played {
+  int status = -1;
+  std::string errors;  // what it wrote to standard error
+};
+
+// Runs trevola-play in `cwd` with `arguments` (already quoted), `input` on
+// standard input.
+Played play(const fs::path& cwd, const std::string& arguments, const std::string& input = "") {
+  const TempDir io;
+  writeFile(io.path() / "in", input);
+  const std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(TREVOLA_PLAY) + " " +
+                              arguments + " <" + quoted((io.path() / "in").string()) + " >" +
+                              quoted((io.path() / "out").string()) + " 2>" +
+                              quoted((io.path() / "err").string());
+  const int raw = std::system(command.c_str());
+  Played played;
+  played.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const auto errors = readFile(io.path() / "err");
+  played.errors.assign(errors.begin(), errors.end());
+  return played;
+}
+
+// Runs `script` from a file and returns the screen it leaves (empty on a fault).
+std::vector<std::uint8_t> screenAfter(const std::string& script, const std::string& options = "") {
+  const TempDir work;
+  writeFile(work.path() / "script", script);
+  const Played played = play(work.path(), options + " --screen screen.raw script");
+  EXPECT_EQ(played.status, 0) << played.errors;
+  return readFile(work.path() / "screen.raw");
+}
+
+int at(const std::vector<std::uint8_t>& screen, int x, int y) {
+  return screen.at(static_cast<std::size_t>(y * 320 + x));
+}
+
+// How many pixels of the swatch grid have their swatch's colour.
+int swatchPixelsRight(const std::vector<std::uint8_t>& screen) {
+  int right = 0;
+  for (int k = 0; k < 2; ++k) {
+    for (int j = 0; j < 8; ++j) {
+      for (int y = 150 + 25 * k; y <= 174 + 25 * k; ++y) {
+        for (int x = 176 + 8 * j; x <= 183 + 8 * j; ++x) right += at(screen, x, y) == 8 * k + j;
+      }
+    }
+  }
+  return right;
+}
+constexpr int kSwatchPixels = 16 * 8 * 25;
+
+int pixelsOfColourInStripColumn(const std::vector<std::uint8_t>& screen, int colour) {
+  int count = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 240; x < 320; ++x) count += at(screen, x, y) == colour;
+  }
+  return count;
+}
+constexpr int kStripPixels = 80 * 200;
+
+TEST(PlayTool, KeyLeavesTheTitleForTheEditorWithItsSwatchGrid) {
+  const auto screen = screenAfter("key x\n");
+  ASSERT_EQ(screen.size(), 64000u);
+  EXPECT_EQ(swatchPixelsRight(screen), kSwatchPixels);
+  // Without the key the title stays, and has no swatch grid.
+  EXPECT_LT(swatchPixelsRight(screenAfter("# nothing\n")), kSwatchPixels);
+}
+
+TEST(PlayTool, SameSeedGivesTheSameScreenAndOtherSeedsAnother) {
+  const auto first = screenAfter("key x\n", "--seed 40000");
+  ASSERT_EQ(first.size(), 64000u);
+  EXPECT_EQ(screenAfter("key x\n", "--seed 40000"), first);
+  EXPECT_EQ(screenAfter("key x\n"), screenAfter("key x\n", "--seed 0"));
+  EXPECT_NE(screenAfter("key x\n", "--seed 0"), first);
+}
+
+TEST(PlayTool, QuitKeyEndsTheProgramWithExitZero) {
+  const TempDir work;
+  writeFile(work.path() / "script", "key x\nkey q\n");
+  const Played played = play(work.path(), "script");
+  EXPECT_EQ(played.status, 0) << played.errors;
+
+  // The program itself ends: the steps after "q" are never reached.
+  platform::Machine machine(work.path());
+  bool reached = false;
+  auto steps = testing::script("key x\nkey q\n");
+  steps.push_back(testing::probe([&](platform::Machine&) { reached = true; }));
+  platform::HeadlessBackend backend(std::move(steps));
+  EXPECT_EQ(platform::runHeadless(machine, backend, core::runTrevola), 0);
+  EXPECT_FALSE(reached);
+}
+
+TEST(PlayTool, ScriptComesFromAFileOrStandardInput) {
+  const std::string script = "key x\nwait 100\n";
+  const auto fromFile = screenAfter(script);
+  ASSERT_EQ(fromFile.size(), 64000u);
+  for (const std::string arguments : {"--screen screen.raw -", "--screen screen.raw"}) {
+    const TempDir work;
+    const Played played = play(work.path(), arguments, script);
+    EXPECT_EQ(played.status, 0) << arguments << ": " << played.errors;
+    EXPECT_EQ(readFile(work.path() / "screen.raw"), fromFile) << arguments;
+  }
+}
+
+TEST(PlayTool, AlbumInTheProgramDirectoryShowsInTheStripColumn) {
+  const TempDir album, elsewhere;
+  writeFile(album.path() / "trevola.pix", std::string(64000, '\x04'));
+  writeFile(elsewhere.path() / "script", "key x\n");
+  const std::string args = "--screen screen.raw " + quoted((elsewhere.path() / "script").string());
+
+  struct Case {
+    fs::path cwd;
+    std::string options;
+    bool albumExpected;
+  };
+  for (const Case& c : {Case{elsewhere.path(), "--dir " + quoted(album.path().string()), true},
+                        Case{album.path(), "", true}, Case{elsewhere.path(), "", false}}) {
+    const Played played = play(c.cwd, c.options + " " + args);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    const auto screen = readFile(c.cwd / "screen.raw");
+    ASSERT_EQ(screen.size(), 64000u);
+    const int fours = pixelsOfColourInStripColumn(screen, 4);
+    if (c.albumExpected)
+      EXPECT_GE(fours, kStripPixels * 9 / 10) << c.options;
+    else
+      EXPECT_LT(fours, kStripPixels / 10);
+  }
+}
+
+TEST(PlayTool, PngScreenHoldsTheSamePixelsAsTheRawOne) {
+  const auto raw = screenAfter("key x\n", "--seed 123");
+  const TempDir work;
+  writeFile(work.path() / "script", "key x\n");
+  const Played played = play(work.path(), "--seed 123 --screen Screen.PNG script");
+  ASSERT_EQ(played.status, 0) << played.errors;
+  test::DecodedPng png;
+  std::string error;
+  ASSERT_TRUE(test::decodePng(readFile(work.path() / "Screen.PNG"), png, error)) << error;
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.pixels, raw);
+}
+
+struct BadScript {
+  std::string script;
+  std::string message;
+};
+
+void PrintTo(const BadScript& c, std::ostream* os) {
+  *os << c.message;
+}
+
+class PlayToolBadScript : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(PlayToolBadScript, NamesTheLineAndRunsNothing) {
+  const TempDir work;
+  writeFile(work.path() / "script", GetParam().script);
+  const Played played = play(work.path(), "--screen screen.raw script");
+  EXPECT_NE(played.status, 0);
+  EXPECT_NE(played.errors.find(GetParam().message), std::string::npos) << played.errors;
+  EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayTool, PlayToolBadScript,
+    ::testing::Values(
+        BadScript{"# start\n\nkey foo\n", "trevola-play: line 3: unknown key name 'foo'"},
+        BadScript{"key x\nkey q\nmove 999 0\n", "trevola-play: line 3: move needs X"},
+        BadScript{"key x\r\nhover 1 2\r\n", "trevola-play: line 2: unknown line 'hover 1 2'"}));
+
+class PlayToolBadCommandLine : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayToolBadCommandLine, PrintsUsageAndFails) {
+  const TempDir work;
+  writeFile(work.path() / "script", "key x\n");
+  const Played played = play(work.path(), "--screen screen.raw " + GetParam());
+  EXPECT_NE(played.status, 0);
+  EXPECT_NE(played.errors.find("usage: trevola-play"), std::string::npos) << played.errors;
+  EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayTool, PlayToolBadCommandLine,
+                         ::testing::Values("--seed abc script", "--seed -5 script",
+                                           "--frobnicate script", "script script", "missing-script",
+                                           ".", "script --seed"));
+
+TEST(PlayTool, MissingProgramDirectoryIsAnError) {
+  const TempDir work;
+  writeFile(work.path() / "script", "key x\n");
+  const Played played = play(work.path(), "--dir no-such-dir --screen screen.raw script");
+  EXPECT_NE(played.status, 0);
+  EXPECT_NE(played.errors.find("no-such-dir"), std::string::npos) << played.errors;
+  EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
+}
+
+TEST(PlayTool, UnwritableScreenFileIsAnError) {
+  const TempDir work;
+  writeFile(work.path() / "script", "key x\n");
+  const Played played = play(work.path(), "--screen no-such-dir/screen.raw script");
+  EXPECT_NE(played.status, 0);
+  EXPECT_NE(played.errors.find("no-such-dir/screen.raw"), std::string::npos) << played.errors;
+}
+
+}  // namespace
+}  // namespace trevola
