@@ -1,0 +1,12 @@
+#include "platform/sdl/frame_pacer.h"
+
+#include <chrono>
+
+namespace trevola::platform {
+
+Micros realMicros() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count();
+}
+
+}  // namespace trevola::platform

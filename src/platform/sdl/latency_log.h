@@ -1,0 +1,58 @@
+#pragma once
+// Latency figures for the benchmarks, written only when asked for:
+//   TREVOLA_LATENCY_LOG      one line "kind microseconds" per input event, from
+//                            its arrival to the first frame after the program
+//                            read the device concerned (kind: mouse or key);
+//   TREVOLA_FIRST_FRAME_LOG  microseconds from process start to the first frame.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace trevola::platform {
+
+class LatencyLog {
+ public:
+  // An empty path turns that log off.
+  LatencyLog(std::string latencyPath, std::string firstFramePath);
+  ~LatencyLog();
+  LatencyLog(const LatencyLog&) = delete;
+  LatencyLog& operator=(const LatencyLog&) = delete;
+
+  // Call right after the event went into the machine.
+  void mouseEvent(const Machine& machine, Micros realNow);
+  void keyEvent(const Machine& machine, Micros realNow);
+  // Call at each frame boundary, after presenting: the screen shown is current.
+  void frameDone(const Machine& machine, Micros realNow);
+  void framePresented();
+
+ private:
+  struct Pending {
+    Micros received = 0;
+    std::uint64_t threshold = 0;  // the device counter's value once the program read it
+  };
+  static constexpr std::size_t kMaxPending = 10'000;
+  static constexpr std::size_t kFlushBytes = 16 * 1024;
+
+  void record(std::deque<Pending>& pending, Pending event);
+  void settle(std::deque<Pending>& pending, const char* kind, std::uint64_t counter,
+              Micros realNow);
+  void flush();
+
+  std::string latencyPath_;
+  std::string firstFramePath_;
+  std::deque<Pending> mouse_;
+  std::deque<Pending> keys_;
+  std::string lines_;
+  bool firstFrameDone_ = false;
+};
+
+// The value of an environment variable, or "" when it is not set.
+std::string environmentValue(const char* name);
+
+// Microseconds since the kernel started this process (to within one clock tick).
+Micros microsSinceProcessStart();
+
+}  // namespace trevola::platform
