@@ -11,14 +11,14 @@ namespace trevola::platform {
 using Micros = std::int64_t;
 
 namespace cost {
-inline constexpr Micros kServiceCall = 20;         // any service, before its own work
-inline constexpr Micros kMouseRead = 500;          // interrupt 33h function 3
+inline constexpr Micros kServiceCall = 5;          // any service, before its own work
+inline constexpr Micros kMouseRead = 515;          // interrupt 33h function 3
 inline constexpr Micros kMouseShowHide = 100;      // interrupt 33h functions 1 and 2
-inline constexpr Micros kKeyboardPoll = 380;       // one poll of the keyboard buffer
-inline constexpr Micros kPrintCall = 400;          // one print statement
+inline constexpr Micros kKeyboardPoll = 395;       // one poll of the keyboard buffer
+inline constexpr Micros kPrintCall = 415;          // one print statement
 inline constexpr Micros kPrintPerChar = 40;        // each character drawn by print
-inline constexpr Micros kPixelCall = 25;           // set or read one pixel
-inline constexpr Micros kDrawCall = 60;            // line, box, circle, flood fill
+inline constexpr Micros kPixelCall = 3;            // set or read one pixel
+inline constexpr Micros kDrawCall = 15;            // line, box, circle, flood fill
 inline constexpr Micros kBlockCall = 60;           // block copy or put
 inline constexpr double kPerPixelWritten = 0.1;    // each pixel a line or box writes
 inline constexpr double kPerBlockByte = 0.05;      // each byte a block copy or put moves

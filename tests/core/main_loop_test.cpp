@@ -208,15 +208,16 @@ TEST_F(Editor, LabelClicksToggleTheModes) {
   EXPECT_EQ(testing::textAt(run.machine, 1, 1, 1).size(), 1u);
 }
 
-TEST_F(Editor, ArrowPadDividingLinesRepeatTheKeptCommand) {
-  // A held arrow repeats on every pass, so only the change is certain.
-  int afterVertical = 0;
-  go(script("key s\nwait 20\nclick right 35 160\nwait 20\n") +
-     std::vector<ScriptStep>{check([&] { afterVertical = run.program.canvas.brushWidth; })} +
-     script("key 1\nwait 20\nclick left 30 170\nwait 20\n"));
-  EXPECT_NE(afterVertical, 6) << "the kept \"s\" ran again";
-  EXPECT_EQ(run.program.transforms.scrollTarget, 0) << "the last click was a left one";
-  EXPECT_EQ(run.program.strips.current, 1) << "the kept \"1\" ran, not a scroll";
+TEST_F(Editor, DividingLinesAndGapsRepeatTheKeptCommand) {
+  // The stroke script starts with "c", which stays the KeyCommand while painting.
+  int afterDivider = -1, afterGap = -1;
+  go(script(kStroke) + script("click right 35 160\nwait 200\n") +
+     std::vector<ScriptStep>{check([&] { afterDivider = cell(10, 10); })} + script(kStroke) +
+     script("click left 5 195\nwait 200\n") +
+     std::vector<ScriptStep>{check([&] { afterGap = cell(10, 10); })});
+  EXPECT_EQ(afterDivider, 0) << "the kept \"c\" cleared the Canvas";
+  EXPECT_EQ(afterGap, 0);
+  EXPECT_EQ(run.program.transforms.scrollTarget, 1) << "the right click on the pad set it";
 }
 
 TEST_F(Editor, ArrowPadButtonSetsTheScrollTarget) {
