@@ -27,36 +27,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-die() {
+fail() {
   echo "window bench: $*" >&2
   exit 1
 }
 
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || die "Xvfb did not start"
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-}
+source "$(dirname "$0")/../tests/e2e/x_session.sh"
 
-start_trevola() {
-  mkdir "$work/run"
-  (cd "$work/run" &&
-    TREVOLA_FIRST_FRAME_LOG="$work/first-frame" TREVOLA_LATENCY_LOG="$work/latency" \
-      exec "$trevola") >"$work/trevola.log" 2>&1 &
-  app_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || die "trevola ended at start: $(cat "$work/trevola.log")"
-    window=$(xdotool search --onlyvisible --name '^TREVOLA$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || die "no window within 10 s: $(cat "$work/trevola.log")"
+start_bench_trevola() {
+  start_trevola "$trevola" TREVOLA_FIRST_FRAME_LOG="$work/first-frame" \
+    TREVOLA_LATENCY_LOG="$work/latency"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   win_w=$WIDTH win_h=$HEIGHT
 }
@@ -76,7 +56,7 @@ measure_idle_cpu() {
 }
 
 report_first_frame() {
-  [ -s "$work/first-frame" ] || die "no first-frame figure written"
+  [ -s "$work/first-frame" ] || fail "no first-frame figure written"
   awk '{ printf "first frame shown: %.1f ms after process start\n", $1 / 1000 }' "$work/first-frame"
 }
 
@@ -104,7 +84,7 @@ drag_stroke() {
 
 report_latency() {
   local sorted="$work/latency.sorted"
-  [ -s "$work/latency" ] || die "no latency figures written (does the program read the mouse?)"
+  [ -s "$work/latency" ] || fail "no latency figures written (does the program read the mouse?)"
   grep '^mouse ' "$work/latency" | awk '{ print $2 }' | sort -n >"$sorted"
   awk '{ v[NR] = $1 } END {
     if (NR == 0) { print "no mouse latency figures"; exit }
@@ -124,7 +104,7 @@ quit_trevola() {
 }
 
 start_xvfb
-start_trevola
+start_bench_trevola
 sleep 0.5
 xdotool mousemove --window "$window" 2 2 key space
 sleep 2

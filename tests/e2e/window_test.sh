@@ -27,31 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb() {
-  # Xvfb picks a free display itself and writes its number to the file.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-}
-
-start_trevola() {
-  mkdir "$work/run"
-  (cd "$work/run" && exec "$trevola") >"$work/trevola.log" 2>&1 &
-  app_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || fail "trevola ended before its window appeared: $(cat "$work/trevola.log")"
-    window=$(xdotool search --onlyvisible --name '^TREVOLA$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && return
-    sleep 0.1
-  done
-  fail "no window named TREVOLA within 10 s: $(cat "$work/trevola.log")"
-}
+source "$(dirname "$0")/x_session.sh"
 
 # Keys go to the window under the pointer; keep the pointer at the window's
 # top-left corner, well away from the swatches.
@@ -130,7 +106,7 @@ quit_and_check_exit() {
 }
 
 start_xvfb
-start_trevola
+start_trevola "$trevola"
 sleep 0.5
 type_key space
 sleep 1.5
