@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/sdl/latency_log.h"
+#include "platform/latency_log.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 

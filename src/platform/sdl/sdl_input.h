@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/latency_log.h"
 #include "platform/machine.h"
-#include "platform/sdl/latency_log.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace trevola::platform {

@@ -1,4 +1,4 @@
-#include "platform/sdl/latency_log.h"
+#include "platform/latency_log.h"
 
 #include <time.h>
 #include <unistd.h>
