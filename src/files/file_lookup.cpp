@@ -2,9 +2,9 @@
 
 namespace trevola::files {
 
-std::string fileLookup(platform::Machine& machine, std::string_view specification) {
+std::string fileLookup(platform::Machine& machine, std::string_view pattern) {
   constexpr int kPlainFilesOnly = 0;
-  const auto found = machine.findFirst(specification, kPlainFilesOnly);
+  const auto found = machine.findFirst(pattern, kPlainFilesOnly);
   return found ? found->name : std::string();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Does a file matching this specification exist, and what is its name?
+// Does a file matching this name pattern exist, and what is its name?
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,6 @@ namespace trevola::files {
 
 // The upper-case 8.3 name of the first plain file in the current directory
 // that matches (with "?" and "*" as DOS has them), or an empty text.
-std::string fileLookup(platform::Machine& machine, std::string_view specification);
+std::string fileLookup(platform::Machine& machine, std::string_view pattern);
 
 }  // namespace trevola::files

@@ -471,13 +471,13 @@ double Machine::timer() {
 
 // ---------------------------------------------------------------- DOS
 
-std::optional<FindRecord> Machine::findFirst(std::string_view specification, int attributes) {
+std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int attributes) {
   service(cost::kFileCall);
   (void)attributes;  // only plain files are ever searched for
-  if (specification.empty() || specification.find('\0') != std::string_view::npos) return {};
-  const fs::path spec(std::string{specification});
-  const fs::path folder = currentDirectory() / spec.parent_path();
-  const std::string pattern = spec.filename().string();
+  if (namePattern.empty() || namePattern.find('\0') != std::string_view::npos) return {};
+  const fs::path given(std::string{namePattern});
+  const fs::path folder = currentDirectory() / given.parent_path();
+  const std::string pattern = given.filename().string();
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (const auto& entry : fs::directory_iterator(folder, ec)) entries.push_back(entry);

@@ -117,7 +117,7 @@ class Machine {
   double timer();
 
   // --- DOS ---
-  std::optional<FindRecord> findFirst(std::string_view specification, int attributes);
+  std::optional<FindRecord> findFirst(std::string_view namePattern, int attributes);
   FileChannel& files() { return files_; }
   const std::filesystem::path& currentDirectory() const { return files_.directory(); }
 
