@@ -1,5 +1,7 @@
 #include "core/main_loop.h"
 
+#include <optional>
+
 #include "core/dispatcher.h"
 #include "core/tool_panel.h"
 #include "picture/cell_pages.h"
@@ -156,6 +158,11 @@ Next colourSwapClick(Program& p) {
   return Next::kMainLoop;
 }
 
+Next afterRelease(Program& p, const char* keyCommand) {
+  waitUp(p);
+  return dispatch(p, keyCommand);
+}
+
 // The ArrowPad's quadrant; its dividing lines keep the last KeyCommand.
 void arrowPadCommand(Program& p) {
   const int x = p.loop.pointerX, y = p.loop.pointerY;
@@ -183,36 +190,25 @@ void commandBarCommand(Program& p) {
     p.loop.keyCommand = "q";
 }
 
-// The ToolPanel's hit boxes, in their order; true when one dispatched.
-bool toolPanelHit(Program& p, Next& next) {
+// The ToolPanel's hit boxes, in their order; a result when one dispatched.
+std::optional<Next> toolPanelHit(Program& p) {
   const LoopState& l = p.loop;
   const int x = l.pointerX, y = l.pointerY;
-  if (l.buttons == 0) return false;
-  if (inside(x, 3, 15) && inside(y, 153, 167) && l.buttons == 1) {
-    waitUp(p);
-    return next = dispatch(p, "s"), true;
-  }
-  if (inside(x, 3, 15) && inside(y, 171, 184) && l.buttons == 1) {
-    waitUp(p);
-    return next = dispatch(p, "d"), true;
-  }
+  if (l.buttons == 0) return std::nullopt;
+  const bool left = l.buttons == 1;
+  if (inside(x, 3, 15) && inside(y, 153, 167) && left) return afterRelease(p, "s");
+  if (inside(x, 3, 15) && inside(y, 171, 184) && left) return afterRelease(p, "d");
   if (inside(x, 23, 47) && inside(y, 151, 185)) {
     arrowPadCommand(p);
-    return next = dispatchKept(p), true;
+    return dispatchKept(p);
   }
-  if (inside(x, 53, 172) && inside(y, 152, 157)) {
-    waitUp(p);
-    return next = dispatch(p, "t"), true;
-  }
-  if (inside(x, 53, 172) && inside(y, 163, 168)) {
-    waitUp(p);
-    return next = dispatch(p, "w"), true;
-  }
+  if (inside(x, 53, 172) && inside(y, 152, 157)) return afterRelease(p, "t");
+  if (inside(x, 53, 172) && inside(y, 163, 168)) return afterRelease(p, "w");
   if (inside(x, 0, 174) && inside(y, 190, 199)) {
     commandBarCommand(p);
-    return next = dispatchKept(p), true;
+    return dispatchKept(p);
   }
-  return false;
+  return std::nullopt;
 }
 
 void pickColour(Program& p) {
@@ -255,7 +251,7 @@ Next mainLoopPass(Program& p) {
   if (l.inColumn && l.pointerX < 240) leaveColumn(p);
   if (l.pointerX > 240 && l.buttons != 0) return stripColumnClick(p);
   if (l.buttons == 2 && p.transforms.colourSwap && l.pointerX <= 240) return colourSwapClick(p);
-  if (Next next; toolPanelHit(p, next)) return next;
+  if (const auto next = toolPanelHit(p)) return *next;
   if (l.buttons == 1 && l.pointerY > 150 && inside(l.pointerX, 176, 239)) pickColour(p);
   if (l.buttons == 2 && l.pointerX < 240 && l.pointerY < 150) pickColour(p);
   if (l.pointerX < 239 && l.pointerY < 149) {
