@@ -32,12 +32,7 @@ class Editor : public ::testing::Test {
     }
     return cells;
   }
-  void writeAlbum() {
-    std::vector<char> bytes(64000);
-    for (int i = 0; i < 64000; ++i)
-      bytes[static_cast<std::size_t>(i)] = static_cast<char>(albumColour(i % 320, i / 320));
-    std::ofstream(dir.path() / "trevola.pix", std::ios::binary).write(bytes.data(), 64000);
-  }
+  void writeAlbum() { testing::writeAlbum(dir.path()); }
 
   TempDir dir;
   ProgramRun run{dir.path(), 4242};

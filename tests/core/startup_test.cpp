@@ -13,19 +13,8 @@ using testing::ProgramRun;
 using testing::TempDir;
 using testing::operator+;
 
-// A recognisable album: every pixel differs from its neighbours.
-int albumColour(int x, int y) {
-  return (x * 7 + y * 13) % 251 + 1;
-}
-
-void writeAlbum(const std::filesystem::path& dir, const char* name = "trevola.pix") {
-  std::vector<char> bytes(64000);
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x)
-      bytes[static_cast<std::size_t>(y * 320 + x)] = static_cast<char>(albumColour(x, y));
-  }
-  std::ofstream(dir / name, std::ios::binary).write(bytes.data(), 64000);
-}
+using testing::albumColour;
+using testing::writeAlbum;
 
 TEST(StartUp, WithoutAlbumTheSlotsStartBlackAndTheCanvasHoldsTheBanner) {
   TempDir dir;

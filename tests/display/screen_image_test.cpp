@@ -8,7 +8,7 @@
 
 #include "display/display_library.h"
 #include "platform/machine.h"
-#include "platform/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace trevola::display {
 namespace {

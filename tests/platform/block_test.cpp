@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "platform/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace trevola::platform {
 namespace {

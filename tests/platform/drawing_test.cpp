@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/machine.h"
-#include "platform/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace trevola::platform {
 namespace {

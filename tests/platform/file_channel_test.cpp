@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace trevola::platform {
 namespace {

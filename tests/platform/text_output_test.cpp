@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace trevola::platform {
 namespace {

@@ -1,26 +1,24 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <fstream>
 #include <sstream>
 
 namespace trevola::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  path_ = fs::temp_directory_path() /
-          ("trevola-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
+int albumColour(int x, int y) {
+  return (x * 7 + y * 13) % 251 + 1;
 }
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
+void writeAlbum(const fs::path& directory, const char* name) {
+  std::vector<char> bytes(64000);
+  for (int i = 0; i < 64000; ++i) {
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>(albumColour(i % 320, i / 320));
+  }
+  std::ofstream(directory / name, std::ios::binary).write(bytes.data(), 64000);
 }
 
 std::vector<platform::ScriptStep> script(std::string_view text) {
@@ -67,24 +65,8 @@ std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
 namespace trevola::testing {
 
 std::string textAt(const platform::Machine& machine, int row, int column, int count) {
-  const auto font = platform::font8x8();
-  const auto screen = machine.screen();
   std::string out;
-  for (int i = 0; i < count; ++i) {
-    const int left = (column - 1 + i) * 8, top = (row - 1) * 8;
-    char found = '?';
-    for (int code = 32; code < 127 && found == '?'; ++code) {
-      bool same = true;
-      for (int g = 0; g < 8 && same; ++g) {
-        for (int bit = 0; bit < 8 && same; ++bit) {
-          const bool set = (font[static_cast<std::size_t>(code * 8 + g)] >> (7 - bit)) & 1;
-          same = set == (screen[static_cast<std::size_t>((top + g) * 320 + left + bit)] != 0);
-        }
-      }
-      if (same) found = static_cast<char>(code);
-    }
-    out.push_back(found);
-  }
+  for (int i = 0; i < count; ++i) out.push_back(textCell(machine, row, column + i));
   return out;
 }
 

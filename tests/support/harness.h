@@ -10,21 +10,15 @@
 
 #include "core/program.h"
 #include "platform/headless.h"
+#include "support/screen_probe.h"
 
 namespace trevola::testing {
 
-// A fresh empty directory, removed with its contents at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+using TempDir = TempDirectory;
 
- private:
-  std::filesystem::path path_;
-};
+// A recognisable album for trevola.pix: every pixel differs from its neighbours.
+int albumColour(int x, int y);
+void writeAlbum(const std::filesystem::path& directory, const char* name = "trevola.pix");
 
 // Parses script lines; a bad line fails the test.
 std::vector<platform::ScriptStep> script(std::string_view text);

@@ -66,8 +66,10 @@ class TempDirectory {
  public:
   TempDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps test runs of different builds apart.
-    std::string name = "trevola-" + std::to_string(::getpid()) + "-";
+    // The process id keeps test runs of different builds apart, and the count
+    // the directories of one test.
+    static int made = 0;
+    std::string name = "trevola-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + "-";
     name += info != nullptr ? std::string(info->test_suite_name()) + "-" + info->name() : "test";
     for (char& c : name) {
       if (c == '/') c = '_';
