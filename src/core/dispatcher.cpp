@@ -5,9 +5,15 @@
 
 #include "core/main_loop.h"
 #include "core/tool_panel.h"
+#include "files/save_load_dialog.h"
 #include "picture/cell_pages.h"
+#include "picture/full_screen_editor.h"
+#include "picture/strip_preview.h"
 #include "picture/strips.h"
 #include "picture/transforms.h"
+#include "screens/album_screen.h"
+#include "screens/help_screen.h"
+#include "screens/screen_saver.h"
 
 namespace trevola::core {
 
@@ -16,10 +22,10 @@ namespace {
 using picture::Scroll;
 
 void hide(Program& p) {
-  platform::hidePointer(p.machine, p.mouse);
+  p.context().hidePointer();
 }
 void show(Program& p) {
-  platform::showPointer(p.machine, p.mouse);
+  p.context().showPointer();
 }
 
 // The end of most commands: a new pass with the idle count reset.
@@ -126,12 +132,43 @@ Next scroll(Program& p, Scroll direction) {
   return Next::kMainLoop;
 }
 
-bool inRange(std::string_view key, char first, char last) {
-  return key >= std::string_view(&first, 1) && key <= std::string_view(&last, 1);
+Next album(Program& p) {
+  Context c = p.context();
+  const Next next = screens::albumScreen(c);
+  if (next == Next::kEditorReturn) brushBoxDraw(p);
+  return next;
 }
 
-int nextSlot(int current) {
-  return current > 4 ? 1 : current + 1;
+Next screenSaver(Program& p) {
+  Context c = p.context();
+  screens::screenSaver(c, p.saver);
+  return Next::kEditorReturn;
+}
+
+Next saveLoadDialog(Program& p, files::FileFormat preset) {
+  Context c = p.context();
+  return files::saveLoadDialog(c, p.dialog, preset);
+}
+
+Next stripPreview(Program& p, char key) {
+  picture::startStripPreview(p.machine, p.mouse, p.canvas, p.strips, p.buffers, p.preview,
+                             2 * key - 107);
+  return Next::kEditorReturn;
+}
+
+Next helpScreen(Program& p) {
+  Context c = p.context();
+  screens::helpScreen(c);
+  return Next::kEditorReturn;
+}
+
+Next fullScreenEditor(Program& p) {
+  picture::fullScreenEditor(p.machine, p.mouse, p.canvas);
+  return Next::kEditorReturn;
+}
+
+bool inRange(std::string_view key, char first, char last) {
+  return key >= std::string_view(&first, 1) && key <= std::string_view(&last, 1);
 }
 
 }  // namespace
@@ -140,18 +177,18 @@ Next dispatchKept(Program& p) {
   for (;;) {
     p.machine.capsLockOff();
     const std::string_view k = p.loop.keyCommand;
-    // Screens not built yet (album, screen saver, save/load dialog, strip
-    // preview, help, full-screen editor) end in the common exit for now.
-    if (k == "a" || k == "\x1b") return commonExit(p);
+    if (k == "a" || k == "\x1b") return album(p);
     if (k == "\r") {
       p.loop.keyCommand = " ";
       continue;
     }
-    if (k == "i" || k == "l" || k == "\t") return commonExit(p);
+    if (k == "i") return screenSaver(p);
+    if (k == "l") return saveLoadDialog(p, files::FileFormat::kTrv);
+    if (k == "\t") return saveLoadDialog(p, files::FileFormat::kAnsi);
     if (k == "u") return undo(p);
     if (k == "\b") return toggleSnap(p);
-    if (inRange(k, '6', '9')) return commonExit(p);
-    if (k == "h") return commonExit(p);
+    if (inRange(k, '6', '9')) return stripPreview(p, k[0]);
+    if (k == "h") return helpScreen(p);
     if (k == "m") return stripPaste(p);
     if (k == kStripCopyKey) return stripCopy(p);
     if (k == "q") return Next::kEnd;
@@ -159,12 +196,12 @@ Next dispatchKept(Program& p) {
     if (k == "c") return clearCanvas(p);
     if (k == "r") return flipUpsideDown(p);
     if (k == "f") return flipLeftToRight(p);
-    if (k == " ") return commonExit(p);
+    if (k == " ") return fullScreenEditor(p);
     if (k == "t") return toggleTransparent(p);
     if (k == "w") return toggleColourSwap(p);
     if (k == "x") return flipStrip(p);
     if (k == ".") return rollStrip(p);
-    if (k == "d") return selectStrip(p, nextSlot(p.strips.current));
+    if (k == "d") return selectStrip(p, picture::nextSlot(p.strips.current));
     if (inRange(k, '1', '5')) return selectStrip(p, k[0] - '0');
     if (k == "0") return clearStrip(p);
     if (k == "[") return scroll(p, Scroll::kUp);

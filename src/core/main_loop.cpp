@@ -22,20 +22,21 @@ bool inside(int v, int low, int high) {
 }
 
 void hide(Program& p) {
-  platform::hidePointer(p.machine, p.mouse);
+  p.context().hidePointer();
 }
 void show(Program& p) {
-  platform::showPointer(p.machine, p.mouse);
+  p.context().showPointer();
 }
 void waitUp(Program& p) {
-  platform::waitButtonsUp(p.machine, p.mouse);
+  p.context().waitButtonsUp();
 }
 
 void readPointer(Program& p) {
-  const platform::MouseState s = platform::readMouse(p.machine, p.mouse);
-  p.loop.buttons = s.buttons;
-  p.loop.pointerX = s.horizontal / 2;
-  p.loop.pointerY = s.vertical;
+  Context c = p.context();
+  c.readMouse();
+  p.loop.buttons = c.buttons();
+  p.loop.pointerX = c.pointerX();
+  p.loop.pointerY = c.pointerY();
 }
 
 void columnFrame(Program& p, int top, int colour) {

@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "display/display_library.h"
-#include "picture/picture_state.h"
-#include "platform/machine.h"
-#include "platform/mouse_service.h"
+#include "core/context.h"
+#include "files/save_load_dialog.h"
+#include "screens/screen_saver.h"
 
 namespace trevola::core {
 
@@ -26,7 +25,6 @@ struct LoopState {
 
 struct StartupState {
   bool albumStart = false;
-  int previewStep = 0;
 };
 
 struct Program {
@@ -41,10 +39,13 @@ struct Program {
   picture::StripState strips;
   picture::TransformState transforms;
   picture::WorkBuffers buffers;
-};
+  picture::PreviewState preview;
+  files::DialogState dialog;
+  screens::SaverState saver;
 
-// What an operation that ends the editor's current work goes on with.
-enum class Next { kMainLoop, kEditorReturn, kEnd };
+  // The references a full-screen operation works with.
+  Context context() { return {machine, mouse, display, canvas, strips, buffers, preview}; }
+};
 
 // Runs TREVOLA from start-up until it ends; returns the exit code.
 int run(Program& program);

@@ -56,7 +56,7 @@ Next startUp(Program& p) {
   picture::stripSlotRestore(m, p.strips);
   if (p.startup.albumStart) {
     m.line(0, 0, 239, 199, 0, LineKind::kFilledBox);
-    p.startup.previewStep = 10;
+    p.preview.step = 10;
     // The strip preview is not built yet; the editor takes over at once.
     return Next::kEditorReturn;
   }

@@ -54,25 +54,21 @@ void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int 
 
 platform::FileError screenImageSave(platform::Machine& machine, DisplayLibrary& library,
                                     std::string_view name) {
-  machine.advance(platform::cost::kFileCall);
   if (machine.videoMode() != platform::kMode13h || name.empty()) return platform::FileError::kNone;
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
   if (stored.empty()) return platform::FileError::kBadFileName;
-  machine.advanceFractional(platform::kScreenBytes * platform::cost::kPerFileByte);
-  return machine.files().replace(stored, machine.screen());
+  return machine.replaceFile(stored, machine.screen());
 }
 
 void screenImageLoad(platform::Machine& machine, DisplayLibrary& library, std::string_view name) {
-  machine.advance(platform::cost::kFileCall);
   if (machine.videoMode() != platform::kMode13h || name.empty()) return;
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
   if (stored.empty()) return;
-  const auto bytes = machine.files().readPrefix(stored, platform::kScreenBytes);
+  const auto bytes = machine.readFilePrefix(stored, platform::kScreenBytes);
   if (!bytes) return;
   std::copy(bytes->begin(), bytes->end(), machine.screenForLibrary().begin());
-  machine.advanceFractional(static_cast<double>(bytes->size()) * platform::cost::kPerFileByte);
 }
 
 }  // namespace trevola::display

@@ -48,26 +48,14 @@ void windowCapture(Machine& machine, CanvasState& canvas, int top) {
   }
 }
 
-namespace {
-
-void renderWindow(Machine& machine, const CanvasState& canvas, int top, bool skipCurrent) {
+void windowRender(Machine& machine, const CanvasState& canvas, int top, bool transparent) {
   for (int r = 0; r < kCellRows; ++r) {
     for (int c = 0; c < kCellColumns; ++c) {
       const int colour = cellAt(canvas, Page::kWorking, c, r);
-      if (skipCurrent && colour == canvas.currentColour) continue;
+      if (transparent && colour == canvas.currentColour) continue;
       machine.setPixel(kStripLeft + c, top + r, colour);
     }
   }
-}
-
-}  // namespace
-
-void windowRender(Machine& machine, const CanvasState& canvas, int top) {
-  renderWindow(machine, canvas, top, false);
-}
-
-void transparentWindowRender(Machine& machine, const CanvasState& canvas, int top) {
-  renderWindow(machine, canvas, top, true);
 }
 
 void undoSnapshot(Machine& machine, CanvasState& canvas) {

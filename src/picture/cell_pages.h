@@ -9,8 +9,10 @@ namespace trevola::picture {
 void canvasCapture(platform::Machine& machine, CanvasState& canvas, Page page);
 void canvasRender(platform::Machine& machine, const CanvasState& canvas, Page page);
 void windowCapture(platform::Machine& machine, CanvasState& canvas, int top);
-void windowRender(platform::Machine& machine, const CanvasState& canvas, int top);
-void transparentWindowRender(platform::Machine& machine, const CanvasState& canvas, int top);
+// Draws the working page into the StripColumn at rows top..top + 49; a
+// transparent render skips the cells of the current colour.
+void windowRender(platform::Machine& machine, const CanvasState& canvas, int top,
+                  bool transparent = false);
 void undoSnapshot(platform::Machine& machine, CanvasState& canvas);
 void undoRedo(platform::Machine& machine, CanvasState& canvas);
 void brushSizeStep(CanvasState& canvas);

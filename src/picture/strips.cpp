@@ -25,15 +25,23 @@ const BlockBuffer& slot(const StripState& strips, int number) {
   return strips.slots[static_cast<std::size_t>(number - 1)];
 }
 
-// Exchanges two rows of the StripColumn through the two work buffers.
-void exchangeRows(Machine& machine, WorkBuffers& buffers, int a, int b) {
+}  // namespace
+
+int nextSlot(int current) {
+  return current > 4 ? 1 : current + 1;
+}
+
+void exchangeColumnRows(Machine& machine, WorkBuffers& buffers, int a, int b) {
   machine.blockCopy(kStripLeft, a, kStripLeft + kStripWidth - 1, a, buffers.line);
   machine.blockCopy(kStripLeft, b, kStripLeft + kStripWidth - 1, b, buffers.scratch);
   machine.blockPut(kStripLeft, a, buffers.scratch);
   machine.blockPut(kStripLeft, b, buffers.line);
+  buffers.albumHeld = false;
 }
 
-}  // namespace
+void stripColumnFlip(Machine& machine, WorkBuffers& buffers) {
+  for (int y = 0; y <= 99; ++y) exchangeColumnRows(machine, buffers, y, 199 - y);
+}
 
 void stripSlotStore(Machine& machine, StripState& strips) {
   if (!validSlot(strips.current)) return;
@@ -59,17 +67,11 @@ void loadWindowIntoCanvas(Machine& machine, CanvasState& canvas, int top) {
 void pasteCanvasIntoColumn(Machine& machine, CanvasState& canvas, const StripState& strips,
                            int top) {
   canvasCapture(machine, canvas, Page::kWorking);
-  if (strips.transparent)
-    transparentWindowRender(machine, canvas, top);
-  else
-    windowRender(machine, canvas, top);
+  windowRender(machine, canvas, top, strips.transparent);
 }
 
 void commitPaste(Machine& machine, CanvasState& canvas, StripState& strips, int top) {
-  if (strips.transparent)
-    transparentWindowRender(machine, canvas, top);
-  else
-    windowRender(machine, canvas, top);
+  windowRender(machine, canvas, top, strips.transparent);
   stripSlotStore(machine, strips);
 }
 
@@ -96,19 +98,17 @@ void clearStrip(Machine& machine, StripState& strips) {
 
 void flipStrip(Machine& machine, StripState& strips, WorkBuffers& buffers) {
   stripSlotRestore(machine, strips);
-  for (int y = 0; y <= 99; ++y) exchangeRows(machine, buffers, y, 199 - y);
+  stripColumnFlip(machine, buffers);
   stripSlotStore(machine, strips);
-  buffers.albumHeld = false;
 }
 
 void rollStrip(Machine& machine, StripState& strips, WorkBuffers& buffers) {
   stripSlotRestore(machine, strips);
   for (int y = 0; y <= 99; ++y) {
-    exchangeRows(machine, buffers, y, 99);
-    exchangeRows(machine, buffers, 199 - y, 100);
+    exchangeColumnRows(machine, buffers, y, 99);
+    exchangeColumnRows(machine, buffers, 199 - y, 100);
   }
   stripSlotStore(machine, strips);
-  buffers.albumHeld = false;
 }
 
 void toggleSnap(StripState& strips) {

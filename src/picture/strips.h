@@ -21,4 +21,12 @@ void flipStrip(platform::Machine& machine, StripState& strips, WorkBuffers& buff
 void rollStrip(platform::Machine& machine, StripState& strips, WorkBuffers& buffers);
 void toggleSnap(StripState& strips);
 
+// The StripSlot after this one: 1, 2, 3, 4, 5, 1, ...
+int nextSlot(int current);
+// Exchanges rows a and b of the StripColumn (x 240..319) through the LineBlock
+// and the ScratchBlock, which then no longer holds the album.
+void exchangeColumnRows(platform::Machine& machine, WorkBuffers& buffers, int a, int b);
+// Turns the StripColumn upside down on the screen only; the StripSlot keeps its picture.
+void stripColumnFlip(platform::Machine& machine, WorkBuffers& buffers);
+
 }  // namespace trevola::picture

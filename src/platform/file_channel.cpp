@@ -170,10 +170,14 @@ FileError FileChannel::writeWord(std::int16_t value) {
   return FileError::kNone;
 }
 
-std::int16_t FileChannel::readWord() {
-  if (!open_) return 0;
-  auto byteAt = [&](std::size_t i) -> unsigned { return i < contents_.size() ? contents_[i] : 0; };
-  const auto word = static_cast<std::uint16_t>(byteAt(position_) | byteAt(position_ + 1) << 8);
+std::optional<std::int16_t> FileChannel::readWord() {
+  if (!open_) return std::nullopt;
+  if (position_ + 2 > contents_.size()) {
+    position_ += 2;  // as DOS moves on past the end
+    return std::nullopt;
+  }
+  const auto word =
+      static_cast<std::uint16_t>(contents_[position_] | contents_[position_ + 1] << 8);
   position_ += 2;
   return static_cast<std::int16_t>(word);
 }

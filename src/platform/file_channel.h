@@ -42,7 +42,7 @@ class FileChannel {
   FileError openTextOutput(std::string_view name);
   FileError openBinary(std::string_view name);
   FileError writeWord(std::int16_t value);
-  std::int16_t readWord();  // 0 past the end of the file
+  std::optional<std::int16_t> readWord();  // nothing past the end of the file
   FileError writeLine(std::string_view text);
   FileError closeAll();
   bool isOpen() const { return open_; }

@@ -497,6 +497,55 @@ std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int a
   return {};
 }
 
+// ---------------------------------------------------------------- file channel
+
+FileError Machine::openTextOutput(std::string_view name) {
+  service(cost::kFileCall);
+  return files_.openTextOutput(name);
+}
+
+FileError Machine::openBinary(std::string_view name) {
+  service(cost::kFileCall);
+  return files_.openBinary(name);
+}
+
+FileError Machine::writeWord(std::int16_t value) {
+  advanceFractional(2 * cost::kPerFileByte);
+  service(0);
+  return files_.writeWord(value);
+}
+
+std::optional<std::int16_t> Machine::readWord() {
+  advanceFractional(2 * cost::kPerFileByte);
+  service(0);
+  return files_.readWord();
+}
+
+FileError Machine::writeLine(std::string_view text) {
+  advanceFractional(static_cast<double>(text.size() + 2) * cost::kPerFileByte);
+  service(0);
+  return files_.writeLine(text);
+}
+
+FileError Machine::closeAll() {
+  service(cost::kFileCall);
+  return files_.closeAll();
+}
+
+std::optional<std::vector<std::uint8_t>> Machine::readFilePrefix(std::string_view name,
+                                                                 std::size_t maxBytes) {
+  service(cost::kFileCall);
+  auto bytes = files_.readPrefix(name, maxBytes);
+  if (bytes) advanceFractional(static_cast<double>(bytes->size()) * cost::kPerFileByte);
+  return bytes;
+}
+
+FileError Machine::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+  advanceFractional(static_cast<double>(bytes.size()) * cost::kPerFileByte);
+  service(cost::kFileCall);
+  return files_.replace(name, bytes);
+}
+
 // ---------------------------------------------------------------- failure
 
 [[noreturn]] void Machine::fail(std::string_view message, std::string_view place) {

@@ -118,8 +118,24 @@ class Machine {
 
   // --- DOS ---
   std::optional<FindRecord> findFirst(std::string_view namePattern, int attributes);
-  FileChannel& files() { return files_; }
   const std::filesystem::path& currentDirectory() const { return files_.directory(); }
+
+  // --- file channel 1: one file at a time; the caller decides what an error does ---
+  // A missing file is created; an existing one is emptied.
+  FileError openTextOutput(std::string_view name);
+  // A missing file is created; an existing one is read and written at position 0
+  // and never shortened.
+  FileError openBinary(std::string_view name);
+  FileError writeWord(std::int16_t value);
+  // Nothing once the data has run out.
+  std::optional<std::int16_t> readWord();
+  FileError writeLine(std::string_view text);
+  // Writes what was changed; a failed write keeps the old file.
+  FileError closeAll();
+  // Whole-file transfers for the display library's screen image files.
+  std::optional<std::vector<std::uint8_t>> readFilePrefix(std::string_view name,
+                                                          std::size_t maxBytes);
+  FileError replaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
   // Ends the program with exit code 0.
   [[noreturn]] void endProgram();

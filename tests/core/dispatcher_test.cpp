@@ -59,11 +59,9 @@ TEST_P(KeysWithoutCommand, ChangeNothingButTheIdleCount) {
   EXPECT_LT(run.program.loop.idleCounter, 400);
 }
 
-// Upper-case letters, letters without a command, function and cursor keys; space
-// and Enter until the full-screen editor exists.
+// Upper-case letters, letters without a command, function and cursor keys.
 INSTANTIATE_TEST_SUITE_P(Keys, KeysWithoutCommand,
-                         ::testing::Values("e", "b", "Q", "S", "f1", "up", "pgdn", "del", "space",
-                                           "enter", "z"));
+                         ::testing::Values("e", "b", "Q", "S", "f1", "up", "pgdn", "del", "z"));
 
 TEST_F(Dispatcher, ClearTakesNoUndoSnapshot) {
   // Stroke, clear, undo: the undo shows the picture from before the stroke.

@@ -54,7 +54,7 @@ TEST(StartUp, WithAlbumTheSlotsHoldItsColumnsAndSlotFiveRunsIntoTheNextRow) {
   EXPECT_EQ(run.run(testing::pastTitle()), 0);
   EXPECT_TRUE(run.program.startup.albumStart);
   EXPECT_TRUE(run.program.buffers.albumHeld);
-  EXPECT_EQ(run.program.startup.previewStep, 10);
+  EXPECT_EQ(run.program.preview.step, 10);
   const int leftEdge[5] = {240, 0, 80, 160, 0};
   for (int slot = 1; slot <= 4; ++slot) {
     for (int y = 0; y < 200; y += 7) {

@@ -120,14 +120,14 @@ TEST_F(CellTransparentTest, SkipsEntriesOfCurrentColour) {
     }
   }
 
-  transparentWindowRender(machine, canvas, top);
+  windowRender(machine, canvas, top, true);
   EXPECT_EQ(screenDifference(screen(), expected), "");
 }
 
 TEST_F(CellTransparentTest, AllEntriesOfCurrentColourChangeNothing) {
   for (auto& entry : canvas.cellPages) entry = 9;
   const auto before = screen();
-  for (const int top : {0, 150}) transparentWindowRender(machine, canvas, top);
+  for (const int top : {0, 150}) windowRender(machine, canvas, top, true);
   EXPECT_EQ(screenDifference(screen(), before), "");
 }
 

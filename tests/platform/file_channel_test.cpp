@@ -117,8 +117,8 @@ TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {
   EXPECT_EQ(channel.readWord(), 0x1234);
   EXPECT_EQ(channel.readWord(), -2);
   EXPECT_EQ(channel.readWord(), -32768);
-  EXPECT_EQ(channel.readWord(), 0);  // past the end
-  EXPECT_EQ(channel.readWord(), 0);
+  EXPECT_EQ(channel.readWord(), std::nullopt);  // past the end
+  EXPECT_EQ(channel.readWord(), std::nullopt);
   channel.closeAll();
   EXPECT_EQ(dir.read("w.trv").size(), 6u);  // reading past the end does not grow it
 }
@@ -162,7 +162,7 @@ TEST_F(FileChannelTest, ALineWrittenInsideABinaryFileOverwritesInPlace) {
 TEST_F(FileChannelTest, ServicesOnAClosedChannelDoNothing) {
   EXPECT_EQ(channel.writeWord(1), FileError::kAccessError);
   EXPECT_EQ(channel.writeLine("x"), FileError::kAccessError);
-  EXPECT_EQ(channel.readWord(), 0);
+  EXPECT_EQ(channel.readWord(), std::nullopt);
   EXPECT_EQ(channel.closeAll(), FileError::kNone);
   EXPECT_TRUE(dir.entries().empty());
 }

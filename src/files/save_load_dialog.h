@@ -1,0 +1,22 @@
+#pragma once
+// The save/load dialog: format, pixel mode and a file name of up to eight
+// characters, over the left of the screen while the StripColumn stays visible.
+
+#include <string>
+
+#include "core/context.h"
+
+namespace trevola::files {
+
+enum class FileFormat { kTrv, kAnsi };
+
+// What the dialog keeps between openings.
+struct DialogState {
+  bool pixelDouble = true;  // DOUBLE at program start
+  std::string name;         // the entered name, 0..8 characters
+};
+
+// The dispatcher's "l" (TRV) and TAB (ANSI). Ends with kEditorReturn.
+core::Next saveLoadDialog(core::Context& context, DialogState& dialog, FileFormat preset);
+
+}  // namespace trevola::files

@@ -1,0 +1,12 @@
+#pragma once
+// The album: a whole-screen picture in which Strips are laid side by side.
+
+#include "core/context.h"
+
+namespace trevola::screens {
+
+// The dispatcher's "a" and Esc. Ends with kEditorReturn when the user leaves
+// (the caller draws the BrushBox, then redraws the editor) or kEnd on "q".
+core::Next albumScreen(core::Context& context);
+
+}  // namespace trevola::screens
