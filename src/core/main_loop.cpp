@@ -266,9 +266,11 @@ Next mainLoopPass(Program& p) {
   }
   if (l.hoverTop != l.pointerY) l.idleCounter = 0;
   l.hoverTop = l.pointerY;
-  std::string key = p.machine.pollKeyboard();
-  if (key.empty()) return Next::kMainLoop;
-  return dispatch(p, std::move(key));
+  // The poll's result is the KeyCommand, empty included, so a later click on a
+  // dividing line or a gap repeats nothing after a quiet pass.
+  l.keyCommand = p.machine.pollKeyboard();
+  if (l.keyCommand.empty()) return Next::kMainLoop;
+  return dispatchKept(p);
 }
 
 }  // namespace trevola::core

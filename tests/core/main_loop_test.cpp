@@ -203,16 +203,84 @@ TEST_F(Editor, LabelClicksToggleTheModes) {
   EXPECT_EQ(testing::textAt(run.machine, 1, 1, 1).size(), 1u);
 }
 
-TEST_F(Editor, DividingLinesAndGapsRepeatTheKeptCommand) {
-  // The stroke script starts with "c", which stays the KeyCommand while painting.
-  int afterDivider = -1, afterGap = -1;
-  go(script(kStroke) + script("click right 35 160\nwait 200\n") +
-     std::vector<ScriptStep>{check([&] { afterDivider = cell(10, 10); })} + script(kStroke) +
-     script("click left 5 195\nwait 200\n") +
-     std::vector<ScriptStep>{check([&] { afterGap = cell(10, 10); })});
-  EXPECT_EQ(afterDivider, 0) << "the kept \"c\" cleared the Canvas";
-  EXPECT_EQ(afterGap, 0);
-  EXPECT_EQ(run.program.transforms.scrollTarget, 1) << "the right click on the pad set it";
+// A command that a stray click could repeat, a stroke, then a quiet moment:
+// presses held on the CommandBar's gaps and the ArrowPad's dividing lines
+// change nothing while they are held.
+class QuietKeyCommand : public Editor, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::vector<std::uint8_t> screen() const {
+    const auto s = run.machine.screen();
+    return {s.begin(), s.end()};
+  }
+  // Holds the button at (x, y) and records every changed pixel outside the readout.
+  std::vector<ScriptStep> hold(const std::string& button, int x, int y) {
+    auto steps =
+        script("move " + std::to_string(x) + " " + std::to_string(y) + "\npress " + button + "\n");
+    for (int i = 0; i < 6; ++i) {
+      steps.push_back(check([this, x, y] {
+        const auto now = screen();
+        for (int at = 0; at < 64000; ++at) {
+          const int px = at % 320, py = at / 320;
+          if (py >= 176 && py <= 183 && px >= 56 && px <= 111) continue;
+          if (now[static_cast<std::size_t>(at)] != before[static_cast<std::size_t>(at)]) {
+            const std::string point = std::to_string(x) + "," + std::to_string(y);
+            if (changed.empty() || changed.back() != point) changed.push_back(point);
+            return;
+          }
+        }
+      }));
+      steps.push_back(platform::WaitStep{15'000});
+    }
+    return steps + script("release\nwait 30\n");
+  }
+  std::vector<std::uint8_t> before;
+  std::vector<std::string> changed;  // the held points that changed the screen
+};
+
+TEST_P(QuietKeyCommand, IsNotRepeatedByGapsAndDividingLines) {
+  writeAlbum();
+  auto steps = script(kStroke) + script(std::string("key ") + GetParam() + "\n") +
+               script("move 90 60\npress left\nwait 100\nrelease\nmove 100 100\nwait 500\n") +
+               std::vector<ScriptStep>{check([&] { before = screen(); })};
+  for (const auto& [button, x, y] :
+       std::vector<std::tuple<std::string, int, int>>{{"left", 5, 195},
+                                                      {"left", 48, 195},
+                                                      {"right", 88, 195},
+                                                      {"left", 128, 195},
+                                                      {"left", 35, 160},
+                                                      {"right", 35, 180},
+                                                      {"left", 30, 170},
+                                                      {"left", 40, 170}}) {
+    steps = std::move(steps) + hold(button, x, y);
+  }
+  go(std::move(steps));
+  EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+// Each would show a repeat: the flips, the Canvas clear, the roll.
+INSTANTIATE_TEST_SUITE_P(Commands, QuietKeyCommand, ::testing::Values("r", "f", "c", "x", "."));
+
+TEST_F(Editor, AHeldUndoDraggedIntoTheGapKeepsRepeating) {
+  // Samples the undo toggle, which every run of "u" flips.
+  std::vector<bool> onUndo, inGap, released;
+  auto sample = [&](std::vector<bool>& into) {
+    std::vector<ScriptStep> steps;
+    for (int i = 0; i < 12; ++i) {
+      steps.push_back(check([&] { into.push_back(run.program.canvas.undoShowsRedo); }));
+      steps.push_back(platform::WaitStep{40'000});
+    }
+    return steps;
+  };
+  auto flips = [](const std::vector<bool>& samples) {
+    int count = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) count += samples[i] != samples[i - 1];
+    return count;
+  };
+  go(script(kStroke) + script("move 100 195\npress left\n") + sample(onUndo) +
+     script("move 88 195\n") + sample(inGap) + script("release\nwait 100\n") + sample(released));
+  EXPECT_GE(flips(onUndo), 2);
+  EXPECT_GE(flips(inGap), 2) << "the kept \"u\" runs on every pass";
+  EXPECT_EQ(flips(released), 0);
 }
 
 TEST_F(Editor, ArrowPadButtonSetsTheScrollTarget) {
