@@ -159,57 +159,31 @@ Next colourSwapClick(Program& p) {
   return Next::kMainLoop;
 }
 
-Next afterRelease(Program& p, const char* keyCommand) {
-  waitUp(p);
-  return dispatch(p, keyCommand);
-}
-
-// The ArrowPad's quadrant; its dividing lines keep the last KeyCommand.
-void arrowPadCommand(Program& p) {
-  const int x = p.loop.pointerX, y = p.loop.pointerY;
-  if (x < 35 && y < 170)
-    p.loop.keyCommand = "o";
-  else if (x > 35 && y < 170)
-    p.loop.keyCommand = "p";
-  else if (x < 35 && y > 170)
-    p.loop.keyCommand = "[";
-  else if (x > 35 && y > 170)
-    p.loop.keyCommand = "]";
-  p.transforms.scrollTarget = p.loop.buttons == 1 ? 0 : 1;
-}
-
-// The CommandBar's buttons; its gaps keep the last KeyCommand.
-void commandBarCommand(Program& p) {
-  const int x = p.loop.pointerX;
-  if (inside(x, 13, 42))
-    p.loop.keyCommand = "\t";
-  else if (inside(x, 54, 83))
-    p.loop.keyCommand = "l";
-  else if (inside(x, 93, 123))
-    p.loop.keyCommand = "u";
-  else if (inside(x, 133, 174))
-    p.loop.keyCommand = "q";
-}
-
-// The ToolPanel's hit boxes, in their order; a result when one dispatched.
-std::optional<Next> toolPanelHit(Program& p) {
-  const LoopState& l = p.loop;
-  const int x = l.pointerX, y = l.pointerY;
-  if (l.buttons == 0) return std::nullopt;
-  const bool left = l.buttons == 1;
-  if (inside(x, 3, 15) && inside(y, 153, 167) && left) return afterRelease(p, "s");
-  if (inside(x, 3, 15) && inside(y, 171, 184) && left) return afterRelease(p, "d");
-  if (inside(x, 23, 47) && inside(y, 151, 185)) {
-    arrowPadCommand(p);
-    return dispatchKept(p);
-  }
-  if (inside(x, 53, 172) && inside(y, 152, 157)) return afterRelease(p, "t");
-  if (inside(x, 53, 172) && inside(y, 163, 168)) return afterRelease(p, "w");
-  if (inside(x, 0, 174) && inside(y, 190, 199)) {
-    commandBarCommand(p);
-    return dispatchKept(p);
-  }
+// The ArrowPad's quadrant; none on its dividing lines.
+std::optional<std::string_view> arrowPadCommand(int x, int y) {
+  if (x < 35 && y < 170) return "o";
+  if (x > 35 && y < 170) return "p";
+  if (x < 35 && y > 170) return "[";
+  if (x > 35 && y > 170) return "]";
   return std::nullopt;
+}
+
+// The CommandBar's buttons; none in its gaps.
+std::optional<std::string_view> commandBarCommand(int x) {
+  if (inside(x, 13, 42)) return "\t";
+  if (inside(x, 54, 83)) return "l";
+  if (inside(x, 93, 123)) return "u";
+  if (inside(x, 133, 174)) return "q";
+  return std::nullopt;
+}
+
+std::optional<Next> toolPanelClick(Program& p) {
+  const auto hit = toolPanelHit(p.loop.pointerX, p.loop.pointerY, p.loop.buttons);
+  if (!hit) return std::nullopt;
+  if (hit->scrollTarget) p.transforms.scrollTarget = *hit->scrollTarget;
+  if (hit->afterRelease) waitUp(p);
+  if (hit->keyCommand) p.loop.keyCommand = *hit->keyCommand;
+  return dispatchKept(p);
 }
 
 void pickColour(Program& p) {
@@ -221,6 +195,22 @@ void pickColour(Program& p) {
 }
 
 }  // namespace
+
+std::optional<PanelHit> toolPanelHit(int x, int y, int buttons) {
+  if (buttons == 0) return std::nullopt;
+  const bool left = buttons == 1;
+  if (inside(x, 3, 15) && inside(y, 153, 167) && left) return PanelHit{"s", true, std::nullopt};
+  if (inside(x, 3, 15) && inside(y, 171, 184) && left) return PanelHit{"d", true, std::nullopt};
+  if (inside(x, 23, 47) && inside(y, 151, 185)) {
+    return PanelHit{arrowPadCommand(x, y), false, left ? 0 : 1};
+  }
+  if (inside(x, 53, 172) && inside(y, 152, 157)) return PanelHit{"t", true, std::nullopt};
+  if (inside(x, 53, 172) && inside(y, 163, 168)) return PanelHit{"w", true, std::nullopt};
+  if (inside(x, 0, 174) && inside(y, 190, 199)) {
+    return PanelHit{commandBarCommand(x), false, std::nullopt};
+  }
+  return std::nullopt;
+}
 
 void snapWindowTop(Program& p) {
   if (!p.strips.snap) p.loop.pointerY = p.loop.pointerY / 10 * 10;
@@ -252,7 +242,7 @@ Next mainLoopPass(Program& p) {
   if (l.inColumn && l.pointerX < 240) leaveColumn(p);
   if (l.pointerX > 240 && l.buttons != 0) return stripColumnClick(p);
   if (l.buttons == 2 && p.transforms.colourSwap && l.pointerX <= 240) return colourSwapClick(p);
-  if (const auto next = toolPanelHit(p)) return *next;
+  if (const auto next = toolPanelClick(p)) return *next;
   if (l.buttons == 1 && l.pointerY > 150 && inside(l.pointerX, 176, 239)) pickColour(p);
   if (l.buttons == 2 && l.pointerX < 240 && l.pointerY < 150) pickColour(p);
   if (l.pointerX < 239 && l.pointerY < 149) {
