@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tool_panel.h"
+#include "support/golden.h"
 #include "support/harness.h"
 
 namespace trevola {
@@ -75,6 +76,17 @@ TEST_F(EditorScreen, EveryToolPanelRedrawGivesNewColours) {
   for (int x : {0, 51, 21, 115}) after.push_back(run.pixel(x, x == 115 ? 174 : 150));
   EXPECT_NE(before, after);
   EXPECT_EQ(run.pixel(0, 189), 15);
+}
+
+// The first editor screen, the title left with a long click in the Canvas: the
+// banner, the ToolPanel and the readout of the cell under the pointer. The click
+// paints nothing, since the title waits for its release.
+TEST(FirstEditorScreen, MatchesTheGoldenScreen) {
+  TempDir dir;
+  ProgramRun run(dir.path(), 4242);
+  ASSERT_EQ(run.run(testing::script("move 5 140\npress left\nwait 300\nrelease\nwait 100\n")), 0);
+  EXPECT_NE(run.pixel(5, 140), 0) << "the clicked cell shows the background, not colour 0";
+  EXPECT_TRUE(testing::matchesGolden(run.machine.screen(), "editor"));
 }
 
 }  // namespace
