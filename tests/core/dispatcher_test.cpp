@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "support/harness.h"
 
@@ -91,14 +94,18 @@ TEST_F(Dispatcher, DigitsFiveSelectsAndSixDoesNotSelect) {
 
 TEST_F(Dispatcher, BrushKeyCyclesAndTheDigitFollows) {
   std::vector<int> widths;
+  std::string digits;
   std::vector<ScriptStep> steps;
   for (int i = 0; i < 5; ++i) {
     steps = std::move(steps) + script("key s\nwait 100\n");
-    steps.push_back(testing::probe(
-        [&](platform::Machine&) { widths.push_back(run.program.canvas.brushWidth); }));
+    steps.push_back(testing::probe([&](platform::Machine& m) {
+      widths.push_back(run.program.canvas.brushWidth);
+      digits += testing::scaledTextAt(m, 4, 153, 1, 2);
+    }));
   }
   go(std::move(steps));
   EXPECT_EQ(widths, (std::vector<int>{6, 9, 12, 15, 3}));
+  EXPECT_EQ(digits, "23451");
 }
 
 TEST_F(Dispatcher, TransparentPasteSkipsCellsOfTheCurrentColour) {
@@ -115,6 +122,123 @@ TEST_F(Dispatcher, TransparentPasteSkipsCellsOfTheCurrentColour) {
   EXPECT_EQ(run.slotPixel(3, 11, 10), 9) << "black cells are see-through";
   EXPECT_EQ(run.slotPixel(3, 10, 60), 9) << "rows below the window are untouched";
 }
+
+// A marked cell of colour 4 at Canvas pixel (30, 30); the rest of the Canvas black.
+constexpr const char* kMarkedCell =
+    "key c\nclick left 210 160\nclick left 30 30\nmove 100 100\nwait 100\n";
+
+struct ScrollCase {
+  const char* name;
+  const char* input;  // script lines
+  int target;         // the scroll target the input runs with: 0 Canvas, 1 StripColumn
+  int dx, dy;         // the move of one scroll: 3 pixels (brush 3) or 1
+  bool once;          // a key scrolls once; a held arrow may scroll on more passes
+};
+
+std::ostream& operator<<(std::ostream& out, const ScrollCase& c) {
+  return out << c.name;
+}
+
+class ScrollDirection : public Dispatcher, public ::testing::WithParamInterface<ScrollCase> {
+ protected:
+  // How many scrolls of (dx, dy) took the marked cell from (30, 30) to where it is (0: it
+  // did not move); -1 when no whole number of them did or the cell changed its shape.
+  int canvasScrolls(int dx, int dy) const {
+    int count = 0, left = 240, top = 150;
+    for (int y = 0; y < 150; ++y) {
+      for (int x = 0; x < 240; ++x) {
+        if (run.pixel(x, y) != 4) continue;
+        ++count;
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+    }
+    if (count != 9) return -1;
+    for (int k = 0; k < 10; ++k) {
+      if (left == 30 + k * dx && top == 30 + k * dy) return k;
+    }
+    return -1;
+  }
+  // The same for the album's StripColumn, moved as a whole with wrapping.
+  int stripScrolls(int dx, int dy) const {
+    for (int k = 0; k < 10; ++k) {
+      bool same = true;
+      for (int y = 0; y < 200 && same; ++y) {
+        for (int x = 0; x < 80 && same; ++x) {
+          const int fromX = ((x - k * dx) % 80 + 80) % 80, fromY = ((y - k * dy) % 200 + 200) % 200;
+          same = run.pixel(240 + x, y) == testing::albumColour(240 + fromX, fromY) &&
+                 run.slotPixel(1, x, y) == run.pixel(240 + x, y);
+        }
+      }
+      if (same) return k;
+    }
+    return -1;
+  }
+};
+
+TEST_P(ScrollDirection, MovesThePictureTheRightWay) {
+  const ScrollCase& c = GetParam();
+  testing::writeAlbum(dir.path());
+  go(script(kMarkedCell) + std::vector<ScriptStep>{testing::probe([&](platform::Machine&) {
+       run.program.transforms.scrollTarget = c.target;
+     })} +
+     script(std::string(c.input) + "move 100 100\nwait 100\n"));
+  EXPECT_EQ(run.program.transforms.scrollTarget, c.target);
+  const int canvas = canvasScrolls(c.dx, c.dy), strip = stripScrolls(c.dx, c.dy);
+  const int moved = c.target == 0 ? canvas : strip;
+  if (c.once) {
+    EXPECT_EQ(moved, 1);
+  } else {
+    EXPECT_GE(moved, 1);
+  }
+  if (c.target == 0) {
+    EXPECT_EQ(stripScrolls(0, 0), 0) << "the StripColumn is not moved";
+  } else {
+    EXPECT_EQ(canvasScrolls(0, 0), 0) << "the Canvas is not moved";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ScrollDirection,
+    ::testing::Values(ScrollCase{"CanvasKeyO", "key o\n", 0, -3, 0, true},
+                      ScrollCase{"CanvasKeyP", "key p\n", 0, 3, 0, true},
+                      ScrollCase{"CanvasKeyOpen", "key [\n", 0, 0, -3, true},
+                      ScrollCase{"CanvasKeyClose", "key ]\n", 0, 0, 3, true},
+                      ScrollCase{"StripKeyO", "key o\n", 1, -1, 0, true},
+                      ScrollCase{"StripKeyP", "key p\n", 1, 1, 0, true},
+                      ScrollCase{"StripKeyOpen", "key [\n", 1, 0, -1, true},
+                      ScrollCase{"StripKeyClose", "key ]\n", 1, 0, 1, true},
+                      ScrollCase{"CanvasArrowLeft", "click left 28 160\n", 0, -3, 0, false},
+                      ScrollCase{"CanvasArrowRight", "click left 43 160\n", 0, 3, 0, false},
+                      ScrollCase{"CanvasArrowUp", "click left 28 180\n", 0, 0, -3, false},
+                      ScrollCase{"CanvasArrowDown", "click left 43 180\n", 0, 0, 3, false},
+                      ScrollCase{"StripArrowLeft", "click right 28 160\n", 1, -1, 0, false},
+                      ScrollCase{"StripArrowRight", "click right 43 160\n", 1, 1, 0, false},
+                      ScrollCase{"StripArrowUp", "click right 28 180\n", 1, 0, -1, false},
+                      ScrollCase{"StripArrowDown", "click right 43 180\n", 1, 0, 1, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class FlipUndo : public Dispatcher, public ::testing::WithParamInterface<const char*> {};
+
+// A stroke, then the flip: the undo shows the stroke unflipped, not the picture before it.
+TEST_P(FlipUndo, ShowsThePictureFromBeforeTheFlip) {
+  Before beforeFlip;
+  bool flipped = false;
+  go(script(kMarkedCell) + std::vector<ScriptStep>{remember(beforeFlip)} +
+     script(std::string("key ") + GetParam() + "\nwait 300\n") +
+     std::vector<ScriptStep>{
+         testing::probe([&](platform::Machine&) { flipped = run.pixel(30, 30) != 4; })} +
+     script("key u\nwait 1000\n"));
+  EXPECT_TRUE(flipped);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      ASSERT_EQ(run.pixel(x, y), beforeFlip.screen[static_cast<std::size_t>(y * 320 + x)])
+          << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, FlipUndo, ::testing::Values("r", "f"));
 
 }  // namespace
 }  // namespace trevola

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <tuple>
 
 #include "support/harness.h"
 
@@ -175,6 +178,7 @@ TEST_F(Editor, StripSelectionFollowsKeysAndTheDigit) {
   EXPECT_EQ(afterTwo, 2);
   EXPECT_EQ(afterFive, 5);
   EXPECT_EQ(run.program.strips.current, 1);
+  EXPECT_EQ(testing::scaledTextAt(run.machine, 4, 171, 1, 2), "1") << "the StripSlot digit";
 }
 
 TEST_F(Editor, StripCopyAndPasteCopiesTheStrip) {
@@ -200,7 +204,8 @@ TEST_F(Editor, LabelClicksToggleTheModes) {
   go("click left 100 155\nwait 20\nclick right 100 165\nwait 20\n");
   EXPECT_TRUE(run.program.strips.transparent);
   EXPECT_TRUE(run.program.transforms.colourSwap);
-  EXPECT_EQ(testing::textAt(run.machine, 1, 1, 1).size(), 1u);
+  EXPECT_EQ(testing::scaledTextAt(run.machine, 54, 152, 15, 1), "TRANSPARENT ON ");
+  EXPECT_EQ(testing::scaledTextAt(run.machine, 54, 163, 15, 1), "COLOR SWAP  ON ");
 }
 
 // A command that a stray click could repeat, a stroke, then a quiet moment:
@@ -322,6 +327,148 @@ TEST_F(Editor, AQuietMinuteOverTheCanvasDispatchesTheScreenSaver) {
   EXPECT_GT(wrappedAt, 45'000'000) << "about a minute of virtual time";
   EXPECT_LT(wrappedAt, 80'000'000);
 }
+
+struct StrokeCase {
+  int x, y, brushPresses;
+  int left, top, size;  // the box painted
+};
+
+class OffGridStroke : public Editor, public ::testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(OffGridStroke, PaintsTheCellsUnderThePointer) {
+  const StrokeCase& c = GetParam();
+  std::string setup = "key c\nclick left 210 160\n";
+  for (int i = 0; i < c.brushPresses; ++i) setup += "key s\n";
+  go(setup + "move " + std::to_string(c.x) + " " + std::to_string(c.y) +
+     "\npress left\nwait 100\nrelease\nwait 20\n");
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      const bool inBox = x >= c.left && x < c.left + c.size && y >= c.top && y < c.top + c.size;
+      ASSERT_EQ(run.pixel(x, y) == 4, inBox) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, OffGridStroke,
+                         ::testing::Values(StrokeCase{31, 31, 0, 30, 30, 3},
+                                           StrokeCase{35, 44, 1, 33, 42, 6},
+                                           StrokeCase{2, 149, 0, 0, 147, 3}));
+
+struct PickCase {
+  int x, y, colour;  // the current colour after a left click at (x, y)
+};
+
+std::ostream& operator<<(std::ostream& out, const PickCase& c) {
+  return out << "(" << c.x << "," << c.y << ")";
+}
+
+class SwatchPick : public Editor, public ::testing::WithParamInterface<PickCase> {};
+
+// From colour 15 (the lower-right swatch), a click just inside or just outside the swatches.
+TEST_P(SwatchPick, TakesTheSwatchColourOnlyInsideTheGrid) {
+  const PickCase& c = GetParam();
+  go("click left 239 199\nclick left " + std::to_string(c.x) + " " + std::to_string(c.y) +
+     "\nwait 20\n");
+  EXPECT_EQ(run.program.canvas.currentColour, c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SwatchPick,
+                         ::testing::Values(PickCase{176, 180, 8}, PickCase{175, 180, 15},
+                                           PickCase{200, 151, 3}, PickCase{200, 150, 15},
+                                           PickCase{239, 151, 7}));
+
+// True when the box outline (240, top)-(319, top + 49) is one colour within [low, high].
+bool frameShown(const ProgramRun& run, int top, int low, int high) {
+  const int colour = run.pixel(240, top);
+  if (colour < low || colour > high) return false;
+  for (int x = 240; x < 320; ++x) {
+    if (run.pixel(x, top) != colour || run.pixel(x, top + 49) != colour) return false;
+  }
+  for (int y = top; y < top + 50; ++y) {
+    if (run.pixel(240, y) != colour || run.pixel(319, y) != colour) return false;
+  }
+  return true;
+}
+
+TEST_F(Editor, APasteAwaitingConfirmationIsFramedUnlessTransparent) {
+  writeAlbum();
+  bool opaqueFramed = false, transparentFramed = true;
+  // The Canvas takes an album window, so the pasted border is not of one colour.
+  go(script("click left 280 105\nwait 300\nmove 280 25\nwait 30\nclick right 280 25\nwait "
+            "300\n") +
+     std::vector<ScriptStep>{check([&] { opaqueFramed = frameShown(run, 20, 30, 100); })} +
+     script("move 100 100\nwait 50\nkey t\nmove 280 25\nwait 30\nclick right 280 25\nwait "
+            "300\n") +
+     std::vector<ScriptStep>{check([&] { transparentFramed = frameShown(run, 20, 0, 255); })});
+  EXPECT_TRUE(opaqueFramed);
+  EXPECT_FALSE(transparentFramed);
+}
+
+// Commands that restore the StripColumn redraw the highlight frame while the
+// pointer rests over it.
+class FrameRefreshAfter : public Editor, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrameRefreshAfter, ACommandWithThePointerOverTheColumn) {
+  writeAlbum();
+  bool framedBefore = false;
+  go(script("key n\nkey 3\nmove 280 57\nwait 50\n") + std::vector<ScriptStep>{check([&] {
+       framedBefore = frameShown(run, 50, 0, 100);
+       run.program.transforms.scrollTarget = 1;
+     })} +
+     script(std::string("key ") + GetParam() + "\nwait 50\n"));
+  EXPECT_TRUE(framedBefore);
+  EXPECT_TRUE(frameShown(run, 50, 0, 100));
+  EXPECT_TRUE(run.program.loop.frameShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FrameRefreshAfter,
+                         ::testing::Values("2", "d", "m", "o", "p", "[", "]"));
+
+// The idle counter over twelve seconds, with one input every second.
+struct IdleCase {
+  const char* name;
+  const char* even;  // the script lines of the even seconds
+  const char* odd;   // and of the odd ones
+  bool grows;        // true: the saver comes nearer; false: it is postponed
+};
+
+std::ostream& operator<<(std::ostream& out, const IdleCase& c) {
+  return out << c.name;
+}
+
+class IdleCounter : public Editor, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleCounter, CountsOnlyQuietPasses) {
+  const IdleCase& c = GetParam();
+  std::vector<int> samples;
+  std::vector<ScriptStep> steps;
+  for (int i = 0; i < 12; ++i) {
+    steps = std::move(steps) + script(i % 2 == 0 ? c.even : c.odd);
+    steps.push_back(platform::WaitStep{1'000'000});
+    steps.push_back(check([&] { samples.push_back(run.program.loop.idleCounter); }));
+  }
+  go(script("move 100 100\nwait 20\n") + std::move(steps));
+  ASSERT_EQ(samples.size(), 12u);
+  // A quiet second is about 500 passes over the Canvas, about 1000 elsewhere.
+  if (c.grows) {
+    EXPECT_GT(samples.back(), 4000);
+  } else {
+    EXPECT_LT(*std::max_element(samples.begin() + 1, samples.end()), 2000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, IdleCounter,
+    ::testing::Values(
+        IdleCase{"Quiet", "", "", true},
+        IdleCase{"HorizontalMoves", "move 100 100\n", "move 130 100\n", true},
+        IdleCase{"VerticalMovesInOneCellRow", "move 100 100\n", "move 100 101\n", true},
+        IdleCase{"VerticalMovesAcrossCellRows", "move 100 100\n", "move 100 106\n", false},
+        IdleCase{"VerticalMovesOverTheToolPanel", "move 100 170\n", "move 100 175\n", false},
+        IdleCase{"RestingOverTheStripColumn", "move 280 55\n", "", false},
+        IdleCase{"ScrollKeys", "key o\n", "key p\n", true},
+        IdleCase{"KeysWithoutCommand", "key e\n", "key b\n", false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace trevola

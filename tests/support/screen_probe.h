@@ -61,6 +61,31 @@ inline std::string textRow(const platform::Machine& machine, int row) {
   return out;
 }
 
+// The characters of ScaledText drawn at pixel (x, y) with a scale, on a colour-0
+// background: each glyph matched by its non-zero pixels; '?' where none matches.
+inline std::string scaledTextAt(const platform::Machine& machine, int x, int y, int count,
+                                int scale) {
+  const auto font = platform::font8x8();
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const int left = x + 8 * scale * i;
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; ++code) {
+      bool same = true;
+      for (int g = 0; g < 8 * scale && same; ++g) {
+        const std::uint8_t bits = font[static_cast<std::size_t>(code * 8 + g / scale)];
+        for (int b = 0; b < 8 * scale && same; ++b) {
+          const bool set = ((bits >> (7 - b / scale)) & 1) != 0;
+          same = set == (pixelAt(machine, left + b, y + g) != 0);
+        }
+      }
+      if (same) found = static_cast<char>(code);
+    }
+    out.push_back(found);
+  }
+  return out;
+}
+
 // A fresh, empty directory for one test, removed afterwards.
 class TempDirectory {
  public:
