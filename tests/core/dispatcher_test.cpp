@@ -87,6 +87,15 @@ TEST_F(Dispatcher, ToggleKeysFlipTheirFlagAndRedrawTheLabel) {
   EXPECT_TRUE(run.program.strips.snap);
 }
 
+TEST_F(Dispatcher, ToggleKeysTwiceTurnTheModesOffAgain) {
+  go(script("key t\nkey w\nkey backspace\nwait 300\nkey t\nkey w\nkey backspace\nwait 300\n"));
+  EXPECT_FALSE(run.program.strips.transparent);
+  EXPECT_FALSE(run.program.transforms.colourSwap);
+  EXPECT_FALSE(run.program.strips.snap);
+  EXPECT_EQ(testing::scaledTextAt(run.machine, 54, 152, 15, 1), "TRANSPARENT OFF");
+  EXPECT_EQ(testing::scaledTextAt(run.machine, 54, 163, 15, 1), "COLOR SWAP  OFF");
+}
+
 TEST_F(Dispatcher, DigitsFiveSelectsAndSixDoesNotSelect) {
   go(script("key 5\nwait 200\nkey 6\nwait 200\n"));
   EXPECT_EQ(run.program.strips.current, 5);
