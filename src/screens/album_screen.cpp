@@ -47,7 +47,9 @@ class Album {
   void selectSlot(int number);
   Next leave();
   void save();
+  void saveFile(const std::string& file);
   void load();
+  void loadFile(const std::string& file);
 
   core::Context& c_;
   std::optional<int> shownColumn_;
@@ -188,35 +190,40 @@ void Album::save() {
   restore();
   const std::optional<std::string> name = albumNameDialog(c_, "SAVE ALBUM");
   restore();
-  if (name) {
-    const platform::FileError error =
-        display::screenImageSave(c_.machine, c_.display, *name + kExtension);
-    if (error != platform::FileError::kNone) {
-      reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT SAVED", error);
-      restore();
-    }
-  }
+  if (name) saveFile(*name + kExtension);
   c_.showPointer();
 }
 
-// The loaded picture becomes the album; a name that is not found, or a file
-// that cannot be read, keeps the album as it was.
+// An existing file of that name is replaced without asking.
+void Album::saveFile(const std::string& file) {
+  const platform::FileError error = display::screenImageSave(c_.machine, c_.display, file);
+  if (error == platform::FileError::kNone) return;
+  reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT SAVED", error);
+  restore();
+}
+
 void Album::load() {
   c_.hidePointer();
   restore();
   const std::optional<std::string> name = albumNameDialog(c_, "LOAD ALBUM");
-  const std::string file = name.value_or("") + kExtension;
-  if (!name || files::fileLookup(c_.machine, file).empty()) {
-    restore();
-  } else if (const platform::FileError error =
-                 display::screenImageLoad(c_.machine, c_.display, file);
-             error != platform::FileError::kNone) {
-    reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT LOADED", error);
-    restore();
-  } else {
-    capture();
-  }
+  restore();
+  if (name) loadFile(*name + kExtension);
   c_.showPointer();
+}
+
+// The loaded picture becomes the album; a name that is not found, or a file
+// that cannot be read, keeps the album as it was. The file is loaded over the
+// album rather than over the dialog, so that a short file replaces only the
+// album's first pixels.
+void Album::loadFile(const std::string& file) {
+  if (files::fileLookup(c_.machine, file).empty()) return;
+  const platform::FileError error = display::screenImageLoad(c_.machine, c_.display, file);
+  if (error == platform::FileError::kNone) {
+    capture();
+    return;
+  }
+  reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT LOADED", error);
+  restore();
 }
 
 }  // namespace

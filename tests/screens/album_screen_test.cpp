@@ -191,6 +191,14 @@ TEST_F(Album, LoadingReplacesTheAlbum) {
   }
 }
 
+TEST_F(Album, AShortFileReplacesOnlyTheFirstPixelsOfTheAlbum) {
+  dir.write("row.pix", std::vector<std::uint8_t>(320, 200));
+  run.run(open("click right 100 100\nwait 50\nkey l\ntype row\nkey enter\nwait 50\n"));
+  std::vector<std::uint8_t> expected = albumWithStripOneAt80();
+  std::fill(expected.begin(), expected.begin() + 320, 200);
+  EXPECT_EQ(album(), expected) << "the rest is the album, not the dialog's rings";
+}
+
 TEST_F(Album, ClearBlacksTheAlbumAndADigitSelectsTheStripShownInTheColumn) {
   run.run(open("click right 100 100\nwait 50\nkey c\nwait 50\n") +
           std::vector<ScriptStep>{
