@@ -198,7 +198,7 @@ void Album::save() {
 void Album::saveFile(const std::string& file) {
   const platform::FileError error = display::screenImageSave(c_.machine, c_.display, file);
   if (error == platform::FileError::kNone) return;
-  reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT SAVED", error);
+  reportFileFailure(c_.machine, c_.display, c_.mouse, "ALBUM NOT SAVED", error);
   restore();
 }
 
@@ -222,7 +222,7 @@ void Album::loadFile(const std::string& file) {
     capture();
     return;
   }
-  reportFileFailure(c_.machine, c_.display, c_.mouse, "NOT LOADED", error);
+  reportFileFailure(c_.machine, c_.display, c_.mouse, "ALBUM NOT LOADED", error);
   restore();
 }
 

@@ -19,8 +19,8 @@ int centredX(std::string_view text, int scale) {
 
 void drawNotice(platform::Machine& machine, display::DisplayLibrary& library,
                 std::string_view heading, std::string_view message) {
-  machine.line(40, 68, 279, 135, 0, LineKind::kFilledBox);
-  machine.line(40, 68, 279, 135, kHeadingColour, LineKind::kBox);
+  machine.line(16, 68, 303, 135, 0, LineKind::kFilledBox);
+  machine.line(16, 68, 303, 135, kHeadingColour, LineKind::kBox);
   display::scaledText(machine, library, centredX(heading, 2), 76, heading, kHeadingColour, 2);
   // The message and the hint sit on text rows 14 and 16.
   display::scaledText(machine, library, centredX(message, 1), 104, message, kMessageColour, 1);
