@@ -61,14 +61,18 @@ platform::FileError screenImageSave(platform::Machine& machine, DisplayLibrary& 
   return machine.replaceFile(stored, machine.screen());
 }
 
-void screenImageLoad(platform::Machine& machine, DisplayLibrary& library, std::string_view name) {
-  if (machine.videoMode() != platform::kMode13h || name.empty()) return;
+platform::FileError screenImageLoad(platform::Machine& machine, DisplayLibrary& library,
+                                    std::string_view name) {
+  if (machine.videoMode() != platform::kMode13h || name.empty()) return platform::FileError::kNone;
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
-  if (stored.empty()) return;
+  if (stored.empty()) return platform::FileError::kBadFileName;
   const auto bytes = machine.readFilePrefix(stored, platform::kScreenBytes);
-  if (!bytes) return;
+  // The file channel does not say why a file could not be read; DOS calls
+  // any refused open an access error.
+  if (!bytes) return platform::FileError::kAccessError;
   std::copy(bytes->begin(), bytes->end(), machine.screenForLibrary().begin());
+  return platform::FileError::kNone;
 }
 
 }  // namespace trevola::display

@@ -34,8 +34,10 @@ void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int 
 // result is for callers that report failures; the operation itself shows nothing.
 platform::FileError screenImageSave(platform::Machine& machine, DisplayLibrary& library,
                                     std::string_view name);
-// Replaces the screen memory by the file's first 64000 bytes; a missing file
-// changes nothing, a short one only the first pixels.
-void screenImageLoad(platform::Machine& machine, DisplayLibrary& library, std::string_view name);
+// Replaces the screen memory by the file's first 64000 bytes; a file that
+// cannot be read changes nothing, a short one only the first pixels. The
+// result is for callers that report failures, as for the save.
+platform::FileError screenImageLoad(platform::Machine& machine, DisplayLibrary& library,
+                                    std::string_view name);
 
 }  // namespace trevola::display

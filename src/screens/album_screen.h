@@ -5,6 +5,9 @@
 
 namespace trevola::screens {
 
+// The left edge of the 80-pixel album column under the pointer: 0, 40, ..., 240.
+int albumColumn(int pointerX);
+
 // The dispatcher's "a" and Esc. Ends with kEditorReturn when the user leaves
 // (the caller draws the BrushBox, then redraws the editor) or kEnd on "q".
 core::Next albumScreen(core::Context& context);

@@ -45,7 +45,7 @@ TEST_F(ScreenImageTest, SaveThenLoadReproducesTheScreenExactly) {
   EXPECT_EQ(fs::file_size(dir / "album.pix"), 64000u);
   EXPECT_EQ(dir.read("album.pix"), image);
   testing::paintScreen(machine, 0);
-  screenImageLoad(machine, library, "album.pix");
+  EXPECT_EQ(screenImageLoad(machine, library, "album.pix"), platform::FileError::kNone);
   EXPECT_EQ(screen(), image);
 }
 
@@ -80,12 +80,12 @@ TEST_F(ScreenImageTest, ALongerFileLoadsOnlyItsFirst64000Bytes) {
   for (int i = 2; i < 22; ++i) EXPECT_EQ(block[static_cast<std::size_t>(i)], 0);
 }
 
-TEST_F(ScreenImageTest, LoadingAMissingFileLeavesTheScreen) {
+TEST_F(ScreenImageTest, LoadingAFileThatCannotBeReadLeavesTheScreenAndSaysSo) {
   const Bytes before = pattern(kScreenBytes, 9);
   showOnScreen(before);
-  screenImageLoad(machine, library, "missing.pix");
+  EXPECT_NE(screenImageLoad(machine, library, "missing.pix"), platform::FileError::kNone);
   fs::create_directory(dir / "folder.pix");
-  screenImageLoad(machine, library, "folder.pix");
+  EXPECT_NE(screenImageLoad(machine, library, "folder.pix"), platform::FileError::kNone);
   EXPECT_EQ(screen(), before);
 }
 

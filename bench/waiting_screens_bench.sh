@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Waiting-screen benchmark, under Xvfb: the CPU use of the window program while
+# the album screen, the album's file-name dialog and the help screen wait for
+# the user, each over 10 s, as % of one core (goal: at most 2 % each).
+# Usage: waiting_screens_bench.sh PATH-TO-TREVOLA
+set -euo pipefail
+
+trevola=$(realpath "${1:?usage: waiting_screens_bench.sh PATH-TO-TREVOLA}")
+seconds=10
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "waiting screens bench: $*" >&2
+  exit 1
+}
+
+source "$(dirname "$0")/../tests/e2e/x_session.sh"
+
+# utime + stime of the program, in clock ticks.
+program_ticks() {
+  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
+}
+
+# measure LABEL: the program's CPU use over $seconds while nothing is typed.
+measure() {
+  local before after
+  sleep 1  # let the screen finish drawing
+  before=$(program_ticks)
+  sleep "$seconds"
+  after=$(program_ticks)
+  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v what="$1" \
+    'BEGIN { printf "%-32s %.2f %% of one core (%d s)\n", what ":", 100 * t / hz / s, s }'
+}
+
+keys() {
+  xdotool key --window "$window" --delay 100 "$@"
+}
+
+start_xvfb
+start_trevola "$trevola"
+sleep 0.5
+# The pointer rests over the album's middle column while the album waits.
+xdotool mousemove --window "$window" 480 360
+keys space
+sleep 1
+keys a
+measure "album screen"
+keys s
+measure "album file-name dialog"
+keys Escape space
+sleep 1
+keys h
+measure "help screen"
+keys e
+sleep 1
+keys q 2>/dev/null || true  # the window may be gone before the release
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on q"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+exit 0

@@ -1,0 +1,82 @@
+#include "screens/album_dialog.h"
+
+namespace trevola::screens {
+
+using platform::LineKind;
+using platform::randomColour;
+
+namespace {
+
+constexpr int kFieldX = 55, kFieldY = 94;  // the backdrop kept behind the name
+constexpr int kFieldRight = 263, kFieldBottom = 128;
+constexpr int kNameX = 65, kNameY = 100;
+constexpr int kTextScale = 3;
+
+bool typeable(std::string_view key) {
+  if (key.size() != 1 || key == ".") return false;
+  const auto code = static_cast<unsigned char>(key[0]);
+  return code >= 32 && code <= 122;
+}
+
+int textColour(platform::Machine& machine) {
+  return -randomColour(machine, 25, 200);
+}
+
+// Puts the saved backdrop back over the old name and draws the new one.
+void redrawName(core::Context& c, const std::string& name) {
+  c.machine.blockPut(kFieldX, kFieldY, c.buffers.line);
+  display::scaledText(c.machine, c.display, kNameX, kNameY, name, textColour(c.machine),
+                      kTextScale);
+}
+
+}  // namespace
+
+NameEdit editAlbumName(std::string& name, std::string_view key) {
+  if (typeable(key)) {
+    if (name.size() >= kAlbumNameLength) return NameEdit::kIgnored;
+    name += key;
+    return NameEdit::kChanged;
+  }
+  if (key == "\b") {
+    if (name.empty()) return NameEdit::kIgnored;
+    name.pop_back();
+    return NameEdit::kChanged;
+  }
+  if (key == "\r") return name.empty() ? NameEdit::kIgnored : NameEdit::kAccepted;
+  if (key == "\x1b") return NameEdit::kCancelled;
+  return NameEdit::kIgnored;
+}
+
+void ringBackdrop(platform::Machine& machine, int centreX, int centreY, int firstRadius, int step,
+                  int firstColour) {
+  int colour = firstColour;
+  for (int radius = firstRadius; radius >= 1; radius -= step) {
+    machine.circle(centreX, centreY, radius, colour);
+    machine.floodFill(centreX, centreY, colour, colour);
+    ++colour;
+  }
+}
+
+std::optional<std::string> albumNameDialog(core::Context& c, std::string_view title) {
+  platform::Machine& m = c.machine;
+  ringBackdrop(m, 160, 100, 200, 13, 16);
+  m.blockCopy(kFieldX, kFieldY, kFieldRight, kFieldBottom, c.buffers.line);
+  std::string name;
+  m.line(30, 30, 290, 160, randomColour(m, 63, 0), LineKind::kBox);
+  display::scaledText(m, c.display, 40, 55, title, textColour(m), kTextScale);
+  for (;;) {
+    switch (editAlbumName(name, m.pollKeyboard())) {
+      case NameEdit::kIgnored:
+        break;
+      case NameEdit::kChanged:
+        redrawName(c, name);
+        break;
+      case NameEdit::kAccepted:
+        return name;
+      case NameEdit::kCancelled:
+        return std::nullopt;
+    }
+  }
+}
+
+}  // namespace trevola::screens
