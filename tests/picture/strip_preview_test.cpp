@@ -11,6 +11,7 @@
 #include "picture/cell_pages.h"
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
+#include "support/tick_watcher.h"
 
 namespace trevola::picture {
 namespace {
@@ -43,17 +44,6 @@ TEST(PreviewTops, DownFromZeroAndUpFromOneFortyNineNeverPastTheLastTop) {
   }
 }
 
-// Calls `onTick` after every service: it may push keys and look at the machine.
-class Watcher final : public platform::Backend {
- public:
-  explicit Watcher(std::function<void(Machine&)> onTick) : onTick_(std::move(onTick)) {}
-  void tick(Machine& machine) override { onTick_(machine); }
-  double secondsSinceMidnight() override { return 0.0; }
-
- private:
-  std::function<void(Machine&)> onTick_;
-};
-
 class StripPreviewTest : public PictureFixture {
  protected:
   StripPreviewTest() {
@@ -63,7 +53,7 @@ class StripPreviewTest : public PictureFixture {
   // Runs the preview (from its start by a digit key, or the animation alone);
   // `onTick` decides when a key comes.
   void preview(int step, std::function<void(Machine&)> onTick, bool fromKey = false) {
-    Watcher watcher(std::move(onTick));
+    trevola::testing::TickWatcher watcher(std::move(onTick));
     machine.attach(&watcher);
     pollsBefore = machine.keyboardPolls();
     if (fromKey) {

@@ -12,6 +12,7 @@
 
 #include "core/program.h"
 #include "support/harness.h"
+#include "support/tick_watcher.h"
 
 namespace trevola {
 namespace {
@@ -32,17 +33,6 @@ TEST(SaverZoom, RunsDownToOneAndUpToFourHundredSkippingTheTurningValues) {
   EXPECT_EQ(drawn, expected);
 }
 
-// Calls `onTick` after every service.
-class Watcher final : public platform::Backend {
- public:
-  explicit Watcher(std::function<void(Machine&)> onTick) : onTick_(std::move(onTick)) {}
-  void tick(Machine& machine) override { onTick_(machine); }
-  double secondsSinceMidnight() override { return 0.0; }
-
- private:
-  std::function<void(Machine&)> onTick_;
-};
-
 class ScreenSaverTest : public ::testing::Test {
  protected:
   ScreenSaverTest() {
@@ -55,7 +45,7 @@ class ScreenSaverTest : public ::testing::Test {
   void runSaver(const std::function<void(Machine&, std::uint64_t)>& onFrame) {
     const std::uint64_t pollsBefore = machine.keyboardPolls();
     std::uint64_t seen = 0;
-    Watcher watcher([&](Machine& m) {
+    testing::TickWatcher watcher([&](Machine& m) {
       const std::uint64_t frame = m.keyboardPolls() - pollsBefore;
       if (frame > seen) {
         seen = frame;
