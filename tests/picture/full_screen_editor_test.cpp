@@ -209,5 +209,61 @@ TEST_F(FullScreenEditorTest, ClearBlacksOutTheWholeScreenAndLeavingGivesABlackPi
   EXPECT_EQ(pixel(239, 149), 0);
 }
 
+// ------------------------------------------------------------ in the program
+
+class FullScreenInTheEditor : public ::testing::Test {
+ protected:
+  int go(std::vector<ScriptStep> steps) {
+    return run.run(trevola::testing::pastTitle() + script("move 100 100\nwait 100\n") +
+                   std::vector<ScriptStep>{
+                       trevola::testing::probe([&](Machine&) { before = cellsOnScreen(3); })} +
+                   std::move(steps));
+  }
+  static std::vector<ScriptStep> script(std::string_view text) {
+    return trevola::testing::script(text);
+  }
+  // The top-left pixel of every cell drawn `size` pixels square.
+  std::vector<int> cellsOnScreen(int size) const {
+    std::vector<int> cells;
+    for (int r = 0; r < kCellRows; ++r) {
+      for (int c = 0; c < kCellColumns; ++c) cells.push_back(run.pixel(size * c, size * r));
+    }
+    return cells;
+  }
+  ScriptStep whileEditing() {
+    return trevola::testing::probe([&](Machine&) { enlarged = cellsOnScreen(4); });
+  }
+
+  trevola::testing::TempDir dir;
+  trevola::testing::ProgramRun run{dir.path(), 99};
+  std::vector<int> before, enlarged;
+};
+
+TEST_F(FullScreenInTheEditor, EnterOpensItAndThePaintingComesBackIntoTheCanvas) {
+  // Brush 6 in the editor gives blocks of 8; the pick of a banner-free corner
+  // colour is not kept after leaving.
+  go(script("key s\nkey enter\nwait 100\n") + std::vector<ScriptStep>{whileEditing()} +
+     script("click right 0 199\nmove 40 40\npress left\nwait 20\nrelease\nkey esc\nwait 300\n"));
+  EXPECT_EQ(enlarged, before) << "the Canvas picture enlarged to the whole screen";
+  std::vector<int> expected = before;
+  const int picked = before[49 * 80 + 0];
+  for (int r = 10; r < 12; ++r) {
+    for (int c = 10; c < 12; ++c) expected[static_cast<std::size_t>(r * 80 + c)] = picked;
+  }
+  EXPECT_EQ(cellsOnScreen(3), expected);
+  EXPECT_EQ(run.program.canvas.currentColour, 15);
+  EXPECT_EQ(run.program.canvas.brushWidth, 3);
+  EXPECT_FALSE(run.program.canvas.undoAvailable);
+  EXPECT_TRUE(run.machine.pointerVisible());
+}
+
+TEST_F(FullScreenInTheEditor, ALeftClickAtAnUnconfirmedPasteOpensIt) {
+  go(script("move 280 25\nwait 30\nclick right 280 25\nwait 100\nclick left 280 25\nwait 200\n") +
+     std::vector<ScriptStep>{whileEditing()} + script("key space\nwait 300\n"));
+  EXPECT_EQ(enlarged, before);
+  EXPECT_EQ(cellsOnScreen(3), before);
+  EXPECT_EQ(run.pixel(250, 30), 0) << "the paste was not confirmed: the Strip is black again";
+}
+
 }  // namespace
 }  // namespace trevola::picture
