@@ -10,9 +10,10 @@ namespace {
 
 constexpr int kFramesPerParameters = 500;
 constexpr int kFramesPerColour = 10;
-constexpr int kFramesPerClear = 5000;  // the screen is cleared on the frame after
+constexpr int kFramesPerClear = 5000;  // cleared once the count passes it: every 5001 frames
 constexpr int kFirstColour = 16;
 constexpr int kLastColour = 110;
+constexpr int kLargestZoom = 400;
 
 // What a run keeps only while it lasts.
 struct SaverRun {
@@ -21,6 +22,7 @@ struct SaverRun {
   int clearCounter = 0;
 };
 
+// Each parameter is k x r + 50 rounded, ties to even, as a random colour is.
 void drawParameters(Machine& machine, SaverState& saver) {
   saver.p1 = platform::randomColour(machine, 350, 50);
   saver.p2 = platform::randomColour(machine, 350, 50);
@@ -49,6 +51,7 @@ bool frame(core::Context& context, SaverState& saver, SaverRun& run) {
     run.clearCounter = 0;
     machine.clearScreen();
   }
+  // The world window narrows around (0, 20) as z shrinks.
   machine.setWindow(-(z + 20), 20 - z, z + 20, z + 20);
   machine.line(saver.p1 - z, saver.p3 - z, z - saver.p2, z - saver.p4, run.colour,
                platform::LineKind::kLine);
@@ -58,7 +61,7 @@ bool frame(core::Context& context, SaverState& saver, SaverRun& run) {
 }  // namespace
 
 int nextZoom(SaverZoom& zoom) {
-  while (zoom.z <= 1 || zoom.z >= 400) {
+  while (zoom.z <= 1 || zoom.z >= kLargestZoom) {
     zoom.z -= zoom.direction;
     zoom.direction = -zoom.direction;
   }
