@@ -8,10 +8,10 @@
 // - strip preview at step 1: about 12 frames a second going down (one window
 //   capture and 4000 two-pixel lines a frame, 81 ms) and 18 going up (4000
 //   pixels, 56 ms); one down-and-up cycle takes about 21 s;
-// - screen saver: about 1050 frames a second (a mouse read, a line and a
-//   keyboard poll, 0.95 ms), so its colour rises about 100 times a second and
+// - screen saver: about 1000 frames a second (a mouse read, a line and a
+//   keyboard poll, about 1 ms), so its colour rises about 100 times a second and
 //   the screen is cleared about every 5 s;
-// - full-screen editor: about 1070 quiet passes a second (a mouse read and a
+// - full-screen editor: about 1100 quiet passes a second (a mouse read and a
 //   keyboard poll).
 
 #include <cstdint>
