@@ -4,16 +4,21 @@
 #   time from process start to the first frame shown;
 #   with --latency also input latency while a stroke is dragged over the picture
 #   area: from each mouse event's arrival to the first frame after the program
-#   read the mouse (median and 95th percentile).
-# Usage: window_bench.sh [--latency] PATH-TO-TREVOLA
+#   read the mouse (median and 95th percentile);
+#   with --screens also CPU use over 10 s each in the full-screen editor waiting
+#   for the user (goal: at most 2 %), and in the running strip preview at step 1
+#   and the running screen saver (goal: at most 25 % each).
+# Usage: window_bench.sh [--latency] [--screens] PATH-TO-TREVOLA
 set -euo pipefail
 
 latency=0
-if [ "${1:-}" = "--latency" ]; then
-  latency=1
+screens=0
+while [ "${1:-}" = "--latency" ] || [ "${1:-}" = "--screens" ]; do
+  [ "$1" = "--latency" ] && latency=1
+  [ "$1" = "--screens" ] && screens=1
   shift
-fi
-trevola=$(realpath "${1:?usage: window_bench.sh [--latency] PATH-TO-TREVOLA}")
+done
+trevola=$(realpath "${1:?usage: window_bench.sh [--latency] [--screens] PATH-TO-TREVOLA}")
 idle_seconds=10
 
 work=$(mktemp -d)
@@ -41,18 +46,27 @@ start_bench_trevola() {
   win_w=$WIDTH win_h=$HEIGHT
 }
 
-# utime + stime of the program, in clock ticks.
+# utime + stime of the program, in clock ticks: all its threads, or with
+# --main only the thread that runs the program (the others are the renderer's).
 cpu_ticks() {
-  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
+  local stat="/proc/$app_pid/stat"
+  [ "${1:-}" = "--main" ] && stat="/proc/$app_pid/task/$app_pid/stat"
+  sed 's/^.*) //' "$stat" | awk '{ print $12 + $13 }'
 }
 
-measure_idle_cpu() {
-  local before after
+# measure_cpu WHAT GOAL: the program's CPU use over $idle_seconds s, as % of one
+# core, and the share of the thread that runs the program.
+measure_cpu() {
+  local before after main_before main_after
   before=$(cpu_ticks)
+  main_before=$(cpu_ticks --main)
   sleep "$idle_seconds"
   after=$(cpu_ticks)
-  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" \
-    'BEGIN { printf "idle CPU on the editor screen: %.2f %% of one core (%d s)\n", 100 * t / hz / s, s }'
+  main_after=$(cpu_ticks --main)
+  awk -v t=$((after - before)) -v m=$((main_after - main_before)) -v hz="$(getconf CLK_TCK)" \
+    -v s="$idle_seconds" -v what="$1" -v goal="$2" 'BEGIN {
+      printf "%s: %.2f %% of one core, %.2f %% in the program thread (%d s; goal: at most %s %%)\n",
+        what, 100 * t / hz / s, 100 * m / hz / s, s, goal }'
 }
 
 report_first_frame() {
@@ -82,6 +96,45 @@ drag_stroke() {
   xdotool "${args[@]}"
 }
 
+# key_at X Y KEY: the pointer to screen pixel (X, Y), then the key.
+key_at() {
+  local x y
+  read -r x y <<<"$(window_point "$1" "$2")"
+  xdotool mousemove --window "$window" "$x" "$y" sleep 0.3 key "$3"
+}
+
+# Pastes the intro banner into the Strip at four bands, tops 20, 70, 120 and 150
+# (a right click at a band and a second one to confirm), so that the preview
+# has a picture to move over nearly the whole Strip.
+paste_banner_into_strip() {
+  local x y band
+  for band in 25 75 125 175; do
+    read -r x y <<<"$(window_point 280 "$band")"
+    xdotool mousemove --window "$window" "$x" "$y" sleep 0.3 click 3 sleep 0.3 click 3 sleep 0.3
+  done
+  read -r x y <<<"$(window_point 100 100)"
+  xdotool mousemove --window "$window" "$x" "$y" sleep 0.3
+}
+
+measure_screens() {
+  key_at 100 100 space
+  sleep 2
+  measure_cpu "CPU in the full-screen editor, waiting" 2
+  xdotool key space
+  sleep 1
+  paste_banner_into_strip
+  xdotool key 6
+  sleep 1
+  measure_cpu "CPU in the running strip preview at step 1" 25
+  xdotool key x
+  sleep 1
+  xdotool key i
+  sleep 1
+  measure_cpu "CPU in the running screen saver" 25
+  xdotool key x
+  sleep 1
+}
+
 report_latency() {
   local sorted="$work/latency.sorted"
   [ -s "$work/latency" ] || fail "no latency figures written (does the program read the mouse?)"
@@ -108,8 +161,9 @@ start_bench_trevola
 sleep 0.5
 xdotool mousemove --window "$window" 2 2 key space
 sleep 2
-measure_idle_cpu
+measure_cpu "idle CPU on the editor screen" 2
 report_first_frame
+[ "$screens" -eq 1 ] && measure_screens
 if [ "$latency" -eq 1 ]; then
   ticks_before=$(cpu_ticks)
   start_ns=$(date +%s%N)

@@ -5,6 +5,7 @@
 #include "core/tool_panel.h"
 #include "files/file_lookup.h"
 #include "picture/cell_pages.h"
+#include "picture/strip_preview.h"
 #include "picture/strips.h"
 #include "screens/title.h"
 
@@ -13,6 +14,8 @@ namespace trevola::core {
 using platform::LineKind;
 
 namespace {
+
+constexpr int kAlbumPreviewStep = 10;
 
 void allocate(Program& p) {
   try {
@@ -56,8 +59,9 @@ Next startUp(Program& p) {
   picture::stripSlotRestore(m, p.strips);
   if (p.startup.albumStart) {
     m.line(0, 0, 239, 199, 0, LineKind::kFilledBox);
-    p.preview.step = 10;
-    // The strip preview is not built yet; the editor takes over at once.
+    // The album's first Strip is previewed, without an undo snapshot, until a key.
+    p.preview.step = kAlbumPreviewStep;
+    picture::runStripPreview(m, p.canvas, p.buffers, p.preview);
     return Next::kEditorReturn;
   }
   m.line(0, 0, 239, 199, platform::randomColour(m, 15, 0), LineKind::kFilledBox);

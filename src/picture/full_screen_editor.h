@@ -7,6 +7,20 @@
 
 namespace trevola::picture {
 
+inline constexpr int kBlockSize = 4;
+
+// The full-screen brush side for a Canvas brush width: 4, 8, 12, 16 or 20.
+int fullScreenBrushSize(int brushWidth);
+// Key "s": 4, 8, 12, 16, 4, ...; 20 steps to 4 as well.
+int nextFullScreenBrushSize(int size);
+struct BrushCorner {
+  int x = 0;
+  int y = 0;
+};
+// The brush's top-left pixel for a mouse position: on the 4-pixel grid and
+// clamped so that the whole brush stays on the screen.
+BrushCorner fullScreenBrushCorner(const platform::MouseState& mouse, int size);
+
 // Captures the Canvas, runs the editor until a leave key and reads the picture
 // back into the working page, rendered into the Canvas. The caller then redraws
 // the editor screen.

@@ -12,8 +12,20 @@ struct SaverState {
   int colourCounter = 0;
 };
 
-// The dispatcher's "i": captures the Canvas and runs the saver until a key or a
-// mouse button. The editor screen is then redrawn.
+// The zoom of one run: the half-size z of the world window (1..400) and the way
+// it moves.
+struct SaverZoom {
+  int z = 400;
+  int direction = +1;
+};
+
+// Turns the zoom round at either end and moves it on by one: the z drawn with.
+// From the start it gives 398, 397, ..., 1, 3, 4, ..., 400, 398, ...
+int nextZoom(SaverZoom& zoom);
+
+// The dispatcher's "i": captures the Canvas and runs the saver until a key
+// (consumed) or a mouse button, then waits for the buttons to be released. The
+// editor screen is then redrawn.
 void screenSaver(core::Context& context, SaverState& saver);
 
 }  // namespace trevola::screens

@@ -22,7 +22,11 @@ int albumColour(int x, int y) {
 
 class Editor : public ::testing::Test {
  protected:
-  int go(std::vector<ScriptStep> steps) { return run.run(testing::pastTitle() + std::move(steps)); }
+  // With an album, start-up runs the strip preview after the title; a second key leaves it.
+  int go(std::vector<ScriptStep> steps) {
+    auto start = album ? testing::pastTitle() + testing::pastTitle() : testing::pastTitle();
+    return run.run(std::move(start) + std::move(steps));
+  }
   int go(std::string_view text) { return go(script(text)); }
   int cell(int c, int r) const { return run.pixel(3 * c, 3 * r); }
   ScriptStep check(std::function<void()> f) {
@@ -35,10 +39,14 @@ class Editor : public ::testing::Test {
     }
     return cells;
   }
-  void writeAlbum() { testing::writeAlbum(dir.path()); }
+  void writeAlbum() {
+    testing::writeAlbum(dir.path());
+    album = true;
+  }
 
   TempDir dir;
   ProgramRun run{dir.path(), 4242};
+  bool album = false;
 };
 
 // Clears the Canvas, picks colour 4 from the swatches and paints from (30, 30) to (60, 30).

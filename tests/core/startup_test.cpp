@@ -51,7 +51,8 @@ TEST(StartUp, WithAlbumTheSlotsHoldItsColumnsAndSlotFiveRunsIntoTheNextRow) {
   TempDir dir;
   writeAlbum(dir.path(), "TREVOLA.PIX");  // found whatever its case
   ProgramRun run(dir.path());
-  EXPECT_EQ(run.run(testing::pastTitle()), 0);
+  // A second key leaves the strip preview before its first turn.
+  EXPECT_EQ(run.run(testing::pastTitle() + testing::pastTitle()), 0);
   EXPECT_TRUE(run.program.startup.albumStart);
   EXPECT_TRUE(run.program.buffers.albumHeld);
   EXPECT_EQ(run.program.preview.step, 10);
@@ -75,6 +76,38 @@ TEST(StartUp, WithAlbumTheSlotsHoldItsColumnsAndSlotFiveRunsIntoTheNextRow) {
   // The editor was entered through the full redraw: current colour white.
   EXPECT_EQ(run.program.canvas.currentColour, 15);
   EXPECT_EQ(run.pixel(300, 100), albumColour(300, 100)) << "StripColumn shows StripSlot 1";
+}
+
+TEST(StartUp, WithAlbumTheTitleLeadsIntoThePreviewAndOnlyAKeyIntoTheEditor) {
+  TempDir dir;
+  writeAlbum(dir.path());
+  ProgramRun run(dir.path());
+  bool inPreview = false, windowOfTheStrip = true;
+  auto whilePreviewing = testing::probe([&](platform::Machine& m) {
+    inPreview = !m.pointerVisible() && run.program.canvas.currentColour == 0 &&
+                !run.program.canvas.undoAvailable && run.pixel(1, 0) == 0;
+    // Column 0 of the left area holds column 240 of the Strip, from window tops
+    // 0, 10, ..., 140 going down (the probe may come in the middle of a frame).
+    for (int r = 0; r < 50; ++r) {
+      bool fromATop = false;
+      for (int top = 0; top <= 140; top += 10)
+        fromATop = fromATop || run.pixel(0, 4 * r) == albumColour(240, top + r);
+      windowOfTheStrip = windowOfTheStrip && fromATop;
+    }
+  });
+  // "c" ends the preview and is consumed: the Canvas it returns to is not cleared.
+  auto steps = testing::pastTitle() + testing::script("wait 1000\n") +
+               std::vector<platform::ScriptStep>{whilePreviewing} +
+               testing::script("key c\nwait 300\n");
+  EXPECT_EQ(run.run(std::move(steps)), 0);
+  EXPECT_TRUE(inPreview);
+  EXPECT_TRUE(windowOfTheStrip);
+  EXPECT_EQ(run.program.preview.step, 10);
+  EXPECT_EQ(run.program.canvas.currentColour, 15);
+  EXPECT_TRUE(run.machine.pointerVisible());
+  EXPECT_EQ(run.machine.keysWaiting(), 0u);
+  EXPECT_NE(run.pixel(0, 0), 0) << "the Canvas shows the last window, not a cleared Canvas";
+  EXPECT_EQ(run.pixel(0, 0), run.pixel(2, 2)) << "rendered as cells";
 }
 
 TEST(StartUp, TheTitleWaitsForAKeyWhichIsNotACommand) {
