@@ -188,7 +188,8 @@ class ScrollDirection : public Dispatcher, public ::testing::WithParamInterface<
 TEST_P(ScrollDirection, MovesThePictureTheRightWay) {
   const ScrollCase& c = GetParam();
   testing::writeAlbum(dir.path());
-  go(script(kMarkedCell) + std::vector<ScriptStep>{testing::probe([&](platform::Machine&) {
+  // With an album, start-up runs the strip preview after the title; a key leaves it.
+  go(testing::pastTitle() + script(kMarkedCell) + std::vector<ScriptStep>{testing::probe([&](platform::Machine&) {
        run.program.transforms.scrollTarget = c.target;
      })} +
      script(std::string(c.input) + "move 100 100\nwait 100\n"));
