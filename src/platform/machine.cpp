@@ -474,22 +474,14 @@ double Machine::timer() {
 std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int attributes) {
   service(cost::kFileCall);
   (void)attributes;  // only plain files are ever searched for
-  if (namePattern.empty() || namePattern.find('\0') != std::string_view::npos) return {};
-  const fs::path given(std::string{namePattern});
-  const fs::path folder = currentDirectory() / given.parent_path();
-  const std::string pattern = given.filename().string();
+  const DosPath where = dosPath(currentDirectory(), namePattern, NameUse::kPattern);
+  if (where.error != FileError::kNone) return {};
   std::error_code ec;
-  std::vector<fs::directory_entry> entries;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) entries.push_back(entry);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    if (!entry.is_regular_file(ec)) continue;
-    const auto name = dosName(entry.path().filename().string());
-    if (!name || !matchesDosPattern(pattern, *name)) continue;
+  for (const DosEntry& found : dosEntries(where.folder)) {
+    if (!found.entry.is_regular_file(ec) || !matchesDosPattern(where.leaf, found.name83)) continue;
     FindRecord record;
-    record.name = *name;
-    const auto size = entry.file_size(ec);
+    record.name = found.name83;
+    const auto size = found.entry.file_size(ec);
     record.size = ec ? 0 : static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, UINT32_MAX));
     record.attribute = 0x20;
     return record;
