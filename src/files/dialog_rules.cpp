@@ -70,14 +70,4 @@ std::string fullFileName(const std::string& name, FileFormat format) {
   return name + (format == FileFormat::kTrv ? ".trv" : ".ans");
 }
 
-std::optional<platform::FileError> refusedName(std::string_view fullName) {
-  if (fullName.find_first_of("*?:") != std::string_view::npos) {
-    return platform::FileError::kBadFileName;
-  }
-  if (!fullName.empty() && (fullName.front() == '/' || fullName.front() == '\\')) {
-    return platform::FileError::kPathNotFound;
-  }
-  return std::nullopt;
-}
-
 }  // namespace trevola::files

@@ -2,11 +2,8 @@
 // The save/load dialog's decisions as pure functions: hit boxes, what a key
 // does, the name field and the full file name.
 
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/file_channel.h"
 
 namespace trevola::files {
 
@@ -45,10 +42,5 @@ std::string nameAfterKey(const std::string& name, DialogKey action, std::string_
 
 // The entered name with ".trv" or ".ans" appended.
 std::string fullFileName(const std::string& name, FileFormat format);
-
-// A name the dialog refuses before it reaches the file channel: a pattern
-// ("*", "?"), a drive (":") or a path from the root ("/" or "\" first), none
-// of which names a file in the program's directory.
-std::optional<platform::FileError> refusedName(std::string_view fullName);
 
 }  // namespace trevola::files

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "files/ansi_export.h"
-#include "files/dialog_rules.h"
 #include "files/file_lookup.h"
 #include "picture/strips.h"
 
@@ -15,16 +14,6 @@ using platform::Machine;
 namespace {
 
 constexpr int kLeft = picture::kStripLeft;
-
-FileError openBinaryChecked(Machine& machine, std::string_view name) {
-  if (const auto refused = refusedName(name)) return *refused;
-  return machine.openBinary(name);
-}
-
-FileError openTextChecked(Machine& machine, std::string_view name) {
-  if (const auto refused = refusedName(name)) return *refused;
-  return machine.openTextOutput(name);
-}
 
 // Packs the StripColumn and encodes it; the run words are also kept in the
 // ScratchBlock from entry 1, the run list store they are written from.
@@ -116,7 +105,7 @@ void drawStripColumn(Machine& machine, const TrvPicture& picture) {
 FileError oneStripSave(core::Context& c, std::string_view name) {
   c.hidePointer();
   const RunWords words = packAndEncode(c);
-  FileError error = openBinaryChecked(c.machine, name);
+  FileError error = c.machine.openBinary(name);
   if (error == FileError::kNone) {
     error = c.machine.writeWord(1);
     if (error == FileError::kNone) error = writeStrip(c.machine, words);
@@ -128,7 +117,7 @@ FileError oneStripSave(core::Context& c, std::string_view name) {
 
 FileError fiveStripSave(core::Context& c, std::string_view name) {
   c.hidePointer();
-  FileError error = openBinaryChecked(c.machine, name);
+  FileError error = c.machine.openBinary(name);
   if (error != FileError::kNone) {
     c.showPointer();
     return error;
@@ -157,7 +146,7 @@ FileError fiveStripSave(core::Context& c, std::string_view name) {
 }
 
 LoadResult oneStripLoad(core::Context& c, std::string_view name) {
-  if (const FileError error = openBinaryChecked(c.machine, name); error != FileError::kNone) {
+  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
@@ -165,7 +154,7 @@ LoadResult oneStripLoad(core::Context& c, std::string_view name) {
 
 LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
-  if (const FileError error = openBinaryChecked(c.machine, name); error != FileError::kNone) {
+  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   const TrvContents contents = readFile(c.machine, TrvRead::kWholeFile);
@@ -179,7 +168,7 @@ LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
 }
 
 FileError ansiExport(core::Context& c, std::string_view name, bool doublePixel) {
-  FileError error = openTextChecked(c.machine, name);
+  FileError error = c.machine.openTextOutput(name);
   if (error != FileError::kNone) return error;
   c.hidePointer();
   const TrvPicture picture = readStripColumn(c.machine);

@@ -10,8 +10,6 @@
 namespace trevola::files {
 namespace {
 
-using platform::FileError;
-
 TEST(DialogRules, HitBoxesAreOpenAtTheirEdges) {
   EXPECT_FALSE(inStripColumn(240));
   EXPECT_TRUE(inStripColumn(241));
@@ -86,23 +84,6 @@ TEST(DialogRules, NameFieldHoldsEightCharacters) {
   EXPECT_EQ(nameAfterKey("", DialogKey::kBackspace, "\b"), "");
   EXPECT_EQ(fullFileName("a b", FileFormat::kTrv), "a b.trv");
   EXPECT_EQ(fullFileName("PIC", FileFormat::kAnsi), "PIC.ans");
-}
-
-TEST(DialogRules, NamesOutsideTheProgramsDirectoryAreRefused) {
-  struct Case {
-    const char* name;
-    std::optional<FileError> refused;
-  };
-  const std::vector<Case> cases = {
-      {"pic.trv", std::nullopt},
-      {"a b.trv", std::nullopt},
-      {"a*.trv", FileError::kBadFileName},
-      {"a?.ans", FileError::kBadFileName},
-      {"a:b.trv", FileError::kBadFileName},
-      {"/etc.trv", FileError::kPathNotFound},
-      {"\\x.trv", FileError::kPathNotFound},
-  };
-  for (const Case& c : cases) EXPECT_EQ(refusedName(c.name), c.refused) << c.name;
 }
 
 }  // namespace

@@ -409,20 +409,25 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
     const char* name;
     const char* keys;  // after typing the name
     const char* message;
+    bool readOnly = false;  // ab.trv may not be written
   };
   const std::vector<Case> cases = {
       {"sub/x", "key enter\n", "Path not found"},
       {"/x", "key enter\n", "Path not found"},
-      {"a:b", "key enter\n", "Bad file name"},
+      {"a:b", "key enter\n", "Path not found"},
       // The pattern finds ab.trv, so the overwrite prompt comes first.
       {"a*", "key enter\nkey o\n", "Bad file name"},
       // LOAD looks the pattern up too, then refuses it.
       {"a*", "click left 120 165\n", "Bad file name"},
+      {"ab", "key enter\nkey o\n", "Path/File access error", true},
   };
   for (const Case& c : cases) {
     const testing::TempDir here;
     testing::ProgramRun session(here.path(), 3600);
     here.write("ab.trv", std::string("keep"));
+    if (c.readOnly) {
+      std::filesystem::permissions(here / "ab.trv", std::filesystem::perms::owner_read);
+    }
     auto steps = testing::pastTitle() + script(std::string("key l\nkey tab\ntype ") + c.name +
                                                "\n" + c.keys + "wait 1000\n");
     steps = steps + std::vector<ScriptStep>{probe([&](platform::Machine& m) {
