@@ -356,6 +356,15 @@ TEST_F(DialogSession, TheNameKeepsEightCharactersAndSurvivesReopening) {
   EXPECT_FALSE(exists("a bcdefz.ans"));
 }
 
+TEST_F(DialogSession, TheToolPanelsSaveAndLoadButtonsOpenTheDialog) {
+  // SAVE opens it with ANSI, LOAD with TRV; the name is kept between openings.
+  EXPECT_EQ(run.run(start("move 100 100\nclick left 25 195\ntype n\nkey enter\nwait 2000\n"
+                          "move 100 100\nclick left 65 195\nkey enter\nwait 2000\n")),
+            0);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"n.ans", "n.trv"}));
+  EXPECT_EQ(dir.readText("n.ans"), doublePixelExport(patternPicture(1)));
+}
+
 TEST_F(DialogSession, SaveClickNeedsAName) {
   auto steps = start("key tab\nclick left 50 165\nwait 2000\n");
   steps = steps + std::vector<ScriptStep>{
