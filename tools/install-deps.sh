@@ -3,7 +3,8 @@
 # skipping what is there already.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev googletest
-          xvfb xauth xdotool x11-apps imagemagick clang-format)
+          xvfb xauth xdotool x11-apps imagemagick clang-format
+          ansilove clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
