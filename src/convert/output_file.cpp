@@ -54,8 +54,13 @@ bool checkTarget(const fs::path& target, bool replace, std::string& error) {
 
 }  // namespace
 
-bool writeWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes, bool replace,
+bool writeWholeFile(const fs::path& name, std::span<const std::uint8_t> bytes, bool replace,
                     std::string& error) {
+  // Through a symbolic link the file it names is replaced, not the link.
+  std::error_code ec;
+  const bool link = fs::is_symlink(name, ec);
+  const fs::path target = link ? fs::weakly_canonical(name, ec) : name;
+  if (link && ec) return error = "cannot be written: " + ec.message(), false;
   if (!checkTarget(target, replace, error)) return false;
   const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();

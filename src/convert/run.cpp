@@ -77,11 +77,20 @@ fs::path outputFor(const Plan& plan, const fs::path& input) {
   }
 }
 
+// The path with links and dot segments resolved, to tell when two names are one file.
+fs::path resolved(const fs::path& file) {
+  std::error_code ec;
+  const fs::path path = fs::weakly_canonical(file, ec);
+  return ec ? fs::absolute(file, ec).lexically_normal() : path;
+}
+
 class Batch {
  public:
   Batch(const Options& options, const Plan& plan, std::ostream& out, std::ostream& messages,
         bool terminal)
-      : options_(options), plan_(plan), out_(out), messages_(messages), terminal_(terminal) {}
+      : options_(options), plan_(plan), out_(out), messages_(messages), terminal_(terminal) {
+    for (const std::string& input : options.inputs) inputs_.insert(resolved(input));
+  }
 
   int run() {
     const std::size_t total = options_.inputs.size();
@@ -138,8 +147,10 @@ class Batch {
   void writeOutput(const std::string& input, const fs::path& output,
                    const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
-    if (fs::equivalent(input, output, ec)) return fail(output.string(), "is the input itself");
-    if (!written_.insert(fs::absolute(output, ec).lexically_normal()).second) {
+    if (fs::equivalent(input, output, ec) || inputs_.contains(resolved(output))) {
+      return fail(output.string(), "is an input of this run and stays as it is");
+    }
+    if (!written_.insert(resolved(output)).second) {
       return fail(output.string(), "is the output of an earlier input already");
     }
     std::string error;
@@ -152,6 +163,7 @@ class Batch {
   std::ostream& messages_;
   bool terminal_;
   bool failed_ = false;
+  std::set<fs::path> inputs_;
   std::set<fs::path> written_;
 };
 

@@ -493,5 +493,19 @@ TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
       << batch.errors;
 }
 
+TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
+  const TempDir work;
+  const std::array<Strip, 1> one{colourfulStrip(0)};
+  writeFile(work.path() / "one.trv", saveTrv(one));
+  const Bytes picture = png::encodeVgaPng(colourfulStrip(9), 80, 200);
+  writeFile(work.path() / "one.png", picture);
+  const Ran batch = convert(work.path(), "--force --to png one.trv one.png");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is an input of this run and stays as it is"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
+}
+
 }  // namespace
 }  // namespace trevola::convert
