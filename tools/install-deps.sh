@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing TREVOLA need,
 # skipping what is there already.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev googletest ansilove
-          xvfb xauth xdotool x11-apps imagemagick clang-format)
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
+          xvfb xauth xdotool x11-apps imagemagick clang-format
+          ansilove clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
