@@ -215,6 +215,54 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
   EXPECT_TRUE(text(readFile(work.path() / "double.ans")) == files::doublePixelExport(slots[2]));
 }
 
+// Runs a play script of tests/data/play in `directory`, as the program's own session.
+void playSession(const fs::path& directory, const std::string& script) {
+  const Ran played = run(directory, quoted(TREVOLA_PLAY) + " --seed 3600 " +
+                                        quoted(std::string(TREVOLA_TEST_DATA) + "/play/" + script));
+  ASSERT_EQ(played.status, 0) << played.errors;
+}
+
+TEST(ConvertTool, ConversionsEqualTheFilesTheProgramSavedAndExported) {
+  const TempDir work;
+  // The Strip painted in StripSlot 1, saved four ways: art.ans (double) and art.trv (one strip)
+  // from the dialog's double-pixel preview, which shows its two bright colours in one cell as
+  // the upper one; art1.ans (single) and all.trv (five strips) from the Strip as stored.
+  playSession(work.path(), "files_save_export.play");
+  struct Case {
+    std::string arguments, converted, programs;
+  };
+  for (const Case& c : {Case{"art.trv -o c.ans", "c.ans", "art.ans"},
+                        Case{"all.trv --strip 1 -o c2.ans", "c2.ans", "art.ans"},
+                        Case{"all.trv --strip 1 --single -o c1.ans", "c1.ans", "art1.ans"},
+                        Case{"art.ans -o c.trv", "c.trv", "art.trv"}}) {
+    const Ran converted = convert(work.path(), c.arguments);
+    ASSERT_EQ(converted.status, 0) << c.arguments << ": " << converted.errors;
+    EXPECT_TRUE(readFile(work.path() / c.converted) == readFile(work.path() / c.programs))
+        << c.arguments << " gives " << c.programs;
+  }
+  // The single-pixel export read back is the stored Strip.
+  ASSERT_EQ(convert(work.path(), "art1.ans -o stored.trv").status, 0);
+  EXPECT_EQ(loadedStrip(work.path() / "stored.trv"), loadedStrip(work.path() / "all.trv", 0));
+  EXPECT_NE(loadedStrip(work.path() / "stored.trv"), loadedStrip(work.path() / "art.trv"));
+}
+
+TEST(ConvertTool, AFiveStripTrvWrittenByTheConverterLoadsInTheProgram) {
+  const TempDir work;
+  Screen album{};
+  for (std::size_t i = 0; i < album.size(); ++i) {
+    album[i] = static_cast<std::uint8_t>((i % 320 / 3 + i / 320 / 5) % 16);
+  }
+  writeFile(work.path() / "album.pix", Bytes(album.begin(), album.end()));
+  ASSERT_EQ(convert(work.path(), "album.pix -o in.trv").status, 0);
+  // Loads in.trv with the whole-file load and exports StripSlot 3 single-pixel as slot3.ans.
+  playSession(work.path(), "files_load_export.play");
+  ASSERT_EQ(convert(work.path(), "in.trv --strip 3 --single -o c3.ans").status, 0);
+  const Bytes programs = readFile(work.path() / "slot3.ans");
+  ASSERT_FALSE(programs.empty());
+  EXPECT_TRUE(readFile(work.path() / "c3.ans") == programs);
+  EXPECT_TRUE(text(programs) == files::singlePixelExport(stripAt(album, 80)));
+}
+
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
   int columns = 0, rows = 0;
