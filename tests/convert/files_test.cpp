@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,26 @@ TEST(ConvertAnsiReader, ThePixelModeFollowsTheGlyphsOrTheLineCount) {
   EXPECT_TRUE(readAnsi(bytesOf(fullBlocks), PixelMode::kDouble).doublePixel);
   EXPECT_TRUE(readAnsi(bytesOf(fullBlocks + "\xdc"), PixelMode::kAuto).doublePixel);
   EXPECT_TRUE(readAnsi(bytesOf("\xdb\r\n\xdb\r\n"), PixelMode::kAuto).doublePixel);
+}
+
+// Files of other tools can hold anything: every byte string gives a picture of
+// the 16 colours, and the reader stays inside its buffers (checked under ASan).
+TEST(ConvertAnsiReader, AnyBytesGiveAPictureOfStandardColours) {
+  std::mt19937 random(7);
+  // Mostly the bytes that steer the reader, so that sequences and wraps are common.
+  const std::string steering = "\x1b[;0123456789mABCDHf\r\n\x1a \xdb\xdc\xdf\xe2\x96\x80\x84\x88";
+  for (int file = 0; file < 300; ++file) {
+    Bytes bytes(static_cast<std::size_t>(random() % 4000));
+    for (auto& b : bytes) {
+      b = random() % 4 == 0 ? static_cast<std::uint8_t>(random())
+                            : static_cast<std::uint8_t>(steering[random() % steering.size()]);
+    }
+    for (const PixelMode mode : {PixelMode::kAuto, PixelMode::kSingle, PixelMode::kDouble}) {
+      const AnsiPicture read = readAnsi(bytes, mode);
+      ASSERT_TRUE(std::all_of(read.strip.begin(), read.strip.end(), [](auto c) { return c < 16; }))
+          << "file " << file;
+    }
+  }
 }
 
 TEST(ConvertAnsiOutput, Utf8ReplacesOnlyTheBlocks) {
