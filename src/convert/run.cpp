@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kInputLimit = 64u * 1024 * 1024;
 constexpr std::string_view kName = "trevola-convert: ";
+constexpr const char* kUnknownFormat =
+    "cannot tell its format from the name (.trv, .pix, .ans or .png)";
 
 enum class Destination { kStandardOutput, kDirectory, kFile, kBesideInput };
 
@@ -30,33 +32,43 @@ bool isDirectoryName(const std::string& name) {
   return name.ends_with('/') || fs::is_directory(name, ec);
 }
 
+// Outputs into a directory, or beside each input without -o: the format from --to.
+bool planByFormat(const Options& options, Plan& plan, std::string& error) {
+  if (!options.to) {
+    error = options.output ? "-o DIR needs --to FORMAT"
+                           : "without -o, --to FORMAT says what to write beside each input";
+    return false;
+  }
+  plan.to = *options.to;
+  plan.destination = options.output ? Destination::kDirectory : Destination::kBesideInput;
+  if (options.output) plan.output = *options.output;
+  return true;
+}
+
+// One output file: the format from its name.
+bool planFile(const Options& options, Plan& plan, std::string& error) {
+  if (options.inputs.size() > 1) return error = "several inputs need -o DIR, a directory", false;
+  const auto named = formatOfName(*options.output);
+  if (!named) {
+    error = "cannot tell the format of '" + *options.output + "' (.trv, .pix, .ans or .png)";
+    return false;
+  }
+  if (options.to && *options.to != *named) return error = "--to and the name of -o disagree", false;
+  plan = {Destination::kFile, *named, fs::path(*options.output)};
+  return true;
+}
+
 // Where the outputs go and in which format; false with a message on bad usage.
 bool makePlan(const Options& options, Plan& plan, std::string& error) {
-  const bool several = options.inputs.size() > 1;
   if (options.output == "-") {
-    if (several) return error = "-o - takes one input", false;
+    if (options.inputs.size() > 1) return error = "-o - takes one input", false;
     plan = {Destination::kStandardOutput, options.to.value_or(Format::kAns), {}};
     return true;
   }
   if (!options.output || isDirectoryName(*options.output)) {
-    if (!options.to) {
-      return error = options.output
-                         ? "-o DIR needs --to FORMAT"
-                         : "without -o, --to FORMAT says what to write beside each input",
-             false;
-    }
-    plan = {options.output ? Destination::kDirectory : Destination::kBesideInput, *options.to,
-            options.output ? fs::path(*options.output) : fs::path()};
-    return true;
+    return planByFormat(options, plan, error);
   }
-  if (several) return error = "several inputs need -o DIR, a directory", false;
-  const auto named = formatOfName(*options.output);
-  if (!named)
-    return error = "cannot tell the format of '" + *options.output + "' (.trv, .pix, .ans or .png)",
-           false;
-  if (options.to && *options.to != *named) return error = "--to and the name of -o disagree", false;
-  plan = {Destination::kFile, *named, fs::path(*options.output)};
-  return true;
+  return planFile(options, plan, error);
 }
 
 bool checkOptionsFit(const Options& options, Format to, std::string& error) {
@@ -126,8 +138,7 @@ class Batch {
 
   void convertOne(const std::string& input) {
     const auto from = formatOfName(input);
-    if (!from)
-      return fail(input, "cannot tell its format from the name (.trv, .pix, .ans or .png)");
+    if (!from) return fail(input, kUnknownFormat);
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!readWholeFile(input, kInputLimit, bytes, error)) return fail(input, error);
@@ -167,23 +178,31 @@ class Batch {
   std::set<fs::path> written_;
 };
 
+// Prints what one file holds, each fact indented under its name.
+bool describeOne(const std::string& input, const Options& options, std::ostream& out,
+                 std::string& error) {
+  const auto format = formatOfName(input);
+  if (!format) return error = kUnknownFormat, false;
+  std::vector<std::uint8_t> bytes;
+  std::string info;
+  if (!readWholeFile(input, kInputLimit, bytes, error) ||
+      !describeBytes(bytes, *format, options, info, error)) {
+    return false;
+  }
+  out << input << "\n";
+  for (std::size_t at = 0; at < info.size();) {
+    const std::size_t end = info.find('\n', at);
+    out << "  " << info.substr(at, end - at + 1);
+    at = end + 1;
+  }
+  return true;
+}
+
 int describe(const Options& options, std::ostream& out, std::ostream& messages) {
   int status = kExitConverted;
   for (const std::string& input : options.inputs) {
-    const auto format = formatOfName(input);
-    std::vector<std::uint8_t> bytes;
-    std::string info, error;
-    if (!format) error = "cannot tell its format from the name (.trv, .pix, .ans or .png)";
-    if (format && readWholeFile(input, kInputLimit, bytes, error) &&
-        describeBytes(bytes, *format, options, info, error)) {
-      out << input << "\n";
-      for (std::size_t at = 0; at < info.size();) {
-        const std::size_t end = info.find('\n', at);
-        out << "  " << info.substr(at, end - at + 1);
-        at = end + 1;
-      }
-      continue;
-    }
+    std::string error;
+    if (describeOne(input, options, out, error)) continue;
     messages << kName << input << ": " << error << "\n";
     status = kExitFileFailed;
   }
