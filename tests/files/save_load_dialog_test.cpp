@@ -416,6 +416,8 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
       {"a:b", "key enter\n", "Bad file name"},
       // The pattern finds ab.trv, so the overwrite prompt comes first.
       {"a*", "key enter\nkey o\n", "Bad file name"},
+      // LOAD looks the pattern up too, then refuses it.
+      {"a*", "click left 120 165\n", "Bad file name"},
   };
   for (const Case& c : cases) {
     const testing::TempDir here;
