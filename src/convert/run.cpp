@@ -50,7 +50,8 @@ bool planFile(const Options& options, Plan& plan, std::string& error) {
   if (options.inputs.size() > 1) return error = "several inputs need -o DIR, a directory", false;
   const auto named = formatOfName(*options.output);
   if (!named) {
-    error = "cannot tell the format of '" + *options.output + "' (.trv, .pix, .ans or .png)";
+    error = "cannot tell the format of '" + *options.output +
+            "' (.trv, .pix, .ans or .png; a directory must exist or end in /)";
     return false;
   }
   if (options.to && *options.to != *named) return error = "--to and the name of -o disagree", false;
