@@ -43,6 +43,14 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// Gives the temporary file its mode and bytes and closes it: 0, or the error number.
+int fillAndClose(int fd, mode_t mode, std::span<const std::uint8_t> bytes) {
+  const bool filled = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes);
+  const int code = filled ? 0 : errno;
+  if (::close(fd) != 0 && filled) return errno;
+  return code;
+}
+
 bool checkTarget(const fs::path& target, bool replace, std::string& error) {
   struct stat existing {};
   if (::lstat(target.c_str(), &existing) != 0) return true;
@@ -66,11 +74,9 @@ bool writeWholeFile(const fs::path& name, std::span<const std::uint8_t> bytes, b
   std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return error = "cannot be written: " + systemError(errno), false;
-  const bool written = ::fchmod(fd, modeFor(target)) == 0 && writeAll(fd, bytes);
-  const int writeError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  const int code = written && closed ? errno : (written ? errno : writeError);
+  int code = fillAndClose(fd, modeFor(target), bytes);
+  if (code == 0 && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  if (code == 0) code = errno;
   ::unlink(temporary.c_str());
   error = "cannot be written: " + systemError(code);
   return false;
