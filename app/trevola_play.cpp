@@ -21,7 +21,7 @@
 #include "core/program.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "platform/png_writer.h"
+#include "png/png_image.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ bool endsWithPng(const fs::path& file) {
 
 bool writeScreen(const fs::path& file, std::span<const std::uint8_t> screen) {
   std::vector<std::uint8_t> bytes(screen.begin(), screen.end());
-  if (endsWithPng(file)) bytes = trevola::platform::encodeScreenPng(screen);
+  if (endsWithPng(file)) bytes = trevola::png::encodeScreenPng(screen);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

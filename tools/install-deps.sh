@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing TREVOLA need,
 # skipping what is there already.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev googletest
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
           xvfb xauth xdotool x11-apps imagemagick clang-format
           ansilove clang libclang-rt-14-dev)
 missing=()

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "png/png_image.h"
 #include "support/harness.h"
-#include "support/png_decode.h"
 
 namespace trevola {
 namespace {
@@ -171,11 +171,11 @@ TEST(PlayTool, PngScreenHoldsTheSamePixelsAsTheRawOne) {
   writeFile(work.path() / "script", "key x\n");
   const Played played = play(work.path(), "--seed 123 --screen Screen.PNG script");
   ASSERT_EQ(played.status, 0) << played.errors;
-  test::DecodedPng png;
+  png::IndexedImage png;
   std::string error;
-  ASSERT_TRUE(test::decodePng(readFile(work.path() / "Screen.PNG"), png, error)) << error;
-  EXPECT_EQ(png.width, 320u);
-  EXPECT_EQ(png.height, 200u);
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "Screen.PNG"), png, error)) << error;
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
   EXPECT_EQ(png.pixels, raw);
 }
 

@@ -1,0 +1,37 @@
+// trevola-convert: TREVOLA's files on the command line. Converts between
+// .trv, .pix, .ans and .png with the program's own encoders and decoders.
+//
+// Exit status: 0 when every input was converted, 1 when a file could not be
+// converted (the others still are), 2 for bad usage.
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/options.h"
+#include "convert/run.h"
+
+int main(int argc, char** argv) {
+  using namespace trevola::convert;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  if (!parseOptions(args, options, error)) {
+    std::cerr << "trevola-convert: " << error << "\n" << usageText();
+    return kExitBadUsage;
+  }
+  if (options.help) {
+    std::cout << usageText();
+    return kExitConverted;
+  }
+  try {
+    return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  } catch (const std::exception& e) {
+    std::cerr << "trevola-convert: " << e.what() << "\n";
+    return kExitFileFailed;
+  }
+}

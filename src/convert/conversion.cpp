@@ -1,0 +1,240 @@
+#include "convert/conversion.h"
+
+#include <algorithm>
+
+#include "convert/colour_fit.h"
+#include "convert/trv_file.h"
+#include "files/ansi_export.h"
+#include "png/png_image.h"
+
+namespace trevola::convert {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kDoubleTextLines = kStripHeight / 2 + 1;  // with the credit line
+constexpr int kSingleTextLines = kStripHeight + 1;
+
+// The pictures an input gives: strips (TRV, ANSI, PNG fitted to a strip) or an
+// album screen (.pix, PNG fitted to the screen).
+struct Source {
+  std::vector<Strip> strips;
+  Screen screen{};
+  std::vector<std::string> warnings;
+};
+
+std::string count(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+bool readTrvSource(std::span<const std::uint8_t> input, Source& source, std::string& error) {
+  LoadedTrv loaded;
+  if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+  if (const auto note = damageNote(loaded)) {
+    source.warnings.push_back(*note + "; converted as the program loads it");
+  }
+  source.strips = loaded.strips;
+  return true;
+}
+
+void readPixSource(std::span<const std::uint8_t> input, Source& source) {
+  const std::size_t used = std::min(input.size(), source.screen.size());
+  std::copy_n(input.begin(), used, source.screen.begin());
+  if (input.size() < source.screen.size()) {
+    source.warnings.push_back("holds " + count(static_cast<int>(input.size()), "byte", "bytes") +
+                              ", not 64000: the rest of the screen is black");
+  } else if (input.size() > source.screen.size()) {
+    source.warnings.push_back("is longer than 64000 bytes: only the first 64000 are the screen");
+  }
+}
+
+void readAnsiSource(std::span<const std::uint8_t> input, const Options& options, Source& source) {
+  const AnsiPicture picture = readAnsi(input, options.pixelMode);
+  source.strips = {picture.strip};
+  if (picture.otherCharacters > 0) {
+    source.warnings.push_back(count(picture.otherCharacters, "character", "characters") +
+                              " other than spaces and blocks, each taken as its background colour");
+  }
+  if (picture.linesBeyond > 0) {
+    source.warnings.push_back(count(picture.linesBeyond, "line", "lines") +
+                              " below the picture not read");
+  }
+  if (picture.otherSequences > 0) {
+    source.warnings.push_back(count(picture.otherSequences, "escape sequence", "escape sequences") +
+                              " other than colours and cursor moves skipped");
+  }
+}
+
+bool readPngSource(std::span<const std::uint8_t> input, Format to, Source& source,
+                   std::string& error) {
+  png::RgbImage image;
+  if (!png::decodeRgbPng(input, image, error)) {
+    error = "cannot read the PNG: " + error;
+    return false;
+  }
+  if (to == Format::kPix) {
+    source.screen = fitScreen(image);
+  } else {
+    source.strips = {fitStrip(image)};
+  }
+  return true;
+}
+
+bool readSource(std::span<const std::uint8_t> input, Format from, Format to, const Options& options,
+                Source& source, std::string& error) {
+  switch (from) {
+    case Format::kTrv:
+      return readTrvSource(input, source, error);
+    case Format::kPix:
+      readPixSource(input, source);
+      return true;
+    case Format::kAns:
+      readAnsiSource(input, options, source);
+      return true;
+    case Format::kPng:
+      return readPngSource(input, to, source, error);
+  }
+  return false;
+}
+
+// The one strip an .ans or .png is made of.
+bool chosenStrip(const Source& source, Format from, const Options& options, Strip& strip,
+                 std::string& error) {
+  if (from == Format::kPix) {
+    strip = stripAt(source.screen, options.column);
+    return true;
+  }
+  const std::size_t index = from == Format::kTrv ? static_cast<std::size_t>(options.strip - 1) : 0;
+  if (index >= source.strips.size()) {
+    error = "holds " + count(static_cast<int>(source.strips.size()), "strip", "strips") +
+            ", so there is no strip " + std::to_string(options.strip);
+    return false;
+  }
+  strip = source.strips[index];
+  return true;
+}
+
+Bytes ansiBytes(const Strip& strip, const Options& options) {
+  const bool doublePixel = options.pixelMode != PixelMode::kSingle;
+  std::string text =
+      doublePixel ? files::doublePixelExport(strip) : files::singlePixelExport(strip);
+  if (options.utf8) text = blocksAsUtf8(text);
+  Bytes bytes(text.begin(), text.end());
+  if (options.sauce) {
+    const SauceText facts{static_cast<std::uint32_t>(bytes.size()), 80,
+                          doublePixel ? kDoubleTextLines : kSingleTextLines, sauceDate()};
+    const Bytes trailer = sauceTrailer(*options.sauce, facts);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  }
+  return bytes;
+}
+
+Bytes pngBytes(const Source& source, Format from, const Strip& strip, const Options& options) {
+  std::vector<std::uint8_t> pixels;
+  int width = kStripWidth;
+  if (from == Format::kPix) {
+    pixels.assign(source.screen.begin(), source.screen.end());
+    width = platform::kScreenWidth;
+  } else if (from == Format::kTrv && options.all) {
+    pixels = stripsSideBySide(source.strips);
+    width = kStripWidth * static_cast<int>(source.strips.size());
+  } else {
+    pixels.assign(strip.begin(), strip.end());
+  }
+  const int height = kStripHeight;
+  return png::encodeVgaPng(enlarge(pixels, width, height, options.scale), width * options.scale,
+                           height * options.scale);
+}
+
+int pixelsOutsideStandardColours(std::span<const Strip> strips) {
+  int outside = 0;
+  for (const Strip& strip : strips) {
+    outside += static_cast<int>(
+        std::count_if(strip.begin(), strip.end(), [](std::uint8_t c) { return c > 15; }));
+  }
+  return outside;
+}
+
+Bytes trvBytes(Source& source, Format from) {
+  if (from == Format::kPix) {
+    const auto slots = stripsFromAlbum(source.screen);
+    source.strips.assign(slots.begin(), slots.end());
+    if (const int outside = pixelsOutsideStandardColours(source.strips)) {
+      source.warnings.push_back(count(outside, "pixel", "pixels") +
+                                " outside the 16 standard colours saved as the nearest of them");
+    }
+  }
+  return saveTrv(source.strips);
+}
+
+bool writeTarget(Source& source, Format from, Format to, const Options& options, Bytes& bytes,
+                 std::string& error) {
+  if (to == Format::kTrv) {
+    bytes = trvBytes(source, from);
+    return true;
+  }
+  if (to == Format::kPix) {
+    const Screen album = from == Format::kPng ? source.screen : albumFromStrips(source.strips);
+    bytes.assign(album.begin(), album.end());
+    return true;
+  }
+  Strip strip{};
+  const bool needsStrip = !(to == Format::kPng && (from == Format::kPix || options.all));
+  if (needsStrip && !chosenStrip(source, from, options, strip, error)) return false;
+  bytes = to == Format::kAns ? ansiBytes(strip, options) : pngBytes(source, from, strip, options);
+  return true;
+}
+
+std::string ansiInfo(std::span<const std::uint8_t> input, const Options& options) {
+  const AnsiPicture picture = readAnsi(input, options.pixelMode);
+  return std::string("format: ANSI\npixels a cell: ") + (picture.doublePixel ? "2" : "1") +
+         "\nother characters: " + std::to_string(picture.otherCharacters) +
+         "\nlines below the picture: " + std::to_string(picture.linesBeyond) +
+         "\nother escape sequences: " + std::to_string(picture.otherSequences) + "\n";
+}
+
+}  // namespace
+
+bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
+                  const Options& options, Converted& result, std::string& error) {
+  if (from == to) {
+    error = "is a " + std::string(extensionOf(from)) + " file already";
+    return false;
+  }
+  Source source;
+  if (!readSource(input, from, to, options, source, error)) return false;
+  if (!writeTarget(source, from, to, options, result.bytes, error)) return false;
+  result.warnings = std::move(source.warnings);
+  return true;
+}
+
+bool describeBytes(std::span<const std::uint8_t> input, Format format, const Options& options,
+                   std::string& info, std::string& error) {
+  switch (format) {
+    case Format::kTrv: {
+      LoadedTrv loaded;
+      if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+      info = trvInfo(loaded);
+      return true;
+    }
+    case Format::kPix:
+      info = "format: album screen image\nbytes: " + std::to_string(input.size()) +
+             (input.size() == 64000 ? "\n" : " (a full screen is 64000)\n");
+      return true;
+    case Format::kAns:
+      info = ansiInfo(input, options);
+      return true;
+    case Format::kPng: {
+      png::RgbImage image;
+      if (!png::decodeRgbPng(input, image, error))
+        return error = "cannot read the PNG: " + error, false;
+      info = "format: PNG\nsize: " + std::to_string(image.width) + " x " +
+             std::to_string(image.height) + "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace trevola::convert

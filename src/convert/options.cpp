@@ -1,0 +1,162 @@
+#include "convert/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+namespace trevola::convert {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Format>, 4> kExtensions{{
+    {".trv", Format::kTrv},
+    {".pix", Format::kPix},
+    {".ans", Format::kAns},
+    {".png", Format::kPng},
+}};
+
+bool parseNumber(std::string_view text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end && value >= low && value <= high;
+}
+
+bool takeNumber(std::string_view name, std::string_view text, int low, int high, int& value,
+                std::string& error) {
+  if (parseNumber(text, low, high, value)) return true;
+  error = std::string(name) + " takes a number from " + std::to_string(low) + " to " +
+          std::to_string(high) + ", not '" + std::string(text) + "'";
+  return false;
+}
+
+bool takeFormat(std::string_view text, Options& options, std::string& error) {
+  options.to = formatOfName("." + std::string(text));
+  if (options.to) return true;
+  error = "--to takes trv, pix, ans or png, not '" + std::string(text) + "'";
+  return false;
+}
+
+bool takeSauce(std::string_view text, Options& options, std::string& error) {
+  SauceFields fields;
+  if (!parseSauceFields(text, fields, error)) return false;
+  options.sauce = fields;
+  return true;
+}
+
+// The options that take a value; false with a message when the value is bad.
+bool takeValue(std::string_view name, std::string_view value, Options& options,
+               std::string& error) {
+  if (name == "-o") {
+    if (options.output) return error = "-o may be given once", false;
+    options.output = std::string(value);
+    return true;
+  }
+  if (name == "--to") return takeFormat(value, options, error);
+  if (name == "--strip") return takeNumber(name, value, 1, kStripSlots, options.strip, error);
+  if (name == "--scale") return takeNumber(name, value, 1, kMaxScale, options.scale, error);
+  if (name == "--column") return takeNumber(name, value, 0, kLastColumn, options.column, error);
+  return takeSauce(value, options, error);
+}
+
+bool takesValue(std::string_view arg) {
+  return arg == "-o" || arg == "--to" || arg == "--strip" || arg == "--scale" ||
+         arg == "--column" || arg == "--sauce";
+}
+
+bool takeFlag(std::string_view arg, Options& options) {
+  if (arg == "--single" || arg == "--double") {
+    options.pixelMode = arg == "--single" ? PixelMode::kSingle : PixelMode::kDouble;
+  } else if (arg == "--all") {
+    options.all = true;
+  } else if (arg == "--utf8") {
+    options.utf8 = true;
+  } else if (arg == "--info") {
+    options.info = true;
+  } else if (arg == "--force") {
+    options.force = true;
+  } else if (arg == "--progress") {
+    options.progress = true;
+  } else if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool checkCombination(const Options& options, std::string& error) {
+  if (options.help) return true;
+  if (options.inputs.empty()) return error = "no input file given", false;
+  if (options.info && (options.output || options.to)) {
+    return error = "--info prints what the files hold and writes no output", false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Format> formatOfName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string extension(name.substr(dot));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& [text, format] : kExtensions) {
+    if (extension == text) return format;
+  }
+  return std::nullopt;
+}
+
+std::string_view extensionOf(Format format) {
+  for (const auto& [text, f] : kExtensions) {
+    if (f == format) return text;
+  }
+  return "";
+}
+
+bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
+  bool onlyInputs = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.inputs.emplace_back(arg);
+    } else if (arg == "--") {
+      onlyInputs = true;
+    } else if (takesValue(arg)) {
+      if (i + 1 >= args.size()) return error = std::string(arg) + " needs a value", false;
+      if (!takeValue(arg, args[++i], options, error)) return false;
+    } else if (!takeFlag(arg, options)) {
+      return error = "unknown option '" + std::string(arg) + "'", false;
+    }
+  }
+  return checkCombination(options, error);
+}
+
+std::string_view usageText() {
+  return "usage: trevola-convert [options] INPUT... [-o OUTPUT]\n"
+         "       trevola-convert --info FILE...\n"
+         "Converts between .trv, .pix, .ans and .png.\n"
+         "  -o FILE|DIR|-   the output file, a directory for several inputs, or - for\n"
+         "                  standard output (an .ans unless --to says otherwise)\n"
+         "  --to FORMAT     the output format: trv, pix, ans or png (needed with -o DIR\n"
+         "                  or without -o, which writes beside each input)\n"
+         "  --strip N       the strip of a five-strip .trv to export (1..5, default 1)\n"
+         "  --single        one pixel a character cell (.ans out, or reading an .ans)\n"
+         "  --double        two pixels a character cell (the default for .ans out)\n"
+         "  --all           all five strips of a .trv side by side in the .png\n"
+         "  --scale K       each pixel of a .png as K x K (1..16, default 1)\n"
+         "  --column X      the album column from x = X that a .pix gives an .ans (0..240,\n"
+         "                  default 240)\n"
+         "  --utf8          an .ans with Unicode blocks in UTF-8 instead of code page 437\n"
+         "  --sauce \"TITLE|AUTHOR|GROUP\"  append a SAUCE record to an .ans\n"
+         "  --force         replace output files that exist\n"
+         "  --progress      a progress line on standard error (on by itself for a batch\n"
+         "                  when standard error is a terminal)\n"
+         "  --info          print what each file holds, convert nothing\n"
+         "  -h, --help      this text\n"
+         "Exit status: 0 all converted, 1 a file could not be converted, 2 bad usage.\n";
+}
+
+}  // namespace trevola::convert

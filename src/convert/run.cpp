@@ -1,0 +1,227 @@
+#include "convert/run.h"
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/output_file.h"
+
+namespace trevola::convert {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kInputLimit = 64u * 1024 * 1024;
+constexpr std::string_view kName = "trevola-convert: ";
+constexpr const char* kUnknownFormat =
+    "cannot tell its format from the name (.trv, .pix, .ans or .png)";
+
+enum class Destination { kStandardOutput, kDirectory, kFile, kBesideInput };
+
+struct Plan {
+  Destination destination = Destination::kBesideInput;
+  Format to = Format::kAns;
+  fs::path output;
+};
+
+bool isDirectoryName(const std::string& name) {
+  std::error_code ec;
+  return name.ends_with('/') || fs::is_directory(name, ec);
+}
+
+// Outputs into a directory, or beside each input without -o: the format from --to.
+bool planByFormat(const Options& options, Plan& plan, std::string& error) {
+  if (!options.to) {
+    error = options.output ? "-o DIR needs --to FORMAT"
+                           : "without -o, --to FORMAT says what to write beside each input";
+    return false;
+  }
+  plan.to = *options.to;
+  plan.destination = options.output ? Destination::kDirectory : Destination::kBesideInput;
+  if (options.output) plan.output = *options.output;
+  return true;
+}
+
+// One output file: the format from its name.
+bool planFile(const Options& options, Plan& plan, std::string& error) {
+  if (options.inputs.size() > 1) return error = "several inputs need -o DIR, a directory", false;
+  const auto named = formatOfName(*options.output);
+  if (!named) {
+    error = "cannot tell the format of '" + *options.output +
+            "' (.trv, .pix, .ans or .png; a directory must exist or end in /)";
+    return false;
+  }
+  if (options.to && *options.to != *named) return error = "--to and the name of -o disagree", false;
+  plan = {Destination::kFile, *named, fs::path(*options.output)};
+  return true;
+}
+
+// Where the outputs go and in which format; false with a message on bad usage.
+bool makePlan(const Options& options, Plan& plan, std::string& error) {
+  if (options.output == "-") {
+    if (options.inputs.size() > 1) return error = "-o - takes one input", false;
+    plan = {Destination::kStandardOutput, options.to.value_or(Format::kAns), {}};
+    return true;
+  }
+  if (!options.output || isDirectoryName(*options.output)) {
+    return planByFormat(options, plan, error);
+  }
+  return planFile(options, plan, error);
+}
+
+bool checkOptionsFit(const Options& options, Format to, std::string& error) {
+  if (options.sauce && to != Format::kAns) return error = "--sauce is for .ans output", false;
+  if (options.utf8 && to != Format::kAns) return error = "--utf8 is for .ans output", false;
+  return true;
+}
+
+fs::path outputFor(const Plan& plan, const fs::path& input) {
+  const std::string extension(extensionOf(plan.to));
+  switch (plan.destination) {
+    case Destination::kDirectory:
+      return plan.output / input.filename().replace_extension(extension);
+    case Destination::kFile:
+      return plan.output;
+    default:
+      return fs::path(input).replace_extension(extension);
+  }
+}
+
+// The path with links and dot segments resolved, to tell when two names are one file.
+fs::path resolved(const fs::path& file) {
+  std::error_code ec;
+  const fs::path path = fs::weakly_canonical(file, ec);
+  return ec ? fs::absolute(file, ec).lexically_normal() : path;
+}
+
+class Batch {
+ public:
+  Batch(const Options& options, const Plan& plan, std::ostream& out, std::ostream& messages,
+        bool terminal)
+      : options_(options), plan_(plan), out_(out), messages_(messages), terminal_(terminal) {
+    for (const std::string& input : options.inputs) inputs_.insert(resolved(input));
+  }
+
+  int run() {
+    const std::size_t total = options_.inputs.size();
+    const bool progress = options_.progress || (terminal_ && total > 1);
+    for (std::size_t i = 0; i < total; ++i) {
+      if (progress) showProgress(i, total);
+      convertOne(options_.inputs[i]);
+    }
+    if (progress && terminal_) messages_ << "\r\x1b[K";
+    return failed_ ? kExitFileFailed : kExitConverted;
+  }
+
+ private:
+  void showProgress(std::size_t index, std::size_t total) {
+    const std::string line = "converting " + std::to_string(index + 1) + " of " +
+                             std::to_string(total) + ": " + options_.inputs[index];
+    if (terminal_)
+      messages_ << "\r\x1b[K" << line << std::flush;
+    else
+      messages_ << kName << line << "\n";
+  }
+
+  void fail(const std::string& file, const std::string& message) {
+    if (terminal_) messages_ << "\r\x1b[K";
+    messages_ << kName << file << ": " << message << "\n";
+    failed_ = true;
+  }
+
+  void warn(const std::string& file, const std::string& message) {
+    if (terminal_) messages_ << "\r\x1b[K";
+    messages_ << kName << "warning: " << file << ": " << message << "\n";
+  }
+
+  void convertOne(const std::string& input) {
+    const auto from = formatOfName(input);
+    if (!from) return fail(input, kUnknownFormat);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!readWholeFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    Converted converted;
+    if (!convertBytes(bytes, *from, plan_.to, options_, converted, error))
+      return fail(input, error);
+    for (const std::string& warning : converted.warnings) warn(input, warning);
+    if (plan_.destination == Destination::kStandardOutput) {
+      out_.write(reinterpret_cast<const char*>(converted.bytes.data()),
+                 static_cast<std::streamsize>(converted.bytes.size()));
+      if (!out_.flush()) fail("standard output", "cannot be written");
+      return;
+    }
+    writeOutput(input, outputFor(plan_, input), converted.bytes);
+  }
+
+  void writeOutput(const std::string& input, const fs::path& output,
+                   const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    if (fs::equivalent(input, output, ec) || inputs_.contains(resolved(output))) {
+      return fail(output.string(), "is an input of this run and stays as it is");
+    }
+    if (!written_.insert(resolved(output)).second) {
+      return fail(output.string(), "is the output of an earlier input already");
+    }
+    std::string error;
+    if (!writeWholeFile(output, bytes, options_.force, error)) fail(output.string(), error);
+  }
+
+  const Options& options_;
+  const Plan& plan_;
+  std::ostream& out_;
+  std::ostream& messages_;
+  bool terminal_;
+  bool failed_ = false;
+  std::set<fs::path> inputs_;
+  std::set<fs::path> written_;
+};
+
+// Prints what one file holds, each fact indented under its name.
+bool describeOne(const std::string& input, const Options& options, std::ostream& out,
+                 std::string& error) {
+  const auto format = formatOfName(input);
+  if (!format) return error = kUnknownFormat, false;
+  std::vector<std::uint8_t> bytes;
+  std::string info;
+  if (!readWholeFile(input, kInputLimit, bytes, error) ||
+      !describeBytes(bytes, *format, options, info, error)) {
+    return false;
+  }
+  out << input << "\n";
+  for (std::size_t at = 0; at < info.size();) {
+    const std::size_t end = info.find('\n', at);
+    out << "  " << info.substr(at, end - at + 1);
+    at = end + 1;
+  }
+  return true;
+}
+
+int describe(const Options& options, std::ostream& out, std::ostream& messages) {
+  int status = kExitConverted;
+  for (const std::string& input : options.inputs) {
+    std::string error;
+    if (describeOne(input, options, out, error)) continue;
+    messages << kName << input << ": " << error << "\n";
+    status = kExitFileFailed;
+  }
+  return status;
+}
+
+}  // namespace
+
+int runConvert(const Options& options, std::ostream& out, std::ostream& messages,
+               bool messagesAreTerminal) {
+  if (options.info) return describe(options, out, messages);
+  Plan plan;
+  std::string error;
+  if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error)) {
+    messages << kName << error << "\n" << usageText();
+    return kExitBadUsage;
+  }
+  return Batch(options, plan, out, messages, messagesAreTerminal).run();
+}
+
+}  // namespace trevola::convert

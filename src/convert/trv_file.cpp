@@ -1,0 +1,104 @@
+#include "convert/trv_file.h"
+
+namespace trevola::convert {
+
+namespace {
+
+using files::TrvDamage;
+
+std::int16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+  const std::size_t at = 2 * index;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8));
+}
+
+// The counts as the file states them for the strips the reader reached.
+std::vector<int> declaredCounts(std::span<const std::uint8_t> bytes,
+                                const files::TrvContents& contents) {
+  std::vector<int> counts;
+  std::size_t index = 1;
+  for (const files::RunWords& words : contents.strips) {
+    counts.push_back(wordAt(bytes, index));
+    index += 1 + words.size();
+  }
+  return counts;
+}
+
+std::string stripName(std::size_t index) {
+  return "strip " + std::to_string(index + 1);
+}
+
+// The strip at whose words or count the reader stopped, and what it found.
+std::string damagePlace(const LoadedTrv& loaded) {
+  const auto& strips = loaded.contents.strips;
+  const std::size_t reached = strips.size();
+  if (loaded.contents.damage == TrvDamage::kBadCount) {
+    if (reached > 0 && loaded.declaredCounts.back() > files::kTrvMaxRunWords) {
+      return stripName(reached - 1) + " announces " + std::to_string(loaded.declaredCounts.back()) +
+             " run words, more than the " + std::to_string(files::kTrvMaxRunWords) +
+             " a reader keeps";
+    }
+    return stripName(reached) + " has a negative run-word count";
+  }
+  if (!loaded.contents.stripCount) return "the file is empty";
+  if (reached > 0 && static_cast<int>(strips.back().size()) < loaded.declaredCounts.back()) {
+    return "the data ends inside " + stripName(reached - 1) + " after " +
+           std::to_string(strips.back().size()) + " of its " +
+           std::to_string(loaded.declaredCounts.back()) + " run words";
+  }
+  return "the data ends before the run-word count of " + stripName(reached);
+}
+
+}  // namespace
+
+bool loadTrv(std::span<const std::uint8_t> bytes, LoadedTrv& loaded) {
+  loaded.contents = files::readTrvBytes(bytes, files::TrvRead::kWholeFile);
+  if (!loaded.contents.stripCount) return false;
+  loaded.declaredCounts = declaredCounts(bytes, loaded.contents);
+  const std::size_t slots = *loaded.contents.stripCount == 1 ? 1 : kStripSlots;
+  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
+  loaded.strips.assign(slots, Strip{});
+  for (std::size_t s = 0; s < slots && s < loaded.contents.strips.size(); ++s) {
+    files::decodeRuns(loaded.contents.strips[s], buffer);
+    loaded.strips[s] = files::unpackPicture(buffer);
+  }
+  return true;
+}
+
+std::optional<std::string> damageNote(const LoadedTrv& loaded) {
+  if (loaded.contents.damage == TrvDamage::kNone) return std::nullopt;
+  std::string note =
+      "damaged at word " + std::to_string(loaded.contents.endWord) + ": " + damagePlace(loaded);
+  const std::size_t reached = loaded.contents.strips.size();
+  if (reached < loaded.strips.size()) {
+    note += "; strips " + std::to_string(reached + 1) + " to " +
+            std::to_string(loaded.strips.size()) + " are not reached and come out black";
+  }
+  return note;
+}
+
+std::string trvInfo(const LoadedTrv& loaded) {
+  std::string info = "format: TRV\nstrip count: " + std::to_string(*loaded.contents.stripCount) +
+                     "\nstrips: " + std::to_string(loaded.strips.size()) + "\n";
+  for (std::size_t s = 0; s < loaded.contents.strips.size(); ++s) {
+    info += stripName(s) + ": " + std::to_string(loaded.contents.strips[s].size()) + " run words";
+    if (loaded.declaredCounts[s] != static_cast<int>(loaded.contents.strips[s].size())) {
+      info += " of " + std::to_string(loaded.declaredCounts[s]) + " announced";
+    }
+    info += "\n";
+  }
+  const auto note = damageNote(loaded);
+  info += note ? *note + "\n" : "intact\n";
+  return info;
+}
+
+std::vector<std::uint8_t> saveTrv(std::span<const Strip> strips) {
+  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
+  std::vector<files::RunWords> runs;
+  for (const Strip& strip : strips) {
+    files::packPicture(strip, buffer);
+    runs.push_back(files::encodeRuns(buffer));
+  }
+  return files::trvFileBytes(runs);
+}
+
+}  // namespace trevola::convert

@@ -1,0 +1,48 @@
+#pragma once
+// PNG files through libpng's simplified API: 8-bit palette images for screen
+// dumps and Strips, and any PNG read as 8-bit RGB for the converter.
+// Kept out of the core library so that only the tools that write or read PNG link libpng.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace trevola::png {
+
+// A palette image: width x height colour indices row by row, and its palette
+// as 8-bit red, green, blue triples (3 bytes an entry).
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> palette;
+};
+
+// An image as 8-bit red, green, blue triples row by row.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// The whole PNG file for width x height colour indices in a palette of 256
+// entries. Throws std::invalid_argument when the pixels do not match the size,
+// std::runtime_error when libpng refuses the image.
+std::vector<std::uint8_t> encodeIndexedPng(std::span<const std::uint8_t> pixels, int width,
+                                           int height, std::span<const std::uint8_t, 768> palette);
+
+// The mode-13h screen memory as a PNG in the default VGA palette.
+std::vector<std::uint8_t> encodeScreenPng(std::span<const std::uint8_t> screen);
+
+// Colour indices in the default VGA palette as a PNG.
+std::vector<std::uint8_t> encodeVgaPng(std::span<const std::uint8_t> pixels, int width, int height);
+
+// Reads a palette PNG with its palette as stored; false with libpng's or our
+// own message when the file is no PNG, is damaged, or has no palette.
+bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& image, std::string& error);
+
+// Reads any PNG as 8-bit RGB; transparency is composed over black.
+bool decodeRgbPng(std::span<const std::uint8_t> file, RgbImage& image, std::string& error);
+
+}  // namespace trevola::png

@@ -1,0 +1,564 @@
+// trevola-convert as a command: round trips, outputs equal to the program's
+// own files, ansilove's reading of its ANSI output, batches, and bad input.
+// Each test runs the built executable in a fresh directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "convert/ansi_output.h"
+#include "convert/colour_fit.h"
+#include "convert/pictures.h"
+#include "convert/trv_file.h"
+#include "files/ansi_export.h"
+#include "png/png_image.h"
+#include "support/harness.h"
+
+namespace trevola::convert {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using trevola::testing::TempDir;
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void writeFile(const fs::path& file, const Bytes& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string text(const Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+Bytes bytesOf(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+struct Ran {
+  int status = -1;
+  Bytes out;
+  std::string errors;
+};
+
+// Runs `shellPrefix` then a command line in `cwd`; `arguments` are already quoted.
+Ran run(const fs::path& cwd, const std::string& command, const std::string& shellPrefix = "") {
+  const TempDir io;
+  const std::string line = "cd " + quoted(cwd.string()) + " && " + shellPrefix + command + " >" +
+                           quoted((io.path() / "out").string()) + " 2>" +
+                           quoted((io.path() / "err").string()) + " </dev/null";
+  const int raw = std::system(("bash -c " + quoted(line)).c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = readFile(io.path() / "out");
+  ran.errors = text(readFile(io.path() / "err"));
+  return ran;
+}
+
+Ran convert(const fs::path& cwd, const std::string& arguments, const std::string& prefix = "") {
+  return run(cwd, quoted(TREVOLA_CONVERT) + " " + arguments, prefix);
+}
+
+// A picture of all 16 colours that changes from pixel to pixel.
+Strip colourfulStrip(int seed, int colours = 16) {
+  Strip strip{};
+  for (int y = 0; y < kStripHeight; ++y) {
+    for (int x = 0; x < kStripWidth; ++x) {
+      strip[static_cast<std::size_t>(y * 80 + x)] =
+          static_cast<std::uint8_t>((x * 7 + y * 3 + (x / 5) * (y / 7) + seed) % colours);
+    }
+  }
+  return strip;
+}
+
+Strip withoutColumn79(Strip strip) {
+  for (int y = 0; y < kStripHeight; ++y) strip[static_cast<std::size_t>(y * 80 + 79)] = 0;
+  return strip;
+}
+
+// Lower pixels of each pair dark, so that no cell holds two bright colours.
+Strip darkLowerPixels(Strip strip) {
+  for (int y = 1; y < kStripHeight; y += 2) {
+    for (int x = 0; x < kStripWidth; ++x) strip[static_cast<std::size_t>(y * 80 + x)] %= 8;
+  }
+  return strip;
+}
+
+std::vector<Strip> fiveStrips() {
+  std::vector<Strip> strips;
+  for (int s = 0; s < kStripSlots; ++s) strips.push_back(colourfulStrip(s * 5));
+  return strips;
+}
+
+Strip loadedStrip(const fs::path& file, std::size_t index = 0) {
+  LoadedTrv loaded;
+  EXPECT_TRUE(loadTrv(readFile(file), loaded)) << file;
+  EXPECT_LT(index, loaded.strips.size());
+  return index < loaded.strips.size() ? loaded.strips[index] : Strip{};
+}
+
+TEST(ConvertTool, PixToTrvToPixGivesTheAlbumBack) {
+  const TempDir work;
+  Screen album{};
+  for (std::size_t i = 0; i < album.size(); ++i) album[i] = static_cast<std::uint8_t>(i * 7 % 16);
+  writeFile(work.path() / "album.pix", Bytes(album.begin(), album.end()));
+  ASSERT_EQ(convert(work.path(), "album.pix -o five.trv").status, 0);
+  ASSERT_EQ(convert(work.path(), "five.trv -o back.pix").status, 0);
+  EXPECT_TRUE(readFile(work.path() / "back.pix") == Bytes(album.begin(), album.end()));
+}
+
+TEST(ConvertTool, TrvToPixToTrvKeepsStrips1To4) {
+  const TempDir work;
+  const auto strips = fiveStrips();
+  writeFile(work.path() / "five.trv", saveTrv(strips));
+  ASSERT_EQ(convert(work.path(), "five.trv -o album.pix").status, 0);
+  ASSERT_EQ(readFile(work.path() / "album.pix").size(), 64000u);
+  ASSERT_EQ(convert(work.path(), "album.pix -o back.trv").status, 0);
+  for (std::size_t s = 0; s < 4; ++s)
+    EXPECT_EQ(loadedStrip(work.path() / "back.trv", s), strips[s]);
+}
+
+TEST(ConvertTool, PngOfThe16ColoursToTrvToPngIsTheSame) {
+  const TempDir work;
+  const Strip strip = colourfulStrip(3);
+  writeFile(work.path() / "in.png", png::encodeVgaPng(strip, 80, 200));
+  ASSERT_EQ(convert(work.path(), "in.png -o strip.trv").status, 0);
+  ASSERT_EQ(convert(work.path(), "strip.trv -o out.png").status, 0);
+  png::IndexedImage out;
+  std::string error;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "out.png"), out, error)) << error;
+  EXPECT_EQ(out.width, 80);
+  EXPECT_EQ(out.height, 200);
+  EXPECT_EQ(out.pixels, Bytes(strip.begin(), strip.end()));
+}
+
+TEST(ConvertTool, TrvToAnsToTrvInBothModes) {
+  struct Case {
+    std::string option;
+    Strip strip;
+  };
+  for (const Case& c : {Case{"--single", colourfulStrip(1)},
+                        Case{"--double", darkLowerPixels(colourfulStrip(2))}}) {
+    const TempDir work;
+    const std::array<Strip, 1> one{c.strip};
+    writeFile(work.path() / "in.trv", saveTrv(one));
+    ASSERT_EQ(convert(work.path(), c.option + " in.trv -o strip.ans").status, 0) << c.option;
+    const Ran back = convert(work.path(), "strip.ans -o back.trv");
+    ASSERT_EQ(back.status, 0) << back.errors;
+    EXPECT_EQ(back.errors, "") << c.option;
+    EXPECT_EQ(loadedStrip(work.path() / "back.trv"), withoutColumn79(c.strip)) << c.option;
+  }
+}
+
+// The program's StripSlots after start-up with `album` as trevola.pix.
+std::vector<Strip> programSlots(const fs::path& directory, const Screen& album) {
+  writeFile(directory / "trevola.pix", Bytes(album.begin(), album.end()));
+  trevola::testing::ProgramRun program(directory);
+  program.run(trevola::testing::script("wait 10\n"));
+  std::vector<Strip> slots(kStripSlots);
+  for (int s = 1; s <= kStripSlots; ++s) {
+    for (int y = 0; y < kStripHeight; ++y) {
+      for (int x = 0; x < kStripWidth; ++x) {
+        slots[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(y * 80 + x)] =
+            static_cast<std::uint8_t>(program.slotPixel(s, x, y));
+      }
+    }
+  }
+  return slots;
+}
+
+// What the program's five-strip save writes: each slot packed and encoded in turn.
+Bytes fiveStripSave(const std::vector<Strip>& slots) {
+  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
+  std::vector<files::RunWords> runs;
+  for (const Strip& slot : slots) {
+    files::packPicture(slot, buffer);
+    runs.push_back(files::encodeRuns(buffer));
+  }
+  return files::trvFileBytes(runs);
+}
+
+TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
+  const TempDir work, program;
+  Screen album{};
+  for (std::size_t i = 0; i < album.size(); ++i) album[i] = static_cast<std::uint8_t>(i * 13 % 17);
+  writeFile(work.path() / "album.pix", Bytes(album.begin(), album.end()));
+  const auto slots = programSlots(program.path(), album);
+
+  ASSERT_EQ(convert(work.path(), "album.pix -o five.trv").status, 0);
+  EXPECT_TRUE(readFile(work.path() / "five.trv") == fiveStripSave(slots));
+  // From the TRV file the strip comes in the 16 colours it can hold; from the
+  // album as it stands, colour 16 included.
+  ASSERT_EQ(convert(work.path(), "five.trv --strip 3 --single -o single.ans").status, 0);
+  EXPECT_TRUE(text(readFile(work.path() / "single.ans")) ==
+              files::singlePixelExport(loadedStrip(work.path() / "five.trv", 2)));
+  ASSERT_EQ(convert(work.path(), "album.pix --column 80 -o double.ans").status, 0);
+  EXPECT_TRUE(text(readFile(work.path() / "double.ans")) == files::doublePixelExport(slots[2]));
+}
+
+// Runs a play script of tests/data/play in `directory`, as the program's own session.
+void playSession(const fs::path& directory, const std::string& script) {
+  const Ran played = run(directory, quoted(TREVOLA_PLAY) + " --seed 3600 " +
+                                        quoted(std::string(TREVOLA_TEST_DATA) + "/play/" + script));
+  ASSERT_EQ(played.status, 0) << played.errors;
+}
+
+TEST(ConvertTool, ConversionsEqualTheFilesTheProgramSavedAndExported) {
+  const TempDir work;
+  // The Strip painted in StripSlot 1, saved four ways: art.ans (double) and art.trv (one strip)
+  // from the dialog's double-pixel preview, which shows its two bright colours in one cell as
+  // the upper one; art1.ans (single) and all.trv (five strips) from the Strip as stored.
+  playSession(work.path(), "files_save_export.play");
+  struct Case {
+    std::string arguments, converted, programs;
+  };
+  for (const Case& c : {Case{"art.trv -o c.ans", "c.ans", "art.ans"},
+                        Case{"all.trv --strip 1 -o c2.ans", "c2.ans", "art.ans"},
+                        Case{"all.trv --strip 1 --single -o c1.ans", "c1.ans", "art1.ans"},
+                        Case{"art.ans -o c.trv", "c.trv", "art.trv"}}) {
+    const Ran converted = convert(work.path(), c.arguments);
+    ASSERT_EQ(converted.status, 0) << c.arguments << ": " << converted.errors;
+    EXPECT_TRUE(readFile(work.path() / c.converted) == readFile(work.path() / c.programs))
+        << c.arguments << " gives " << c.programs;
+  }
+  // The single-pixel export read back is the stored Strip.
+  ASSERT_EQ(convert(work.path(), "art1.ans -o stored.trv").status, 0);
+  EXPECT_EQ(loadedStrip(work.path() / "stored.trv"), loadedStrip(work.path() / "all.trv", 0));
+  EXPECT_NE(loadedStrip(work.path() / "stored.trv"), loadedStrip(work.path() / "art.trv"));
+}
+
+TEST(ConvertTool, AFiveStripTrvWrittenByTheConverterLoadsInTheProgram) {
+  const TempDir work;
+  Screen album{};
+  for (std::size_t i = 0; i < album.size(); ++i) {
+    album[i] = static_cast<std::uint8_t>((i % 320 / 3 + i / 320 / 5) % 16);
+  }
+  writeFile(work.path() / "album.pix", Bytes(album.begin(), album.end()));
+  ASSERT_EQ(convert(work.path(), "album.pix -o in.trv").status, 0);
+  // Loads in.trv with the whole-file load and exports StripSlot 3 single-pixel as slot3.ans.
+  playSession(work.path(), "files_load_export.play");
+  ASSERT_EQ(convert(work.path(), "in.trv --strip 3 --single -o c3.ans").status, 0);
+  const Bytes programs = readFile(work.path() / "slot3.ans");
+  ASSERT_FALSE(programs.empty());
+  EXPECT_TRUE(readFile(work.path() / "c3.ans") == programs);
+  EXPECT_TRUE(text(programs) == files::singlePixelExport(stripAt(album, 80)));
+}
+
+// The colours ansilove drew in the upper and lower half of each cell.
+struct RenderedCells {
+  int columns = 0, rows = 0;
+  std::vector<std::array<int, 2>> halves;
+  std::array<int, 2> at(int x, int y) const {
+    return halves[static_cast<std::size_t>(y * columns + x)];
+  }
+};
+
+RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans) {
+  const Ran rendered = run(directory, "ansilove -q -o rendered.png " + quoted(ans));
+  EXPECT_EQ(rendered.status, 0) << rendered.errors;
+  png::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(png::decodeRgbPng(readFile(directory / "rendered.png"), image, error)) << error;
+  RenderedCells cells{image.width / 8, image.height / 16, {}};
+  const auto colourAt = [&](int x, int y) {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
+    return nearestColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}, 16);
+  };
+  for (int y = 0; y < cells.rows; ++y) {
+    for (int x = 0; x < cells.columns; ++x) {
+      cells.halves.push_back({colourAt(8 * x + 4, 16 * y + 3), colourAt(8 * x + 4, 16 * y + 12)});
+    }
+  }
+  return cells;
+}
+
+TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
+  const TempDir work;
+  const Strip strip = darkLowerPixels(colourfulStrip(4));
+  const std::array<Strip, 1> one{strip};
+  writeFile(work.path() / "in.trv", saveTrv(one));
+  ASSERT_EQ(convert(work.path(), "in.trv -o double.ans").status, 0);
+  ASSERT_EQ(convert(work.path(), "in.trv --single -o single.ans").status, 0);
+
+  const RenderedCells doubled = renderWithAnsilove(work.path(), "double.ans");
+  ASSERT_EQ(doubled.columns, 80);
+  ASSERT_EQ(doubled.rows, 101);  // the picture and the credit line
+  for (int r = 0; r < 100; ++r) {
+    for (int x = 0; x < 79; ++x) {
+      const std::array<int, 2> expected{strip[static_cast<std::size_t>(2 * r * 80 + x)],
+                                        strip[static_cast<std::size_t>((2 * r + 1) * 80 + x)]};
+      ASSERT_EQ(doubled.at(x, r), expected) << "cell " << x << "," << r;
+    }
+  }
+  const RenderedCells single = renderWithAnsilove(work.path(), "single.ans");
+  ASSERT_EQ(single.rows, 201);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 79; ++x) {
+      const int colour = strip[static_cast<std::size_t>(y * 80 + x)];
+      ASSERT_EQ(single.at(x, y), (std::array{colour, colour})) << "cell " << x << "," << y;
+    }
+  }
+}
+
+TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
+  const TempDir work;
+  writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
+  const Ran converted = convert(work.path(), "--sauce 'Sunset|Ana Lee|The Group' in.trv -o art.ans",
+                                "SOURCE_DATE_EPOCH=86400 ");
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  const Bytes file = readFile(work.path() / "art.ans");
+  const std::string exported = files::doublePixelExport(fiveStrips()[0]);
+  ASSERT_EQ(file.size(), exported.size() + 1 + kSauceRecordSize);
+  EXPECT_TRUE(text(Bytes(file.begin(), file.begin() + static_cast<long>(exported.size()))) ==
+              exported);
+  EXPECT_EQ(file[exported.size()], 0x1A);
+  EXPECT_EQ(text(Bytes(file.end() - 128, file.end() - 121)), "SAUCE00");
+  EXPECT_EQ(text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90)), "19700102");
+
+  const Ran shown = run(work.path(), "ansilove -s art.ans");
+  ASSERT_EQ(shown.status, 0) << shown.errors;
+  const std::string listing = text(shown.out);
+  for (const std::string line :
+       {"Title: Sunset", "Author: Ana Lee", "Group: The Group", "Date: 19700102", "Datatype: 1",
+        "Filetype: 1", "Tinfo1: 80", "Tinfo2: 101"}) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;
+  }
+  // The record does not disturb the picture.
+  const RenderedCells withRecord = renderWithAnsilove(work.path(), "art.ans");
+  EXPECT_EQ(withRecord.rows, 101);
+}
+
+TEST(ConvertTool, Utf8ToStandardOutputShowsAStripInATerminal) {
+  const TempDir work;
+  writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
+  const Ran shown = convert(work.path(), "--utf8 five.trv -o -");
+  ASSERT_EQ(shown.status, 0) << shown.errors;
+  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(files::doublePixelExport(fiveStrips()[0])));
+  EXPECT_FALSE(fs::exists(work.path() / "five.ans"));
+}
+
+TEST(ConvertTool, PngOutputsHoldTheStripsAtTheirScale) {
+  const TempDir work;
+  const auto strips = fiveStrips();
+  writeFile(work.path() / "five.trv", saveTrv(strips));
+  ASSERT_EQ(convert(work.path(), "five.trv --all --scale 2 -o all.png").status, 0);
+  png::IndexedImage all;
+  std::string error;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "all.png"), all, error)) << error;
+  ASSERT_EQ(all.width, 800);
+  ASSERT_EQ(all.height, 400);
+  for (int s = 0; s < 5; ++s) {
+    for (int y = 0; y < 200; y += 7) {
+      for (int x = 0; x < 80; ++x) {
+        ASSERT_EQ(all.pixels[static_cast<std::size_t>((2 * y + 1) * 800 + 160 * s + 2 * x + 1)],
+                  strips[static_cast<std::size_t>(s)][static_cast<std::size_t>(y * 80 + x)]);
+      }
+    }
+  }
+  ASSERT_EQ(convert(work.path(), "five.trv --strip 4 -o four.png").status, 0);
+  png::IndexedImage four;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "four.png"), four, error)) << error;
+  EXPECT_EQ(four.pixels, Bytes(strips[3].begin(), strips[3].end()));
+}
+
+TEST(ConvertTool, BatchIntoADirectoryWithAProgressLine) {
+  const TempDir work;
+  const auto strips = fiveStrips();
+  for (int s = 0; s < 3; ++s) {
+    const std::array<Strip, 1> one{strips[static_cast<std::size_t>(s)]};
+    writeFile(work.path() / ("s" + std::to_string(s) + ".trv"), saveTrv(one));
+  }
+  fs::create_directory(work.path() / "out");
+  const Ran batch = convert(work.path(), "--to png --progress s0.trv s1.trv s2.trv -o out");
+  ASSERT_EQ(batch.status, 0) << batch.errors;
+  for (int s = 0; s < 3; ++s) {
+    EXPECT_TRUE(fs::exists(work.path() / "out" / ("s" + std::to_string(s) + ".png")));
+    EXPECT_NE(batch.errors.find("converting " + std::to_string(s + 1) + " of 3: s" +
+                                std::to_string(s) + ".trv"),
+              std::string::npos)
+        << batch.errors;
+  }
+  // Without -o the outputs go beside the inputs.
+  ASSERT_EQ(convert(work.path(), "--to ans s0.trv s1.trv").status, 0);
+  EXPECT_TRUE(fs::exists(work.path() / "s1.ans"));
+}
+
+TEST(ConvertTool, ADamagedTrvConvertsWithAWarningNamingFileAndWord) {
+  const TempDir work;
+  Bytes bytes = saveTrv(fiveStrips());
+  bytes.resize(2 * 300 + 1);  // inside strip 1's run words, with an odd byte
+  writeFile(work.path() / "cut.trv", bytes);
+  const Ran converted = convert(work.path(), "cut.trv -o cut.png");
+  EXPECT_EQ(converted.status, 0) << converted.errors;
+  EXPECT_NE(converted.errors.find("warning: cut.trv: damaged at word 300: the data ends inside "
+                                  "strip 1 after 298 of its"),
+            std::string::npos)
+      << converted.errors;
+  EXPECT_TRUE(fs::exists(work.path() / "cut.png"));
+
+  const Ran info = convert(work.path(), "--info cut.trv");
+  EXPECT_EQ(info.status, 0) << info.errors;
+  const std::string listing = text(info.out);
+  for (const std::string line :
+       {"strip count: 5", "strip 1: 298 run words of ", "damaged at word 300"}) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;
+  }
+}
+
+TEST(ConvertTool, AFailedWriteLeavesNoFileBehind) {
+  const TempDir work;
+  writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
+  writeFile(work.path() / "kept.pix", bytesOf("old album"));
+  // Files may grow to 1 KiB only; the album is 64000 bytes.
+  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
+  for (const std::string target : {"new.pix", "kept.pix"}) {
+    const Ran failed = convert(work.path(), "--force five.trv -o " + target, limit);
+    EXPECT_EQ(failed.status, 1) << target;
+    EXPECT_NE(failed.errors.find(target + ": cannot be written: File too large"), std::string::npos)
+        << failed.errors;
+  }
+  EXPECT_FALSE(fs::exists(work.path() / "new.pix"));
+  EXPECT_EQ(text(readFile(work.path() / "kept.pix")), "old album");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(work.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"five.trv", "kept.pix"}));
+}
+
+struct BadInput {
+  std::string name;
+  std::string arguments;
+  int status;
+  std::string message;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ConvertToolBadInput : public ::testing::TestWithParam<BadInput> {};
+
+// The directory every case runs in: a good strip, damaged and foreign files,
+// an output that exists and one that is read-only.
+void writeBadInputFiles(const fs::path& directory) {
+  const std::array<Strip, 1> one{colourfulStrip(0)};
+  writeFile(directory / "one.trv", saveTrv(one));
+  writeFile(directory / "empty.trv", {});
+  writeFile(directory / "text.png", bytesOf("not a picture"));
+  Bytes cut = png::encodeVgaPng(one[0], 80, 200);
+  cut.resize(cut.size() / 2);
+  writeFile(directory / "cut.png", cut);
+  writeFile(directory / "notes.txt", bytesOf("hello"));
+  writeFile(directory / "exists.ans", bytesOf("keep me"));
+  writeFile(directory / "locked.ans", bytesOf("keep me"));
+  fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(directory / "dir");
+}
+
+TEST_P(ConvertToolBadInput, GivesTheMessageAndStatusAndChangesNothing) {
+  const TempDir work;
+  writeBadInputFiles(work.path());
+  const Ran ran = convert(work.path(), GetParam().arguments);
+  EXPECT_EQ(ran.status, GetParam().status) << ran.errors;
+  EXPECT_NE(ran.errors.find(GetParam().message), std::string::npos) << ran.errors;
+  if (GetParam().status == 2) {
+    EXPECT_NE(ran.errors.find("usage: trevola-convert"), std::string::npos);
+  }
+  EXPECT_EQ(text(readFile(work.path() / "exists.ans")), "keep me");
+  EXPECT_EQ(text(readFile(work.path() / "locked.ans")), "keep me");
+  EXPECT_FALSE(fs::exists(work.path() / "out.ans"));
+  EXPECT_FALSE(fs::exists(work.path() / "out.png"));
+  EXPECT_TRUE(fs::is_empty(work.path() / "dir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, ConvertToolBadInput,
+    ::testing::Values(
+        BadInput{"no input", "-o out.ans", 2, "no input file given"},
+        BadInput{"unknown option", "--fast one.trv -o out.ans", 2, "unknown option '--fast'"},
+        BadInput{"strip out of range", "--strip 6 one.trv -o out.ans", 2,
+                 "--strip takes a number from 1 to 5, not '6'"},
+        BadInput{"scale out of range", "--scale 0 one.trv -o out.png", 2,
+                 "--scale takes a number from 1 to 16"},
+        BadInput{"column out of range", "--column 241 one.trv -o out.ans", 2,
+                 "--column takes a number from 0 to 240"},
+        BadInput{"option without value", "one.trv -o", 2, "-o needs a value"},
+        BadInput{"long SAUCE title", "--sauce " + std::string(36, 'x') + " one.trv -o out.ans", 2,
+                 "title has 36 characters"},
+        BadInput{"SAUCE on a PNG", "--sauce a one.trv -o out.png", 2, "--sauce is for .ans output"},
+        BadInput{"unknown output format", "one.trv -o out.gif", 2,
+                 "cannot tell the format of 'out.gif'"},
+        BadInput{"several inputs, one file", "one.trv one.trv -o out.ans", 2,
+                 "several inputs need -o DIR"},
+        BadInput{"standard output for two inputs", "one.trv one.trv -o -", 2,
+                 "-o - takes one input"},
+        BadInput{"format and name disagree", "--to png one.trv -o out.ans", 2,
+                 "--to and the name of -o disagree"},
+        BadInput{"UTF-8 for a TRV", "--utf8 one.ans -o out.trv", 2, "--utf8 is for .ans output"},
+        BadInput{"directory without format", "one.trv -o dir", 2, "-o DIR needs --to FORMAT"},
+        BadInput{"unknown format", "--to gif one.trv -o dir", 2, "--to takes trv, pix, ans or png"},
+        BadInput{"missing input", "gone.trv -o out.ans", 1,
+                 "gone.trv: cannot be read: No such file"},
+        BadInput{"input of no known format", "notes.txt -o out.ans", 1,
+                 "notes.txt: cannot tell its format"},
+        BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
+        BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
+        BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},
+        BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
+                 "one.trv: holds 1 strip, so there is no strip 3"},
+        BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},
+        BadInput{"existing output", "one.trv -o exists.ans", 1,
+                 "exists.ans: exists (--force replaces it)"},
+        BadInput{"read-only output", "--force one.trv -o locked.ans", 1,
+                 "locked.ans: is read-only"},
+        BadInput{"missing output directory", "one.trv -o nowhere/out.ans", 1,
+                 "nowhere/out.ans: cannot be written: No such file"}));
+
+TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
+  const TempDir work;
+  writeBadInputFiles(work.path());
+  const Ran batch = convert(work.path(), "--to png one.trv empty.trv text.png -o dir");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_TRUE(fs::exists(work.path() / "dir" / "one.png"));
+  EXPECT_NE(batch.errors.find("empty.trv: holds no TRV data"), std::string::npos) << batch.errors;
+  EXPECT_NE(batch.errors.find("text.png: is a .png file already"), std::string::npos)
+      << batch.errors;
+}
+
+TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
+  const TempDir work;
+  const std::array<Strip, 1> one{colourfulStrip(0)};
+  writeFile(work.path() / "one.trv", saveTrv(one));
+  const Bytes picture = png::encodeVgaPng(colourfulStrip(9), 80, 200);
+  writeFile(work.path() / "one.png", picture);
+  const Ran batch = convert(work.path(), "--force --to png one.trv one.png");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is an input of this run and stays as it is"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
+}
+
+}  // namespace
+}  // namespace trevola::convert
