@@ -189,9 +189,9 @@ TEST_P(ScrollDirection, MovesThePictureTheRightWay) {
   const ScrollCase& c = GetParam();
   testing::writeAlbum(dir.path());
   // With an album, start-up runs the strip preview after the title; a key leaves it.
-  go(testing::pastTitle() + script(kMarkedCell) + std::vector<ScriptStep>{testing::probe([&](platform::Machine&) {
-       run.program.transforms.scrollTarget = c.target;
-     })} +
+  go(testing::pastTitle() + script(kMarkedCell) +
+     std::vector<ScriptStep>{testing::probe(
+         [&](platform::Machine&) { run.program.transforms.scrollTarget = c.target; })} +
      script(std::string(c.input) + "move 100 100\nwait 100\n"));
   EXPECT_EQ(run.program.transforms.scrollTarget, c.target);
   const int canvas = canvasScrolls(c.dx, c.dy), strip = stripScrolls(c.dx, c.dy);

@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
 #include "screens/screen_fixture.h"
+#include "support/golden.h"
 #include "support/harness.h"
-#include "support/png_decode.h"
 
 namespace trevola::screens {
 namespace {
@@ -197,28 +193,15 @@ TEST(HelpScreen, IgnoresTheMouse) {
   EXPECT_TRUE(stillShown);
 }
 
-// One whole help screen at a fixed seed, byte for byte. Set
-// TREVOLA_WRITE_GOLDEN=1 to write the file anew after an intended change.
+// One whole help screen at a fixed seed, byte for byte.
 TEST(HelpScreen, MatchesTheGoldenScreen) {
-  const std::string golden = std::string(TREVOLA_TEST_DATA) + "/screens/help.png";
   testing::ScreenFixture screen(1234);
   std::vector<std::uint8_t> shown;
   runHelp(screen, script("wait 100\n") + std::vector<ScriptStep>{look([&](platform::Machine& m) {
                     shown.assign(m.screen().begin(), m.screen().end());
                   })});
   ASSERT_EQ(shown.size(), 64000u);
-  if (std::getenv("TREVOLA_WRITE_GOLDEN") != nullptr) {
-    const auto png = platform::encodeScreenPng(shown);
-    std::ofstream(golden, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  std::ifstream in(golden, std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>()};
-  test::DecodedPng png;
-  std::string error;
-  ASSERT_TRUE(test::decodePng(file, png, error)) << golden << ": " << error;
-  EXPECT_EQ(png.pixels, shown);
+  EXPECT_TRUE(testing::matchesGolden(shown, "help"));
 }
 
 }  // namespace
