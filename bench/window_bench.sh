@@ -57,7 +57,12 @@ measure_idle_cpu() {
 
 report_first_frame() {
   [ -s "$work/first-frame" ] || fail "no first-frame figure written"
-  awk '{ printf "first frame shown: %.1f ms after process start\n", $1 / 1000 }' "$work/first-frame"
+  awk '{ printf "first frame shown: %.1f ms after process start (%s presentation)\n", $1 / 1000, $2 }' "$work/first-frame"
+}
+
+# The program's peak resident set, from the kernel's high-water mark.
+report_peak_rss() {
+  awk '/^VmHWM:/ { printf "peak RSS: %.1f MB\n", $2 / 1024 }' "/proc/$app_pid/status"
 }
 
 # Window pixel of screen pixel (x, y), through the centred 4:3 letterbox.
@@ -120,6 +125,7 @@ if [ "$latency" -eq 1 ]; then
     'BEGIN { printf "CPU while drawing the stroke: %.1f %% of one core (%.1f s)\n", 100 * t / hz / (s / 1000), s / 1000 }'
   sleep 0.5
 fi
+report_peak_rss
 quit_trevola
 [ "$latency" -eq 1 ] && report_latency
 exit 0

@@ -48,7 +48,8 @@ void SdlBackend::frameBoundary(Machine& machine) {
 }
 
 void SdlBackend::showFrame(Machine& machine) {
-  if (window_->show(machine.screen(), pointerOf(machine))) log_->framePresented();
+  if (window_->show(machine.screen(), pointerOf(machine)))
+    log_->framePresented(window_->presentationName());
   log_->frameDone(machine, realMicros());
 }
 
