@@ -109,8 +109,10 @@ TEST_F(FileLookupTest, NothingOutsideTheDirectoryIsFound) {
   fs::create_directory(dir / "inner");
   dir.write("outer.trv", "x");
   platform::Machine inner{dir / "inner"};
-  for (const char* name : {"..\\outer.trv", "../*.trv", "/outer.trv", "\\*.*", "c:outer.trv",
-                           (dir / "outer.trv").c_str()}) {
+  const std::string absolute = (dir / "outer.trv").string();
+  for (const std::string& name :
+       {std::string("..\\outer.trv"), std::string("../*.trv"), std::string("/outer.trv"),
+        std::string("\\*.*"), std::string("c:outer.trv"), absolute}) {
     EXPECT_EQ(fileLookup(inner, name), "") << name;
   }
 }
