@@ -223,6 +223,10 @@ bool SdlWindow::presentSurface(std::span<const std::uint8_t> screen, const Point
     palette_ = surfacePalette(surface->format);
     repaintWanted_ = true;
   }
+  if (surface->w != surfaceSize_.width || surface->h != surfaceSize_.height) {
+    surfaceSize_ = {0, 0, surface->w, surface->h};
+    repaintWanted_ = true;  // a new surface holds nothing yet
+  }
   compose(screen, pointer);
   const Rect shown = letterbox(surface->w, surface->h);
   if (repaintWanted_) {

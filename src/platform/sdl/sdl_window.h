@@ -61,6 +61,7 @@ class SdlWindow {
   bool onSurface_ = false;
   bool accelerated_ = false;
   std::uint32_t surfaceFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  Rect surfaceSize_{};
   std::array<std::uint32_t, 256> palette_{};
   std::vector<std::uint32_t> frame_;       // the screen in colour with the pointer
   std::vector<std::uint32_t> shownFrame_;  // what the window shows
