@@ -51,19 +51,14 @@ fail() {
 
 source "$(dirname "$0")/../tests/e2e/x_session.sh"
 
-# verdict VALUE LIMIT: "ok" when VALUE is at most LIMIT; notes a miss.
-verdict() {
-  if awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; then
-    echo "ok"
-  else
-    missed=1
-    echo "MISSED"
-  fi
-}
-
-# report NAME VALUE UNIT LIMIT
+# report NAME VALUE UNIT LIMIT: the figure against its target; a miss is noted.
 report() {
-  printf '%-34s %8.2f %-12s target <= %s: %s\n' "$1" "$2" "$3" "$4" "$(verdict "$2" "$4")"
+  local verdict=ok
+  if ! awk -v v="$2" -v l="$4" 'BEGIN { exit !(v <= l) }'; then
+    verdict=MISSED
+    missed=1
+  fi
+  printf '%-34s %8.2f %-12s target <= %s: %s\n' "$1" "$2" "$3" "$4" "$verdict"
 }
 
 start_bench_trevola() {

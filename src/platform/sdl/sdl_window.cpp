@@ -73,6 +73,20 @@ bool runsOnProcessor(SDL_Renderer* renderer) {
   return name.starts_with("opengl") && isSoftwareRasterizer(glRendererName());
 }
 
+// The black bars beside or above and below the shown screen.
+void fillBars(SDL_Surface* surface, const Rect& shown) {
+  const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, shown.y},
+      {0, shown.y + shown.height, surface->w, surface->h - shown.y - shown.height},
+      {0, shown.y, shown.x, shown.height},
+      {shown.x + shown.width, shown.y, surface->w - shown.x - shown.width, shown.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow()
@@ -230,7 +244,7 @@ bool SdlWindow::presentSurface(std::span<const std::uint8_t> screen, const Point
   compose(screen, pointer);
   const Rect shown = letterbox(surface->w, surface->h);
   if (repaintWanted_) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    fillBars(surface, shown);
     if (SDL_LockSurface(surface) != 0) return false;
     const WindowPicture picture{static_cast<std::uint32_t*>(surface->pixels), surface->w,
                                 surface->h, surface->pitch / 4};
