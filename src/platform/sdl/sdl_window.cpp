@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "platform/window/frame_scaler.h"
 #include "platform/window/pointer_shape.h"
@@ -54,6 +57,26 @@ Rect desktopArea() {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {0, 0, mode.w, mode.h};
   return {0, 0, 1280, 1024};
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool hasGpuNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return false;
+}
+
+// The environment and the GPU device nodes of this (Linux) host.
+GraphicsHost probeGraphicsHost() {
+  return {environment("TREVOLA_PRESENTATION"), hasGpuNode(), environment("LIBGL_ALWAYS_SOFTWARE"),
+          environment("GALLIUM_DRIVER")};
 }
 
 // The GL renderer string of the current context, or "" without GL.

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 namespace trevola::platform {
 
@@ -25,20 +22,6 @@ bool contains(std::string_view text, std::string_view part) {
 bool setAndTrue(std::string_view value) {
   const std::string v = lowerCase(value);
   return !v.empty() && v != "0" && v != "false" && v != "no";
-}
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-bool hasGpuNode() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("renderD") || name.starts_with("card")) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -72,11 +55,6 @@ bool isSoftwareRasterizer(std::string_view glRenderer) {
     if (contains(name, cpu)) return true;
   }
   return false;
-}
-
-GraphicsHost probeGraphicsHost() {
-  return {environment("TREVOLA_PRESENTATION"), hasGpuNode(), environment("LIBGL_ALWAYS_SOFTWARE"),
-          environment("GALLIUM_DRIVER")};
 }
 
 }  // namespace trevola::platform

@@ -14,7 +14,8 @@ namespace trevola::platform {
 
 enum class Presentation { kSoftware, kAccelerated };
 
-// What the host tells about its graphics before any GL driver is loaded.
+// What the host tells about its graphics before any GL driver is loaded; the
+// back-end reads it from the environment and the device nodes.
 struct GraphicsHost {
   std::string override;             // TREVOLA_PRESENTATION
   bool hasRenderNode = false;       // a GPU device node, /dev/dri/renderD* or card*
@@ -31,8 +32,5 @@ Presentation choosePresentation(const GraphicsHost& host);
 // Whether a GL renderer string names a rasterizer that runs on the processor
 // (Mesa's llvmpipe and softpipe, ...).
 bool isSoftwareRasterizer(std::string_view glRenderer);
-
-// Reads the environment and the device nodes of this host.
-GraphicsHost probeGraphicsHost();
 
 }  // namespace trevola::platform
