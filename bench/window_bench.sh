@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# Window benchmark, under Xvfb:
-#   idle CPU use on the editor screen over 10 s, as % of one core (goal: at most 2 %);
-#   time from process start to the first frame shown;
-#   with --latency also input latency while a stroke is dragged over the picture
-#   area: from each mouse event's arrival to the first frame after the program
-#   read the mouse (median and 95th percentile);
-#   with --screens also CPU use over 10 s each in the full-screen editor waiting
-#   for the user (goal: at most 2 %), and in the running strip preview at step 1
-#   and the running screen saver (goal: at most 25 % each).
-# Usage: window_bench.sh [--latency] [--screens] PATH-TO-TREVOLA
+# Window benchmark under Xvfb, on the editor screen, against the targets of a
+# lean window:
+#   peak RSS (at most 30 MB without a GPU), time from process start to the
+#   first frame (median of several starts; at most 100 ms without a GPU), idle
+#   CPU over 10 s (at most 1 % of one core);
+#   with --latency, a stroke dragged over the picture area: CPU use (at most
+#   15 % of one core without a GPU) and input-to-frame latency (p95 at most
+#   15 ms);
+#   then "r" pressed 12 times, 250 ms apart, each flipping the whole Canvas
+#   with the stroke on it: CPU use and key-to-frame latency;
+#   with --full-screen, all of it in full screen on a large desktop (without a
+#   window manager to take Alt+Enter, the window is resized to the desktop).
+# TREVOLA_PRESENTATION in the environment reaches the program (software,
+# accelerated), to compare the presentation paths.
+# Usage: window_bench.sh [--latency] [--full-screen] [--starts N] PATH-TO-TREVOLA
 set -euo pipefail
 
 latency=0
-screens=0
-while [ "${1:-}" = "--latency" ] || [ "${1:-}" = "--screens" ]; do
-  [ "$1" = "--latency" ] && latency=1
-  [ "$1" = "--screens" ] && screens=1
+full_screen=0
+starts=5
+desktop=1280x1024
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --latency) latency=1 ;;
+    --full-screen) full_screen=1 desktop=2560x1600 ;;
+    --starts) starts=$2; shift ;;
+    *) break ;;
+  esac
   shift
 done
-trevola=$(realpath "${1:?usage: window_bench.sh [--latency] [--screens] PATH-TO-TREVOLA}")
+trevola=$(realpath "${1:?usage: window_bench.sh [--latency] [--full-screen] [--starts N] PATH-TO-TREVOLA}")
 idle_seconds=10
+missed=0
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -39,39 +51,77 @@ fail() {
 
 source "$(dirname "$0")/../tests/e2e/x_session.sh"
 
+# report NAME VALUE UNIT LIMIT: the figure against its target; a miss is noted.
+report() {
+  local verdict=ok
+  if ! awk -v v="$2" -v l="$4" 'BEGIN { exit !(v <= l) }'; then
+    verdict=MISSED
+    missed=1
+  fi
+  printf '%-34s %8.2f %-12s target <= %s: %s\n' "$1" "$2" "$3" "$4" "$verdict"
+}
+
 start_bench_trevola() {
+  rm -rf "$work/run" "$work/first-frame" "$work/latency"
   start_trevola "$trevola" TREVOLA_FIRST_FRAME_LOG="$work/first-frame" \
     TREVOLA_LATENCY_LOG="$work/latency"
+  read_geometry
+}
+
+read_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   win_w=$WIDTH win_h=$HEIGHT
 }
 
-# utime + stime of the program, in clock ticks: all its threads, or with
-# --main only the thread that runs the program (the others are the renderer's).
+# utime + stime of the program, in clock ticks.
 cpu_ticks() {
-  local stat="/proc/$app_pid/stat"
-  [ "${1:-}" = "--main" ] && stat="/proc/$app_pid/task/$app_pid/stat"
-  sed 's/^.*) //' "$stat" | awk '{ print $12 + $13 }'
+  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
 }
 
-# measure_cpu WHAT GOAL: the program's CPU use over $idle_seconds s, as % of one
-# core, and the share of the thread that runs the program.
-measure_cpu() {
-  local before after main_before main_after
+# cpu_percent TICKS MILLISECONDS
+cpu_percent() {
+  awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v ms="$2" 'BEGIN { printf "%.2f", 100 * t / hz / (ms / 1000) }'
+}
+
+now_ms() {
+  echo $(($(date +%s%N) / 1000000))
+}
+
+measure_idle_cpu() {
+  local before after
   before=$(cpu_ticks)
-  main_before=$(cpu_ticks --main)
   sleep "$idle_seconds"
   after=$(cpu_ticks)
-  main_after=$(cpu_ticks --main)
-  awk -v t=$((after - before)) -v m=$((main_after - main_before)) -v hz="$(getconf CLK_TCK)" \
-    -v s="$idle_seconds" -v what="$1" -v goal="$2" 'BEGIN {
-      printf "%s: %.2f %% of one core, %.2f %% in the program thread (%d s; goal: at most %s %%)\n",
-        what, 100 * t / hz / s, 100 * m / hz / s, s, goal }'
+  report "idle CPU (% of one core)" "$(cpu_percent $((after - before)) $((idle_seconds * 1000)))" "%" 1
 }
 
-report_first_frame() {
+# The first frame of the running program, in ms after its start.
+first_frame_ms() {
+  for _ in $(seq 50); do
+    [ -s "$work/first-frame" ] && break
+    sleep 0.1
+  done
   [ -s "$work/first-frame" ] || fail "no first-frame figure written"
-  awk '{ printf "first frame shown: %.1f ms after process start\n", $1 / 1000 }' "$work/first-frame"
+  awk '{ printf "%.1f\n", $1 / 1000 }' "$work/first-frame"
+}
+
+presentation_used() {
+  awk '{ print $2 }' "$work/first-frame"
+}
+
+# Starts the program several times more and reports the median and the
+# slowest first frame of all the starts.
+measure_first_frames() {
+  local all=("$1") i
+  for i in $(seq 2 "$starts"); do
+    start_bench_trevola
+    all+=("$(first_frame_ms)")
+    stop_trevola
+  done
+  local sorted
+  sorted=$(printf '%s\n' "${all[@]}" | sort -n)
+  report "first frame, median of $starts starts" "$(echo "$sorted" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" ms 100
+  printf '%-34s %8.2f ms\n' "first frame, slowest" "$(echo "$sorted" | tail -n1)"
 }
 
 # Window pixel of screen pixel (x, y), through the centred 4:3 letterbox.
@@ -96,54 +146,64 @@ drag_stroke() {
   xdotool "${args[@]}"
 }
 
-# key_at X Y KEY: the pointer to screen pixel (X, Y), then the key.
-key_at() {
-  local x y
-  read -r x y <<<"$(window_point "$1" "$2")"
-  xdotool mousemove --window "$window" "$x" "$y" sleep 0.3 key "$3"
+measure_stroke() {
+  local before start
+  before=$(cpu_ticks)
+  start=$(now_ms)
+  drag_stroke
+  report "CPU while dragging a stroke" "$(cpu_percent $(($(cpu_ticks) - before)) $(($(now_ms) - start)))" "%" 15
+  sleep 0.5
 }
 
-# Pastes the intro banner into the Strip at four bands, tops 20, 70, 120 and 150
-# (a right click at a band and a second one to confirm), so that the preview
-# has a picture to move over nearly the whole Strip.
-paste_banner_into_strip() {
-  local x y band
-  for band in 25 75 125 175; do
-    read -r x y <<<"$(window_point 280 "$band")"
-    xdotool mousemove --window "$window" "$x" "$y" sleep 0.3 click 3 sleep 0.3 click 3 sleep 0.3
-  done
-  read -r x y <<<"$(window_point 100 100)"
-  xdotool mousemove --window "$window" "$x" "$y" sleep 0.3
+# "r" flips the Canvas; held down it flips it once a frame or so.
+measure_canvas_flips() {
+  local before start
+  xdotool mousemove --window "$window" 2 2
+  before=$(cpu_ticks)
+  start=$(now_ms)
+  xdotool key --delay 250 --repeat 12 r
+  printf '%-34s %8.2f %%\n' "CPU while flipping the Canvas" "$(cpu_percent $(($(cpu_ticks) - before)) $(($(now_ms) - start)))"
+  sleep 0.5
 }
 
-measure_screens() {
-  key_at 100 100 space
-  sleep 2
-  measure_cpu "CPU in the full-screen editor, waiting" 2
-  xdotool key space
+go_full_screen() {
+  xdotool mousemove --window "$window" 2 2 key alt+Return
   sleep 1
-  paste_banner_into_strip
-  xdotool key 6
-  sleep 1
-  measure_cpu "CPU in the running strip preview at step 1" 25
-  xdotool key x
-  sleep 1
-  xdotool key i
-  sleep 1
-  measure_cpu "CPU in the running screen saver" 25
-  xdotool key x
-  sleep 1
+  read_geometry
+  if [ "${win_w}x${win_h}" != "$desktop" ]; then
+    xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${desktop%x*}" "${desktop#*x}"
+    sleep 0.5
+    read_geometry
+  fi
+}
+
+# latency_line KIND TARGET-NAME: p95 against the target, then median, max, count.
+latency_line() {
+  local sorted="$work/latency.$1"
+  grep "^$1 " "$work/latency" | awk '{ print $2 }' | sort -n >"$sorted"
+  read -r count p50 p95 max <<<"$(awk '{ v[NR] = $1 } END {
+    i = int(NR * 0.95 + 0.999); if (i > NR) i = NR
+    printf "%d %.2f %.2f %.2f\n", NR, v[int((NR + 1) * 0.50)] / 1000, v[i] / 1000, v[NR] / 1000 }' "$sorted")"
+  [ "$count" -gt 0 ] || fail "no $1 latency figures"
+  report "$2" "$p95" ms 15
+  printf '%-34s %8.2f ms (median), %.2f ms (max), %d events\n' "" "$p50" "$max" "$count"
 }
 
 report_latency() {
-  local sorted="$work/latency.sorted"
   [ -s "$work/latency" ] || fail "no latency figures written (does the program read the mouse?)"
-  grep '^mouse ' "$work/latency" | awk '{ print $2 }' | sort -n >"$sorted"
-  awk '{ v[NR] = $1 } END {
-    if (NR == 0) { print "no mouse latency figures"; exit }
-    p50 = v[int((NR + 1) * 0.50)]; i = int(NR * 0.95 + 0.999); if (i > NR) i = NR
-    printf "mouse latency while dragging: median %.2f ms, p95 %.2f ms, max %.2f ms (%d events)\n",
-      p50 / 1000, v[i] / 1000, v[NR] / 1000, NR }' "$sorted"
+  latency_line mouse "mouse to frame while dragging, p95"
+  latency_line key "key to frame while flipping, p95"
+}
+
+# VmHWM: the kernel's high-water mark of the resident set.
+peak_rss_mb() {
+  awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$app_pid/status"
+}
+
+stop_trevola() {
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
 }
 
 quit_trevola() {
@@ -156,24 +216,22 @@ quit_trevola() {
   app_pid=""
 }
 
-start_xvfb
+start_xvfb "$desktop"
+echo "desktop $desktop, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors"
 start_bench_trevola
+first=$(first_frame_ms)
 sleep 0.5
 xdotool mousemove --window "$window" 2 2 key space
 sleep 2
-measure_cpu "idle CPU on the editor screen" 2
-report_first_frame
-[ "$screens" -eq 1 ] && measure_screens
+[ "$full_screen" -eq 1 ] && go_full_screen
+echo "window ${win_w}x${win_h}, $(presentation_used) presentation"
+measure_idle_cpu
 if [ "$latency" -eq 1 ]; then
-  ticks_before=$(cpu_ticks)
-  start_ns=$(date +%s%N)
-  drag_stroke
-  ticks_after=$(cpu_ticks)
-  awk -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
-    -v s="$((($(date +%s%N) - start_ns) / 1000000))" \
-    'BEGIN { printf "CPU while drawing the stroke: %.1f %% of one core (%.1f s)\n", 100 * t / hz / (s / 1000), s / 1000 }'
-  sleep 0.5
+  measure_stroke
+  measure_canvas_flips
 fi
+report "peak RSS" "$(peak_rss_mb)" MB 30
 quit_trevola
 [ "$latency" -eq 1 ] && report_latency
-exit 0
+measure_first_frames "$first"
+exit "$missed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the window: starts trevola under Xvfb, leaves the title
 # with a key, checks that the editor screen's colour swatches appear in the
-# window in the right colours and places, then quits with "q".
+# window in the right colours and places, then quits with "q"; once for each
+# presentation path.
 # Usage: window_test.sh PATH-TO-TREVOLA
 set -euo pipefail
 
@@ -105,13 +106,26 @@ quit_and_check_exit() {
   [ "$status" -eq 0 ] || fail "trevola exited with status $status: $(cat "$work/trevola.log")"
 }
 
+check_presentation() {
+  local shown
+  shown=$(awk '{ print $2 }' "$work/first-frame" 2>/dev/null)
+  [ "$shown" = "$1" ] || fail "asked for the $1 presentation, got '${shown}'"
+}
+
+test_presentation() {
+  rm -rf "$work/run" "$work/first-frame"
+  start_trevola "$trevola" TREVOLA_PRESENTATION="$1" TREVOLA_FIRST_FRAME_LOG="$work/first-frame"
+  sleep 0.5
+  type_key space
+  sleep 1.5
+  read_geometry
+  take_screenshot
+  check_swatches
+  quit_and_check_exit
+  check_presentation "$1"
+  echo "window test passed, $1 presentation (window ${win_w}x${win_h} at ${win_x},${win_y})"
+}
+
 start_xvfb
-start_trevola "$trevola"
-sleep 0.5
-type_key space
-sleep 1.5
-read_geometry
-take_screenshot
-check_swatches
-quit_and_check_exit
-echo "window test passed (window ${win_w}x${win_h} at ${win_x},${win_y})"
+test_presentation software
+test_presentation accelerated

@@ -110,8 +110,9 @@ TEST_F(FileLookupTest, NothingOutsideTheDirectoryIsFound) {
   dir.write("outer.trv", "x");
   platform::Machine inner{dir / "inner"};
   const std::string absolute = (dir / "outer.trv").string();
-  for (const char* name :
-       {"..\\outer.trv", "../*.trv", "/outer.trv", "\\*.*", "c:outer.trv", absolute.c_str()}) {
+  for (const std::string& name :
+       {std::string("..\\outer.trv"), std::string("../*.trv"), std::string("/outer.trv"),
+        std::string("\\*.*"), std::string("c:outer.trv"), absolute}) {
     EXPECT_EQ(fileLookup(inner, name), "") << name;
   }
 }

@@ -41,15 +41,22 @@ void SdlBackend::tick(Machine& machine) {
 void SdlBackend::frameBoundary(Machine& machine) {
   nextFrame_ = FramePacer::nextFrameBoundary(machine.now());
   if (!pacer_.started()) pacer_.anchor(machine.now(), realMicros());
+  if (!pacer_.waitsThisFrame()) {
+    pacer_.frameDone(showFrame(machine));
+    return;
+  }
   const bool inputTaken = takeEvents(machine);
-  showFrame(machine);
+  if (inputTaken) pacer_.wake(machine.now(), realMicros());
+  pacer_.frameDone(showFrame(machine) || inputTaken);
   pacer_.dropBacklog(machine.now(), realMicros());
   waitForRealTime(machine, inputTaken);
 }
 
-void SdlBackend::showFrame(Machine& machine) {
-  if (window_->show(machine.screen(), pointerOf(machine))) log_->framePresented();
+bool SdlBackend::showFrame(Machine& machine) {
+  const bool presented = window_->show(machine.screen(), pointerOf(machine));
+  if (presented) log_->framePresented(window_->presentationName());
   log_->frameDone(machine, realMicros());
+  return presented;
 }
 
 bool SdlBackend::takeEvents(Machine& machine) {
@@ -82,6 +89,7 @@ void SdlBackend::waitForRealTime(Machine& machine, bool inputTaken) {
     inputTaken = drainQueue(machine) || inputTaken;
     inputTaken = drainQueue(machine) || inputTaken;
     inputTaken = input_->flushKeypadKey(machine) || inputTaken;
+    if (inputTaken) pacer_.wake(machine.now(), realMicros());
   }
 }
 

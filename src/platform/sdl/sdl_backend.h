@@ -26,7 +26,7 @@ class SdlBackend final : public Backend {
 
  private:
   void frameBoundary(Machine& machine);
-  void showFrame(Machine& machine);
+  bool showFrame(Machine& machine);  // whether anything new was shown
   bool takeEvents(Machine& machine);
   bool drainQueue(Machine& machine);
   void waitForRealTime(Machine& machine, bool inputTaken);

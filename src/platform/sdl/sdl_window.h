@@ -1,6 +1,8 @@
 #pragma once
-// The window that shows the screen: SDL video, a renderer and a streaming
-// texture the size of the screen, scaled to 4:3 without smoothing.
+// The window that shows the screen, 4:3 without smoothing, by one of two
+// presentation paths (platform/window/presentation.h): an accelerated SDL
+// renderer with a streaming texture, or the window's own surface, into which
+// only the changed parts of the screen are scaled.
 
 #include <SDL.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/window/presentation.h"
 #include "platform/window/window_layout.h"
 
 namespace trevola::platform {
@@ -34,20 +37,34 @@ class SdlWindow {
   void toggleFullScreen();
   // The screen pixel under a position in window coordinates.
   ScreenPoint screenPixelAt(int windowX, int windowY) const;
+  // "software" or "accelerated": the path in use.
+  const char* presentationName() const;
 
  private:
+  void open(Presentation wanted, bool forced);
+  bool openAccelerated(bool forced);
+  void openSoftware();
   void createWindow();
-  void createRenderer();
+  void createTexture();
   void release();
+  void releaseWindow();
   bool unchanged(std::span<const std::uint8_t> screen, const PointerSpot& pointer) const;
-  void convert(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
-  void present();
+  void compose(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
+  void presentTexture();
+  bool presentSurface(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
+  void drawChanges(SDL_Surface* surface, const Rect& shown);
+  void outputSize(int& width, int& height) const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // the texture path only
   SDL_Texture* texture_ = nullptr;
+  bool onSurface_ = false;
+  bool accelerated_ = false;
+  std::uint32_t surfaceFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  Rect surfaceSize_{};
   std::array<std::uint32_t, 256> palette_{};
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> frame_;       // the screen in colour with the pointer
+  std::vector<std::uint32_t> shownFrame_;  // what the window shows
   std::vector<std::uint8_t> shownScreen_;
   PointerSpot shownPointer_{};
   bool repaintWanted_ = true;

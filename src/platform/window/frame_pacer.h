@@ -42,9 +42,27 @@ class FramePacer {
     return (virtualNow / kFrameMicros + 1) * kFrameMicros;
   }
 
+  // After kStillFrames frames that showed nothing new and took no input, the
+  // program idles: the back-end takes input and waits at every kIdleStride-th
+  // frame only, so it wakes a quarter as often, and the program runs up to
+  // three frames ahead of the clock in between.
+  static constexpr int kStillFrames = 35;
+  static constexpr int kIdleStride = 4;
+
+  void frameDone(bool activity) { stillFrames_ = activity ? 0 : stillFrames_ + 1; }
+  bool idle() const { return stillFrames_ >= kStillFrames; }
+  bool waitsThisFrame() const { return !idle() || stillFrames_ % kIdleStride == 0; }
+  // Input ends idling at once: the clock is set to the program's time, so the
+  // program reacts without first waiting out the frames it ran ahead.
+  void wake(Micros virtualNow, Micros realNow) {
+    if (idle()) anchor(virtualNow, realNow);
+    stillFrames_ = 0;
+  }
+
  private:
   Micros epoch_ = 0;
   bool started_ = false;
+  int stillFrames_ = 0;
 };
 
 }  // namespace trevola::platform

@@ -54,11 +54,14 @@ void LatencyLog::frameDone(const Machine& machine, Micros realNow) {
   settle(keys_, "key", machine.keysRemoved(), realNow);
 }
 
-void LatencyLog::framePresented() {
+void LatencyLog::framePresented(std::string_view presentation) {
   if (firstFrameDone_) return;
   firstFrameDone_ = true;
   if (firstFramePath_.empty() || !processAge_) return;
-  std::ofstream(firstFramePath_) << processAge_() << '\n';
+  std::ofstream out(firstFramePath_);
+  out << processAge_();
+  if (!presentation.empty()) out << ' ' << presentation;
+  out << '\n';
 }
 
 void LatencyLog::flush() {

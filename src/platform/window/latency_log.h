@@ -4,12 +4,14 @@
 //                            its arrival to the first frame after the program
 //                            read the device concerned (kind: mouse or key);
 //   TREVOLA_FIRST_FRAME_LOG  microseconds from process start to the first frame,
-//                            as the back-end's clock of the process age says.
+//                            as the back-end's clock of the process age says,
+//                            and the presentation path ("65000 software").
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 
@@ -30,7 +32,9 @@ class LatencyLog {
   void keyEvent(const Machine& machine, Micros realNow);
   // Call at each frame boundary, after presenting: the screen shown is current.
   void frameDone(const Machine& machine, Micros realNow);
-  void framePresented();
+  // Call after presenting; the first frame's line also names how it was
+  // presented, when told.
+  void framePresented(std::string_view presentation = {});
 
  private:
   struct Pending {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace trevola::platform {
 namespace {
 
@@ -155,6 +158,48 @@ TEST(FramePacerTest, FrameBoundariesAreOneSeventiethOfASecondApart) {
   for (const Case& c : cases) {
     EXPECT_EQ(FramePacer::nextFrameBoundary(c.virtualNow), c.next) << c.virtualNow;
   }
+}
+
+TEST(FramePacerIdleTest, AfterHalfASecondOfStillFramesWaitsAtEveryFourthFrameOnly) {
+  FramePacer pacer;
+  for (int i = 0; i < FramePacer::kStillFrames - 1; ++i) {
+    pacer.frameDone(false);
+    EXPECT_TRUE(pacer.waitsThisFrame()) << i;
+  }
+  std::string waits;
+  for (int i = 0; i < 9; ++i) {
+    pacer.frameDone(false);
+    waits += pacer.waitsThisFrame() ? 'w' : '.';
+  }
+  EXPECT_TRUE(pacer.idle());
+  EXPECT_EQ(waits.size(), 9u);
+  EXPECT_EQ(std::count(waits.begin(), waits.end(), 'w'), 2);  // one in four, never two in a row
+  EXPECT_EQ(waits.find("ww"), std::string::npos);
+  pacer.frameDone(true);  // something shown: waiting every frame again
+  EXPECT_FALSE(pacer.idle());
+  EXPECT_TRUE(pacer.waitsThisFrame());
+}
+
+TEST(FramePacerIdleTest, InputWhileIdlingLetsTheProgramGoOnAtOnce) {
+  FramePacer pacer;
+  pacer.anchor(0, 1'000'000);
+  for (int i = 0; i < FramePacer::kStillFrames + 3; ++i) pacer.frameDone(false);
+  ASSERT_TRUE(pacer.idle());
+  // The program ran three frames ahead of the clock; input comes while it waits.
+  const Micros ahead = 3 * kFrame;
+  ASSERT_GT(pacer.waitNeeded(ahead, 1'000'000, true), 0);
+  pacer.wake(ahead, 1'000'000);
+  EXPECT_FALSE(pacer.idle());
+  EXPECT_EQ(pacer.waitNeeded(ahead, 1'000'000, true), 0);
+  EXPECT_EQ(pacer.dueAt(ahead + kFrame), 1'000'000 + kFrame);  // the clock runs on from there
+}
+
+TEST(FramePacerIdleTest, InputWhileBusyKeepsTheClock) {
+  FramePacer pacer;
+  pacer.anchor(0, 1'000'000);
+  pacer.frameDone(false);
+  pacer.wake(kFrame, 1'000'000);
+  EXPECT_EQ(pacer.dueAt(kFrame), 1'000'000 + kFrame);
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ TEST(LatencyLogTest, TheFirstFrameIsLoggedOnce) {
     ++asked;
     return Micros{64'321};  // microseconds since the process started
   });
-  log.framePresented();
-  EXPECT_EQ(dir.readText("first"), "64321\n");
+  log.framePresented("software");
+  EXPECT_EQ(dir.readText("first"), "64321 software\n");
   std::filesystem::remove(path);
   log.framePresented();
   EXPECT_FALSE(std::filesystem::exists(path));
