@@ -9,27 +9,8 @@ set -euo pipefail
 trevola=$(realpath "${1:?usage: dialog_bench.sh PATH-TO-TREVOLA}")
 idle_seconds=10
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "dialog bench: $*" >&2
-  exit 1
-}
-
-source "$(dirname "$0")/../tests/e2e/x_session.sh"
-
-cpu_ticks() {
-  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
-}
+bench_name="dialog bench"
+source "$(dirname "$0")/bench_session.sh"
 
 # measure_cpu WHAT: the program's CPU time over the next $idle_seconds.
 measure_cpu() {
@@ -61,7 +42,7 @@ sleep 1
 keys Tab Return
 measure_cpu "the overwrite prompt"
 keys c Escape
-xdotool key --window "$window" q
+xdotool key --window "$window" q 2>/dev/null || true  # the window may be gone before the release
 for _ in $(seq 50); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

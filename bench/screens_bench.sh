@@ -10,31 +10,8 @@ set -euo pipefail
 trevola=$(realpath "${1:?usage: screens_bench.sh PATH-TO-TREVOLA}")
 seconds=10
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "screens bench: $*" >&2
-  exit 1
-}
-
-source "$(dirname "$0")/../tests/e2e/x_session.sh"
-
-# utime + stime of the program, in clock ticks: all its threads, or with
-# --main only the thread that runs the program.
-cpu_ticks() {
-  local stat="/proc/$app_pid/stat"
-  [ "${1:-}" = "--main" ] && stat="/proc/$app_pid/task/$app_pid/stat"
-  sed 's/^.*) //' "$stat" | awk '{ print $12 + $13 }'
-}
+bench_name="screens bench"
+source "$(dirname "$0")/bench_session.sh"
 
 # measure_cpu WHAT GOAL: the program's CPU use over $seconds s.
 measure_cpu() {
@@ -48,14 +25,6 @@ measure_cpu() {
     -v s="$seconds" -v what="$1" -v goal="$2" 'BEGIN {
       printf "%s: %.2f %% of one core, %.2f %% in the program thread (%d s; goal: at most %s %%)\n",
         what, 100 * t / hz / s, 100 * m / hz / s, s, goal }'
-}
-
-# Window pixel of screen pixel (x, y), through the centred 4:3 letterbox.
-window_point() {
-  awk -v w="$win_w" -v h="$win_h" -v sx="$1" -v sy="$2" 'BEGIN {
-    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
-    else { sw = w; sh = int((w * 240 + 160) / 320) }
-    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }'
 }
 
 # Pastes the intro banner into the Strip at four bands (a right click at a band
@@ -72,8 +41,7 @@ paste_banner_into_strip() {
 
 start_xvfb
 start_trevola "$trevola"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-win_w=$WIDTH win_h=$HEIGHT
+read_geometry
 sleep 0.5
 read -r x y <<<"$(window_point 100 100)"
 xdotool mousemove --window "$window" "$x" "$y" sleep 0.3 key space

@@ -8,36 +8,16 @@ set -euo pipefail
 trevola=$(realpath "${1:?usage: waiting_screens_bench.sh PATH-TO-TREVOLA}")
 seconds=10
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "waiting screens bench: $*" >&2
-  exit 1
-}
-
-source "$(dirname "$0")/../tests/e2e/x_session.sh"
-
-# utime + stime of the program, in clock ticks.
-program_ticks() {
-  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
-}
+bench_name="waiting screens bench"
+source "$(dirname "$0")/bench_session.sh"
 
 # measure LABEL: the program's CPU use over $seconds while nothing is typed.
 measure() {
   local before after
   sleep 1  # let the screen finish drawing
-  before=$(program_ticks)
+  before=$(cpu_ticks)
   sleep "$seconds"
-  after=$(program_ticks)
+  after=$(cpu_ticks)
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v what="$1" \
     'BEGIN { printf "%-32s %.2f %% of one core (%d s)\n", what ":", 100 * t / hz / s, s }'
 }

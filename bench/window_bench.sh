@@ -33,23 +33,8 @@ trevola=$(realpath "${1:?usage: window_bench.sh [--latency] [--full-screen] [--s
 idle_seconds=10
 missed=0
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window bench: $*" >&2
-  exit 1
-}
-
-source "$(dirname "$0")/../tests/e2e/x_session.sh"
+bench_name="window bench"
+source "$(dirname "$0")/bench_session.sh"
 
 # report NAME VALUE UNIT LIMIT: the figure against its target; a miss is noted.
 report() {
@@ -66,16 +51,6 @@ start_bench_trevola() {
   start_trevola "$trevola" TREVOLA_FIRST_FRAME_LOG="$work/first-frame" \
     TREVOLA_LATENCY_LOG="$work/latency"
   read_geometry
-}
-
-read_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  win_w=$WIDTH win_h=$HEIGHT
-}
-
-# utime + stime of the program, in clock ticks.
-cpu_ticks() {
-  sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'
 }
 
 # cpu_percent TICKS MILLISECONDS
@@ -122,14 +97,6 @@ measure_first_frames() {
   sorted=$(printf '%s\n' "${all[@]}" | sort -n)
   report "first frame, median of $starts starts" "$(echo "$sorted" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" ms 100
   printf '%-34s %8.2f ms\n' "first frame, slowest" "$(echo "$sorted" | tail -n1)"
-}
-
-# Window pixel of screen pixel (x, y), through the centred 4:3 letterbox.
-window_point() {
-  awk -v w="$win_w" -v h="$win_h" -v sx="$1" -v sy="$2" 'BEGIN {
-    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
-    else { sw = w; sh = int((w * 240 + 160) / 320) }
-    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }'
 }
 
 # A zigzag stroke over the picture area (screen 0..239 x 0..149), one xdotool
