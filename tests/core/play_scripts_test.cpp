@@ -2,15 +2,14 @@
 // a fresh directory, and the screen it leaves is compared with the expected cells.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
+#include "support/play_run.h"
 
 namespace trevola {
 namespace {
@@ -26,12 +25,7 @@ struct PlayCase {
 
 std::vector<std::uint8_t> playScreen(const char* script) {
   const testing::TempDir work;
-  const std::string command = std::string("'") + TREVOLA_PLAY + "' --seed 3600 --dir '" +
-                              work.path().string() + "' --screen '" +
-                              (work.path() / "screen.raw").string() + "' '" + TREVOLA_TEST_DATA +
-                              "/play/" + script + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  EXPECT_TRUE(testing::playScript(work.path(), script, work.path() / "screen.raw"));
   std::ifstream in(work.path() / "screen.raw", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -3,16 +3,15 @@
 // input files, and every file it writes is compared with the expected one.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/play_run.h"
 #include "support/screen_probe.h"
 
 namespace trevola {
@@ -36,11 +35,7 @@ std::vector<std::string> runPlay(const PlayFilesCase& c, const testing::TempDire
     fs::copy_file(kData / "files" / fixture, work / name);
     names.push_back(name);
   }
-  std::string command = std::string("'") + TREVOLA_PLAY + "' --seed 3600 --dir '" +
-                        work.path().string() + "' '" + (kData / "play" / c.script).string() + "'";
-  if (!screen.empty()) command += " --screen '" + screen + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  EXPECT_TRUE(testing::playScript(work.path(), c.script, screen));
   return names;
 }
 

@@ -8,9 +8,7 @@
 // the machine's pace makes them anew.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
+#include "support/play_run.h"
 
 namespace trevola {
 namespace {
@@ -33,11 +32,7 @@ TEST_P(GoldenScreens, MatchByteForByte) {
   const std::string name = GetParam();
   const testing::TempDir work;
   const std::string screenFile = (work.path() / "screen.raw").string();
-  const std::string command = std::string("'") + TREVOLA_PLAY + "' --seed 3600 --dir '" +
-                              work.path().string() + "' --screen '" + screenFile + "' '" +
-                              TREVOLA_TEST_DATA + "/play/" + name + ".play'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  ASSERT_TRUE(testing::playScript(work.path(), name + ".play", screenFile));
   const auto expected = readBytes(std::string(TREVOLA_TEST_DATA) + "/screens/" + name + ".raw");
   ASSERT_EQ(expected.size(), 64000u);
   EXPECT_EQ(picture::testing::screenDifference(readBytes(screenFile), expected), "");

@@ -3,25 +3,19 @@
 // leave are compared with what the user did.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
+#include "support/play_run.h"
 
 namespace trevola {
 namespace {
 
 // Runs the script in `work` and returns the screen it leaves.
 std::vector<std::uint8_t> play(const testing::TempDir& work, const char* script) {
-  const std::string command = std::string("'") + TREVOLA_PLAY + "' --seed 3600 --dir '" +
-                              work.path().string() + "' --screen '" +
-                              (work.path() / "screen.raw").string() + "' '" + TREVOLA_TEST_DATA +
-                              "/play/" + script + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  EXPECT_TRUE(testing::playScript(work.path(), script, work.path() / "screen.raw"));
   return work.read("screen.raw");
 }
 
