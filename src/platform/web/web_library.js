@@ -67,8 +67,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Called from the input handlers, which run compiled code: the program
+  // resumes once they have returned.
   trevola_wake: function() {
-    if (Module.trevolaWake) Module.trevolaWake();
+    if (Module.trevolaWake) queueMicrotask(() => Module.trevolaWake && Module.trevolaWake());
   },
 
   trevola_seconds_since_midnight: function() {
