@@ -30,22 +30,40 @@ void WebBackend::frameBoundary(Machine& machine) {
   nextFrame_ = FramePacer::nextFrameBoundary(machine.now());
   if (!pacer_.started()) pacer_.anchor(machine.now(), realMicros());
   const bool inputTaken = input_.take(machine);
-  page_.show(machine.screen(), pointerOf(machine));
+  const bool shown = page_.show(machine.screen(), pointerOf(machine));
+  quietFrames_ = inputTaken || shown ? 0 : quietFrames_ + 1;
   folder_.storeWhenChanged(machine);
   report(machine);
   pacer_.dropBacklog(machine.now(), realMicros());
+  if (mayRunAhead(machine)) {
+    yieldWhenBusy();
+    return;
+  }
   waitForRealTime(machine, inputTaken);
 }
 
+// While nothing changes on the page, the program runs a few frames ahead and
+// then sleeps them off at once: an eighth of the wake-ups for the same work.
+bool WebBackend::mayRunAhead(const Machine& machine) const {
+  return quietFrames_ >= kQuietFrames &&
+         pacer_.waitNeeded(machine.now(), realMicros(), false) < kQuietLead;
+}
+
 // Sleeps until real time reaches the virtual time; input wakes it at once, and
-// then the program may run a frame ahead, as in the window.
+// then the program may run a frame ahead, as in the window. A longer lead, run
+// up while the page was quiet, is forgiven, so the program answers at once.
 void WebBackend::waitForRealTime(Machine& machine, bool inputTaken) {
   for (;;) {
     const Micros wait = pacer_.waitNeeded(machine.now(), realMicros(), inputTaken);
     if (wait <= 0) break;
     sleepUntilInput(ceilMillis(wait));
     lastYield_ = realMicros();
-    inputTaken = input_.take(machine) || inputTaken;
+    if (!input_.take(machine)) continue;
+    inputTaken = true;
+    quietFrames_ = 0;
+    if (pacer_.waitNeeded(machine.now(), realMicros(), false) > kFrameMicros) {
+      pacer_.anchor(machine.now(), realMicros());
+    }
   }
   yieldWhenBusy();
 }

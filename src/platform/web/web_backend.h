@@ -28,8 +28,13 @@ class WebBackend final : public Backend {
  private:
   // Busy longer than this, the program still lets the page draw and take input.
   static constexpr Micros kLongestWithoutYield = 50'000;
+  // Frames without input or change on the page before the program may run
+  // ahead of the clock, and how far.
+  static constexpr int kQuietFrames = 7;
+  static constexpr Micros kQuietLead = 8 * kFrameMicros;
 
   void frameBoundary(Machine& machine);
+  bool mayRunAhead(const Machine& machine) const;
   void waitForRealTime(Machine& machine, bool inputTaken);
   void yieldWhenBusy();
   void report(const Machine& machine);
@@ -41,6 +46,7 @@ class WebBackend final : public Backend {
   FramePacer pacer_;
   Micros nextFrame_ = 0;
   Micros lastYield_ = 0;  // real time
+  int quietFrames_ = 0;
   std::size_t reportedKeys_ = 0;
   std::size_t reportedEvents_ = 0;
 };

@@ -63,14 +63,15 @@ bool WebPage::show(std::span<const std::uint8_t> screen, const WebPointer& point
                    [this](std::uint8_t index) { return palette_[index]; });
     trevola_present_screen(pixels_.data());
   }
-  if (firstFrame_ || pointer != shownPointer_) {
+  const bool pointerMoved = firstFrame_ || pointer != shownPointer_;
+  if (pointerMoved) {
     shownPointer_ = pointer;
     trevola_present_pointer(pointer.visible, pointer.x, pointer.y, arrow_.data(), pointer::kWidth,
                             pointer::kHeight);
   }
   if (firstFrame_) trevola_first_frame();
   firstFrame_ = false;
-  return screenChanged;
+  return screenChanged || pointerMoved;
 }
 
 void WebPage::layout() {

@@ -25,7 +25,7 @@ class WebPage {
  public:
   WebPage();
 
-  // Draws what differs from what is shown; returns whether the screen changed.
+  // Draws what differs from what is shown; returns whether anything did.
   bool show(std::span<const std::uint8_t> screen, const WebPointer& pointer);
   // Fits the canvases into the stage again; call when the page's size changed.
   void layout();
