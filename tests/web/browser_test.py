@@ -275,6 +275,18 @@ def page_file(driver, name):
     return None if encoded is None else base64.b64decode(encoded)
 
 
+# The pointer canvas at the tip (outline), inside the arrow (fill) and away
+# from it (transparent), for the pointer at screen pixel (150, 60).
+POINTER_SEEN = [[0, 0, 0, 255], [255, 255, 255, 255], [0, 0, 0, 0]]
+
+
+def pointer_pixels(driver):
+    return driver.execute_script("""
+        const context = document.getElementById('pointer').getContext('2d');
+        return [[150, 60], [151, 62], [10, 10]].map(
+            ([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data));""")
+
+
 def page_file_names(driver):
     return driver.execute_script("return storedFiles().map(file => file.name)")
 
@@ -340,6 +352,29 @@ class Case:
                                   f"differs from trevola-play's ({want.stat().st_size} bytes)")
         return True
 
+    def page_case(self):
+        """The pointer is on its own canvas, and the browser does not act on the
+        keys the program takes (Tab, Backspace, the F-keys)."""
+        from selenium.webdriver.common.keys import Keys
+
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            player = Player(driver)
+            player.line("key space")
+            player.line("move 150 60")
+            wait_for(lambda: pointer_pixels(driver) == POINTER_SEEN, FINAL_TIMEOUT,
+                     "the pointer's tip, outline and fill on the pointer canvas")
+            driver.execute_script("""
+                window.keysSeen = [];
+                addEventListener('keydown',
+                                  e => keysSeen.push([e.key, e.defaultPrevented]));""")
+            player.keys(Keys.BACKSPACE + Keys.F5 + Keys.TAB)
+            seen = driver.execute_script("return keysSeen")
+            if seen != [["Backspace", True], ["F5", True], ["Tab", True]]:
+                raise Failure(f"page: the browser saw these keys and default actions: {seen}")
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("page: Tab moved the focus off the screen")
+
     def upload_case(self):
         """Uploads keep the DOS name rules, and the folder outlasts a reload."""
         with browser(*self.browser) as driver:
@@ -386,6 +421,10 @@ def run(options):
         else:
             print("browser test: save_trv.play: the page's TRV equals trevola-play's")
             passed += 1
+        case.page_case()
+        print("browser test: the pointer has its own canvas; Tab, Backspace and F5 stay "
+              "the program's")
+        passed += 1
         case.upload_case()
         print("browser test: uploads keep the DOS names and outlast a reload")
         passed += 1
