@@ -130,4 +130,8 @@ function preparePage() {
   });
 }
 
+// The program stores its folder twice a second of its time; a reload right
+// after a save still keeps the file.
+addEventListener('pagehide', () => Module.FS && Module.FS.syncfs(false, () => {}));
+
 document.addEventListener('DOMContentLoaded', preparePage);

@@ -92,10 +92,7 @@ bool WebInput::keyDown(const EmscriptenKeyboardEvent& event) {
   const std::string_view code = event.code;
   if (code == "AltLeft") leftAltDown_ = true;
   if (code == "AltRight") rightAltDown_ = true;
-  // An Alt held since before the page had focus counts as the left one.
-  const bool altUnknown = event.altKey && !leftAltDown_ && !rightAltDown_;
-  const keys::Modifiers modifiers{event.shiftKey != 0, event.ctrlKey != 0 || event.metaKey != 0,
-                                  leftAltDown_ || altUnknown, rightAltDown_};
+  const keys::Modifiers modifiers = modifiersOf(event);
   keys::KeyAction action = keys::keyPressed(keys::hostKeyByCode(code), layoutLetter(event.key),
                                             modifiers, event.repeat != 0);
   using Kind = keys::KeyAction::Kind;
@@ -109,6 +106,13 @@ bool WebInput::keyDown(const EmscriptenKeyboardEvent& event) {
   if (action.kind == Kind::kNone) return false;
   queue(KeyInput{std::move(action)});
   return true;
+}
+
+keys::Modifiers WebInput::modifiersOf(const EmscriptenKeyboardEvent& event) const {
+  // An Alt held since before the page had focus counts as the left one.
+  const bool altUnknown = event.altKey && !leftAltDown_ && !rightAltDown_;
+  return {event.shiftKey != 0, event.ctrlKey != 0 || event.metaKey != 0, leftAltDown_ || altUnknown,
+          rightAltDown_};
 }
 
 bool WebInput::mouse(int type, const EmscriptenMouseEvent& event) {

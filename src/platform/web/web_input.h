@@ -49,6 +49,7 @@ class WebInput {
   static EM_BOOL onFullScreen(int type, const EmscriptenFullscreenChangeEvent* event, void* self);
 
   bool keyDown(const EmscriptenKeyboardEvent& event);
+  keys::Modifiers modifiersOf(const EmscriptenKeyboardEvent& event) const;
   bool mouse(int type, const EmscriptenMouseEvent& event);
   void queue(Input input);
   bool mustHold(const MouseInput& input, const Machine& machine) const;
