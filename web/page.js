@@ -11,6 +11,7 @@ var Module = {
   arguments: seedArguments(new URLSearchParams(location.search).get('seed')),
   onFilesChanged: listFiles,
   onFirstFrame: () => showStatus('Click the picture to use the keyboard.'),
+  onAbort: what => showStatus('TREVOLA stopped after an internal error: ' + what),
   onProgramEnded: code =>
     showStatus(code === 0 ? 'TREVOLA has ended. Reload the page to start again.'
                           : 'TREVOLA ended after an error. Reload the page to start again.'),

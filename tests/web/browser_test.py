@@ -376,7 +376,8 @@ class Case:
                 raise Failure("page: Tab moved the focus off the screen")
 
     def upload_case(self):
-        """Uploads keep the DOS name rules, and the folder outlasts a reload."""
+        """Uploads keep the DOS name rules, the folder outlasts a reload, and the page
+        tells when the program ended."""
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
             driver.execute_async_script("""
@@ -393,6 +394,11 @@ class Case:
             open_page(driver, self.url, SEED)
             if page_file_names(driver) != expected or page_file(driver, "PIC1.TRV") != b"TRV-1":
                 raise Failure(f"upload: after a reload the folder holds {page_file_names(driver)}")
+            player = Player(driver)
+            player.line("key space")
+            player.line("key q")
+            wait_for(lambda: "ended" in driver.find_element("id", "status").text, FINAL_TIMEOUT,
+                     "the page to say that the program ended after q")
 
 
 def run(options):
@@ -426,7 +432,7 @@ def run(options):
               "the program's")
         passed += 1
         case.upload_case()
-        print("browser test: uploads keep the DOS names and outlast a reload")
+        print("browser test: uploads keep the DOS names and outlast a reload; q ends the program")
         passed += 1
     print(f"browser test: {passed} passed, 0 failed")
     return 0
