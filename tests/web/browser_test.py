@@ -287,6 +287,36 @@ def pointer_pixels(driver):
             ([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data));""")
 
 
+def full_screen_state(driver):
+    """Which element is full screen, and the screen canvas's shown size."""
+    return driver.execute_script("""
+        const shown = document.getElementById('screen').getBoundingClientRect();
+        return [document.fullscreenElement ? document.fullscreenElement.id : null,
+                shown.width, shown.height];""")
+
+
+def check_full_screen(driver):
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    def alt_enter():
+        ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+
+    def button():
+        driver.find_element("id", "full-screen").click()
+
+    for action, want in ((alt_enter, "stage"), (alt_enter, None), (button, "stage")):
+        action()
+
+        def reached():
+            state = full_screen_state(driver)
+            return state if state[0] == want else None
+
+        _, width, height = wait_for(reached, FINAL_TIMEOUT, f"the full-screen element {want}")
+        if abs(width * 3 - height * 4) > 4:
+            raise Failure(f"page: the screen is shown {width} x {height}, not 4:3")
+
+
 def page_file_names(driver):
     return driver.execute_script("return storedFiles().map(file => file.name)")
 
@@ -353,12 +383,14 @@ class Case:
         return True
 
     def page_case(self):
-        """The pointer is on its own canvas, and the browser does not act on the
-        keys the program takes (Tab, Backspace, the F-keys)."""
+        """Alt+Enter and the button toggle full screen, the pointer is on its own
+        canvas, and the browser does not act on the keys the program takes (Tab,
+        Backspace, the F-keys)."""
         from selenium.webdriver.common.keys import Keys
 
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
+            check_full_screen(driver)
             player = Player(driver)
             player.line("key space")
             player.line("move 150 60")
@@ -428,8 +460,8 @@ def run(options):
             print("browser test: save_trv.play: the page's TRV equals trevola-play's")
             passed += 1
         case.page_case()
-        print("browser test: the pointer has its own canvas; Tab, Backspace and F5 stay "
-              "the program's")
+        print("browser test: full screen by Alt+Enter and the button; the pointer has its own "
+              "canvas; Tab, Backspace and F5 stay the program's")
         passed += 1
         case.upload_case()
         print("browser test: uploads keep the DOS names and outlast a reload; q ends the program")
