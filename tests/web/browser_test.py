@@ -317,6 +317,21 @@ def check_full_screen(driver):
             raise Failure(f"page: the screen is shown {width} x {height}, not 4:3")
 
 
+def check_download(driver, name, contents):
+    """The file list's Download button saves the file's bytes under its name."""
+    with tempfile.TemporaryDirectory() as downloads:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        row = [r for r in driver.find_elements("css selector", "#files tr")
+               if r.find_element("css selector", "td").text == name]
+        if not row:
+            raise Failure(f"download: {name} is not in the file list")
+        row[0].find_element("css selector", "button").click()
+        saved = pathlib.Path(downloads) / name
+        wait_for(lambda: saved.exists() and saved.read_bytes() == contents, FINAL_TIMEOUT,
+                 f"{name} to be downloaded with its bytes")
+
+
 def page_file_names(driver):
     return driver.execute_script("return storedFiles().map(file => file.name)")
 
@@ -408,8 +423,8 @@ class Case:
                 raise Failure("page: Tab moved the focus off the screen")
 
     def upload_case(self):
-        """Uploads keep the DOS name rules, the folder outlasts a reload, and the page
-        tells when the program ended."""
+        """Uploads and dropped files keep the DOS name rules, Download saves a file, the folder
+        outlasts a reload, and the page tells when the program ended."""
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
             driver.execute_async_script("""
@@ -417,10 +432,17 @@ class Case:
                 const file = (name, text) => new File([text], name);
                 upload([file('pic1.trv', 'TRV-1'), file('My Picture.trv', 'x'),
                         file('toolongname.trv', 'x'), file('../escape.trv', 'x')]).then(done);""")
-            expected = ["PIC1.TRV"]
+            driver.execute_script("""
+                const files = new DataTransfer();
+                files.items.add(new File(['dropped'], 'drop.trv'));
+                document.getElementById('stage').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: files, bubbles: true}));""")
+            expected = ["DROP.TRV", "PIC1.TRV"]
+            wait_for(lambda: len(page_file_names(driver)) == 2, FINAL_TIMEOUT, "the dropped file")
             if page_file_names(driver) != expected:
                 raise Failure(f"upload: the folder holds {page_file_names(driver)}, "
                               f"not {expected}")
+            check_download(driver, "PIC1.TRV", b"TRV-1")
             # The store is asynchronous; a reload right after an upload may miss it.
             time.sleep(1)
             open_page(driver, self.url, SEED)
@@ -464,7 +486,8 @@ def run(options):
               "canvas; Tab, Backspace and F5 stay the program's")
         passed += 1
         case.upload_case()
-        print("browser test: uploads keep the DOS names and outlast a reload; q ends the program")
+        print("browser test: uploads keep the DOS names, download, and outlast a reload; "
+              "q ends the program")
         passed += 1
     print(f"browser test: {passed} passed, 0 failed")
     return 0

@@ -104,7 +104,10 @@ mergeInto(LibraryManager.library, {
     Module.trevolaInput = {keysWaiting: keysWaiting, eventsQueued: eventsQueued};
   },
 
+  // Keys left in the buffer stay there: the program takes no more input.
   trevola_report_end: function(exitCode) {
+    Module.trevolaInput = null;
+    Module.trevolaExitCode = exitCode;
     if (Module.onProgramEnded) Module.onProgramEnded(exitCode);
   },
 });
