@@ -71,6 +71,15 @@ char letterTyped(char layoutLetter, const Modifiers& modifiers) {
   return modifiers.shift ? static_cast<char>(layoutLetter - 'a' + 'A') : layoutLetter;
 }
 
+// The letter a..z of a browser's key text, whatever the host's Caps Lock did
+// to its case.
+char letterOfKeyText(std::string_view keyText) {
+  if (keyText.size() != 1) return 0;
+  const char c = keyText[0];
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c >= 'a' && c <= 'z' ? c : 0;
+}
+
 }  // namespace
 
 const HostKey* hostKeyByUsage(int usage) {
@@ -107,6 +116,17 @@ KeyAction keyPressed(const HostKey* key, char layoutLetter, const Modifiers& mod
   const char letter = letterTyped(layoutLetter, modifiers);
   if (letter == 0) return {};
   return {Kind::kTypeCharacter, std::string(1, letter)};
+}
+
+KeyAction browserKeyPressed(std::string_view code, std::string_view keyText,
+                            const Modifiers& modifiers, bool repeat) {
+  KeyAction action = keyPressed(hostKeyByCode(code), letterOfKeyText(keyText), modifiers, repeat);
+  const bool typesCharacter =
+      keyText.size() == 1 && isTypedNonLetter(keyText[0]) && !isCommand(modifiers);
+  const bool characterWins =
+      action.kind == KeyAction::Kind::kNone || action.kind == KeyAction::Kind::kKeypadKey;
+  if (typesCharacter && characterWins) return {KeyAction::Kind::kTypeCharacter, {keyText[0]}};
+  return action;
 }
 
 }  // namespace trevola::platform::keys

@@ -64,4 +64,11 @@ struct KeyAction {
 KeyAction keyPressed(const HostKey* key, char layoutLetter, const Modifiers& modifiers,
                      bool repeat);
 
+// A key press as a browser reports it: KeyboardEvent.code names the position,
+// KeyboardEvent.key what the layout makes of it. Characters that are not
+// letters (digits, punctuation, space, the keypad with Num Lock on) come from
+// the key text, as the window takes them from its text events.
+KeyAction browserKeyPressed(std::string_view code, std::string_view keyText,
+                            const Modifiers& modifiers, bool repeat);
+
 }  // namespace trevola::platform::keys

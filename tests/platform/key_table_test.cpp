@@ -1,5 +1,6 @@
 // The shared host key table: both ways of naming a key position find the same
-// entry, and key presses turn into what the keyboard buffer receives.
+// entry, and key presses, from the window or a browser, turn into what the
+// keyboard buffer receives.
 
 #include "platform/key_table.h"
 
@@ -87,6 +88,45 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"left Alt+a", nullptr, 'a', kLeftAlt, false, {Kind::kNone, ""}},
         PressCase{"AltGr+q", nullptr, 'q', kRightAlt, false, {Kind::kNone, ""}},
         PressCase{"a digit's key", nullptr, 0, kNone, false, {Kind::kNone, ""}}));
+
+struct BrowserCase {
+  const char* name;
+  const char* code;  // KeyboardEvent.code
+  const char* key;   // KeyboardEvent.key
+  Modifiers modifiers;
+  KeyAction action;
+};
+
+class BrowserKeyTest : public ::testing::TestWithParam<BrowserCase> {};
+
+TEST_P(BrowserKeyTest, GivesWhatTheWindowGives) {
+  const BrowserCase& c = GetParam();
+  EXPECT_EQ(browserKeyPressed(c.code, c.key, c.modifiers, false), c.action) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browser, BrowserKeyTest,
+    ::testing::Values(
+        BrowserCase{"letter", "KeyA", "a", kNone, {Kind::kTypeCharacter, "a"}},
+        BrowserCase{"host Caps Lock on", "KeyA", "A", kNone, {Kind::kTypeCharacter, "a"}},
+        BrowserCase{"Shift", "KeyA", "A", kShift, {Kind::kTypeCharacter, "A"}},
+        BrowserCase{"another layout's letter", "KeyQ", "a", kNone, {Kind::kTypeCharacter, "a"}},
+        BrowserCase{"Ctrl+letter", "KeyR", "r", kCtrl, {Kind::kNone, ""}},
+        BrowserCase{"shifted digit", "Digit1", "!", kShift, {Kind::kTypeCharacter, "!"}},
+        BrowserCase{"space", "Space", " ", kNone, {Kind::kTypeCharacter, " "}},
+        BrowserCase{"AltGr character", "KeyQ", "@", kRightAlt, {Kind::kTypeCharacter, "@"}},
+        BrowserCase{"Ctrl+digit", "Digit1", "1", kCtrl, {Kind::kNone, ""}},
+        BrowserCase{"beyond ASCII", "KeyE", "\xC3\xA9", kNone, {Kind::kNone, ""}},
+        BrowserCase{"dead key", "BracketLeft", "Dead", kNone, {Kind::kNone, ""}},
+        BrowserCase{"keypad, Num Lock on", "Numpad8", "8", kNone, {Kind::kTypeCharacter, "8"}},
+        BrowserCase{
+            "keypad, Num Lock off", "Numpad8", "ArrowUp", kNone, {Kind::kKeypadKey, bios(0x48)}},
+        BrowserCase{"keypad point", "NumpadDecimal", ".", kNone, {Kind::kTypeCharacter, "."}},
+        BrowserCase{"Tab", "Tab", "Tab", kNone, {Kind::kPushKey, "\t"}},
+        BrowserCase{"F5", "F5", "F5", kNone, {Kind::kPushKey, bios(0x3F)}},
+        BrowserCase{"Caps Lock", "CapsLock", "CapsLock", kNone, {Kind::kToggleCapsLock, ""}},
+        BrowserCase{"Alt+Enter", "Enter", "Enter", kLeftAlt, {Kind::kToggleFullScreen, ""}},
+        BrowserCase{"Shift alone", "ShiftLeft", "Shift", kShift, {Kind::kNone, ""}}));
 
 TEST(TypedCharacters, AreNonLetterPrintableAscii) {
   for (char c : std::string(" 1!;~")) EXPECT_TRUE(isTypedNonLetter(c)) << c;

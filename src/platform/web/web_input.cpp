@@ -24,21 +24,6 @@ int buttonBit(unsigned short domButton) {
   }
 }
 
-// The letter a..z the layout puts on the key, whatever the host's Caps Lock.
-char layoutLetter(std::string_view key) {
-  if (key.size() != 1) return 0;
-  const char c = key[0];
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c >= 'a' && c <= 'z' ? c : 0;
-}
-
-// The character a key types beside letters (digits, punctuation, space, the
-// keypad with Num Lock on), or 0.
-char typedCharacter(std::string_view key, const keys::Modifiers& modifiers) {
-  if (key.size() != 1 || keys::isCommand(modifiers)) return 0;
-  return keys::isTypedNonLetter(key[0]) ? key[0] : 0;
-}
-
 }  // namespace
 
 void WebInput::listen() {
@@ -92,17 +77,13 @@ bool WebInput::keyDown(const EmscriptenKeyboardEvent& event) {
   const std::string_view code = event.code;
   if (code == "AltLeft") leftAltDown_ = true;
   if (code == "AltRight") rightAltDown_ = true;
-  const keys::Modifiers modifiers = modifiersOf(event);
-  keys::KeyAction action = keys::keyPressed(keys::hostKeyByCode(code), layoutLetter(event.key),
-                                            modifiers, event.repeat != 0);
+  keys::KeyAction action =
+      keys::browserKeyPressed(code, event.key, modifiersOf(event), event.repeat != 0);
   using Kind = keys::KeyAction::Kind;
   if (action.kind == Kind::kToggleFullScreen) {
     page_.toggleFullScreen();  // inside the key's handler, as the browser demands
     return true;
   }
-  const char typed = typedCharacter(event.key, modifiers);
-  if (action.kind == Kind::kKeypadKey && typed != 0) action = {Kind::kTypeCharacter, {typed}};
-  if (action.kind == Kind::kNone && typed != 0) action = {Kind::kTypeCharacter, {typed}};
   if (action.kind == Kind::kNone) return false;
   queue(KeyInput{std::move(action)});
   return true;
