@@ -398,13 +398,20 @@ class Case:
         return True
 
     def page_case(self):
-        """Alt+Enter and the button toggle full screen, the pointer is on its own
-        canvas, and the browser does not act on the keys the program takes (Tab,
-        Backspace, the F-keys)."""
+        """Sharp pixels without the host's cursor; Alt+Enter and the button toggle
+        full screen; the pointer is on its own canvas; the browser does not act on
+        the keys the program takes (Tab, Backspace, the F-keys)."""
         from selenium.webdriver.common.keys import Keys
 
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
+            looks = driver.execute_script("""
+                return ['screen', 'pointer'].map(id => {
+                  const style = getComputedStyle(document.getElementById(id));
+                  return [style.cursor, style.imageRendering];
+                });""")
+            if looks != [["none", "pixelated"]] * 2:
+                raise Failure(f"page: cursor and pixel rendering over the canvases are {looks}")
             check_full_screen(driver)
             player = Player(driver)
             player.line("key space")
@@ -482,8 +489,8 @@ def run(options):
             print("browser test: save_trv.play: the page's TRV equals trevola-play's")
             passed += 1
         case.page_case()
-        print("browser test: full screen by Alt+Enter and the button; the pointer has its own "
-              "canvas; Tab, Backspace and F5 stay the program's")
+        print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
+              "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
         passed += 1
         case.upload_case()
         print("browser test: uploads keep the DOS names, download, and outlast a reload; "
