@@ -350,13 +350,13 @@ class Case:
         indices = play_headless(self.options.play, script, SEED, directory)
         return b"".join(self.palette[i] for i in indices)
 
-    def play_in_page(self, script):
-        """Plays the script on a fresh page; returns the browser, still open, in a context."""
-        stack = contextlib.ExitStack()
-        driver = stack.enter_context(browser(*self.browser))
-        open_page(driver, self.url, SEED)
-        Player(driver).play(script)
-        return stack, driver
+    @contextlib.contextmanager
+    def played(self, script):
+        """A fresh page on which the script has been played."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            Player(driver).play(script)
+            yield driver
 
     def compare_screen(self, driver, expected, name):
         try:
@@ -374,8 +374,7 @@ class Case:
     def screen_case(self, script):
         with tempfile.TemporaryDirectory() as directory:
             expected = self.expected_screen(script, pathlib.Path(directory))
-        stack, driver = self.play_in_page(script)
-        with stack:
+        with self.played(script) as driver:
             self.compare_screen(driver, expected, script.name)
 
     def trv_case(self, script):
@@ -387,8 +386,7 @@ class Case:
             if not written:
                 return None
             want = written[0]
-            stack, driver = self.play_in_page(script)
-            with stack:
+            with self.played(script) as driver:
                 self.compare_screen(driver, expected, script.name)
                 got = wait_for(lambda: page_file(driver, want.name), FINAL_TIMEOUT,
                                f"{want.name} in the page's folder")
