@@ -8,6 +8,7 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/machine.h"
+#include "platform/web/web_folder.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_page.h"
 

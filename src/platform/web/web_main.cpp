@@ -15,6 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_folder.h"
 
 namespace {
 

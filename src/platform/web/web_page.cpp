@@ -1,29 +1,9 @@
 #include "platform/web/web_page.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/pointer_shape.h"
-
-// The page's side, in web_library.js.
-extern "C" {
-void trevola_present_screen(const std::uint32_t* rgba);
-void trevola_present_pointer(int visible, int x, int y, const std::uint32_t* rgba, int width,
-                             int height);
-void trevola_first_frame();
-void trevola_stage_box(int* box);
-void trevola_place_canvases(int x, int y, int width, int height);
-void trevola_toggle_full_screen();
-void trevola_focus_stage();
-void trevola_sleep_until_input(int millis);  // asynchronous
-void trevola_wake();
-double trevola_seconds_since_midnight();
-void trevola_restore_folder(const char* path);  // asynchronous
-void trevola_store_folder();
-void trevola_report_input(int keysWaiting, int eventsQueued);
-void trevola_report_end(int exitCode);
-}
+#include "platform/web/web_library.h"
 
 namespace trevola::platform {
 
@@ -97,43 +77,6 @@ void WebPage::toggleFullScreen() {
 
 void WebPage::focusStage() {
   trevola_focus_stage();
-}
-
-void WebFolder::restore() {
-  trevola_restore_folder(kPath);
-}
-
-namespace {
-
-// Names, sizes and times of the folder's files: what storing it would change.
-std::string folderFingerprint(const std::filesystem::path& folder) {
-  std::string fingerprint;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    fingerprint += entry.path().filename().string();
-    const auto written = entry.last_write_time(ec).time_since_epoch().count();
-    fingerprint += ':' + std::to_string(static_cast<unsigned long long>(entry.file_size(ec)));
-    fingerprint += ':' + std::to_string(static_cast<long long>(written));
-    fingerprint += '\n';
-  }
-  return fingerprint;
-}
-
-}  // namespace
-
-WebFolder::WebFolder() : fingerprint_(folderFingerprint(kPath)) {}
-
-void WebFolder::storeWhenChanged(const Machine& machine) {
-  if (machine.now() < nextCheck_) return;
-  nextCheck_ = machine.now() + kCheckEvery;
-  std::string now = folderFingerprint(machine.currentDirectory());
-  if (now == fingerprint_) return;
-  fingerprint_ = std::move(now);
-  storeNow();
-}
-
-void WebFolder::storeNow() {
-  trevola_store_folder();
 }
 
 void sleepUntilInput(int millis) {

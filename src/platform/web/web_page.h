@@ -2,12 +2,11 @@
 // The page around the program: the 320 x 200 screen canvas in the default
 // palette, the pointer on a canvas of its own above it (so the screen canvas
 // holds screen memory alone), their 4:3 letterboxed place in the stage element,
-// full screen, and the program's folder in the browser's storage.
+// and full screen; the program's sleeps, and what it tells the page.
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -45,25 +44,6 @@ class WebPage {
   bool firstFrame_ = true;
   Rect stage_{};  // in client coordinates
   Rect shown_{};  // where the screen is, in client coordinates
-};
-
-// The program's folder: a folder in the browser's storage (IndexedDB), read
-// back before the program starts and written out whenever its files changed.
-class WebFolder {
- public:
-  static constexpr const char* kPath = "/trevola";
-  // Mounts the folder and waits until its stored files are back.
-  static void restore();
-  WebFolder();  // after restore()
-  // Stores the folder when its files differ from the last check; checks at
-  // most every half second of virtual time.
-  void storeWhenChanged(const Machine& machine);
-  void storeNow();
-
- private:
-  static constexpr Micros kCheckEvery = 500'000;
-  Micros nextCheck_ = 0;
-  std::string fingerprint_;
 };
 
 // Sleeps until input arrives or `millis` have passed, letting the page run.
