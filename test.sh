@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Builds TREVOLA and runs every test: the normal build (with the window test
-# under Xvfb), then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time. Exits 0
-# only when all pass.
+# under Xvfb, and the browser test when the browser can be installed), then the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the fuzz targets for a bounded time. Exits 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
+browser=ON
+if ! tools/install-deps.sh --browser; then
+  echo "test.sh: emscripten or Chromium cannot be installed; leaving out the browser test" >&2
+  browser=OFF
+fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTREVOLA_BROWSER_TESTS="$browser" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVOLA_SANITIZE=ON \
-  -DTREVOLA_WINDOW_TESTS=OFF >/dev/null
+  -DTREVOLA_WINDOW_TESTS=OFF -DTREVOLA_BROWSER_TESTS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 

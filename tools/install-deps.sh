@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing TREVOLA need,
 # skipping what is there already.
+#   tools/install-deps.sh            the window program and its tests
+#   tools/install-deps.sh --web      the web page's build (emscripten)
+#   tools/install-deps.sh --browser  the web page's build and its browser test
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          xvfb xauth xdotool x11-apps imagemagick clang-format
-          ansilove clang libclang-rt-14-dev)
+case "${1:-}" in
+  "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
+                xvfb xauth xdotool x11-apps imagemagick clang-format
+                ansilove clang libclang-rt-14-dev) ;;
+  --web) packages=(emscripten node-acorn cmake ninja-build python3) ;;
+  --browser) packages=(emscripten node-acorn cmake ninja-build python3
+                       chromium chromium-driver python3-selenium) ;;
+  *) echo "usage: tools/install-deps.sh [--web | --browser]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,63 +1,21 @@
 #include "platform/sdl/sdl_input.h"
 
-#include <array>
 #include <utility>
 
-#include "platform/keys.h"
+#include "platform/key_table.h"
 
 namespace trevola::platform {
 
 namespace {
 
+// SDL's scancodes are the USB HID keyboard usages that the shared key table is
+// keyed by.
+static_assert(SDL_SCANCODE_RETURN == 0x28 && SDL_SCANCODE_CAPSLOCK == 0x39);
+static_assert(SDL_SCANCODE_F1 == 0x3A && SDL_SCANCODE_F12 == 0x45);
+static_assert(SDL_SCANCODE_INSERT == 0x49 && SDL_SCANCODE_UP == 0x52);
+static_assert(SDL_SCANCODE_KP_ENTER == 0x58 && SDL_SCANCODE_KP_PERIOD == 0x63);
+
 constexpr Uint16 kCommandModifiers = KMOD_CTRL | KMOD_LALT;  // right Alt may be AltGr
-
-struct ExtendedKey {
-  SDL_Scancode scancode;
-  int bios;
-};
-
-constexpr std::array<ExtendedKey, 10> kEditingKeys{{
-    {SDL_SCANCODE_UP, keys::scan::kUp},
-    {SDL_SCANCODE_DOWN, keys::scan::kDown},
-    {SDL_SCANCODE_LEFT, keys::scan::kLeft},
-    {SDL_SCANCODE_RIGHT, keys::scan::kRight},
-    {SDL_SCANCODE_HOME, keys::scan::kHome},
-    {SDL_SCANCODE_END, keys::scan::kEnd},
-    {SDL_SCANCODE_PAGEUP, keys::scan::kPageUp},
-    {SDL_SCANCODE_PAGEDOWN, keys::scan::kPageDown},
-    {SDL_SCANCODE_INSERT, keys::scan::kInsert},
-    {SDL_SCANCODE_DELETE, keys::scan::kDelete},
-}};
-
-// With Num Lock off the keypad's digits and point are these keys; with it on
-// they type their characters, which arrive as text right after the key.
-constexpr std::array<ExtendedKey, 10> kKeypadKeys{{
-    {SDL_SCANCODE_KP_8, keys::scan::kUp},
-    {SDL_SCANCODE_KP_2, keys::scan::kDown},
-    {SDL_SCANCODE_KP_4, keys::scan::kLeft},
-    {SDL_SCANCODE_KP_6, keys::scan::kRight},
-    {SDL_SCANCODE_KP_7, keys::scan::kHome},
-    {SDL_SCANCODE_KP_1, keys::scan::kEnd},
-    {SDL_SCANCODE_KP_9, keys::scan::kPageUp},
-    {SDL_SCANCODE_KP_3, keys::scan::kPageDown},
-    {SDL_SCANCODE_KP_0, keys::scan::kInsert},
-    {SDL_SCANCODE_KP_PERIOD, keys::scan::kDelete},
-}};
-
-template <std::size_t N>
-std::optional<int> lookUp(const std::array<ExtendedKey, N>& table, SDL_Scancode scancode) {
-  for (const ExtendedKey& key : table) {
-    if (key.scancode == scancode) return key.bios;
-  }
-  return std::nullopt;
-}
-
-std::optional<int> functionKeyNumber(SDL_Scancode scancode) {
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-    return scancode - SDL_SCANCODE_F1 + 1;
-  }
-  return std::nullopt;
-}
 
 int machineButtons(Uint32 sdlButtons) {
   int buttons = 0;
@@ -80,52 +38,16 @@ int buttonBit(Uint8 button) {
   }
 }
 
-bool isEnter(SDL_Scancode scancode) {
-  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+keys::Modifiers modifiersOf(Uint16 modifiers) {
+  return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_LALT) != 0,
+          (modifiers & KMOD_RALT) != 0};
 }
 
-// A letter key as typed: upper case with Shift, so the machine can combine it
-// with its own Caps Lock; the host's Caps Lock plays no part.
-char letterTyped(SDL_Keycode keycode, Uint16 modifiers) {
-  if (keycode < SDLK_a || keycode > SDLK_z) return 0;
-  const char lower = static_cast<char>(keycode);
-  return (modifiers & KMOD_SHIFT) != 0 ? static_cast<char>(lower - 'a' + 'A') : lower;
-}
-
-bool isTypedNonLetter(char c) {
-  const bool printable = c >= 0x20 && c <= 0x7E;
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return printable && !letter;
+char layoutLetter(SDL_Keycode keycode) {
+  return keycode >= SDLK_a && keycode <= SDLK_z ? static_cast<char>(keycode) : 0;
 }
 
 }  // namespace
-
-std::optional<std::string> extendedKey(SDL_Scancode scancode) {
-  if (const auto number = functionKeyNumber(scancode)) {
-    return keys::extended(keys::functionKeyScan(*number));
-  }
-  if (const auto bios = lookUp(kEditingKeys, scancode)) return keys::extended(*bios);
-  return std::nullopt;
-}
-
-std::optional<std::string> keypadKey(SDL_Scancode scancode) {
-  if (const auto bios = lookUp(kKeypadKeys, scancode)) return keys::extended(*bios);
-  return std::nullopt;
-}
-
-char controlCharacter(SDL_Scancode scancode) {
-  if (isEnter(scancode)) return keys::kEnter;
-  switch (scancode) {
-    case SDL_SCANCODE_ESCAPE:
-      return keys::kEsc;
-    case SDL_SCANCODE_TAB:
-      return keys::kTab;
-    case SDL_SCANCODE_BACKSPACE:
-      return keys::kBackspace;
-    default:
-      return 0;
-  }
-}
 
 bool SdlInput::apply(const SDL_Event& event, Machine& machine, Micros realNow) {
   // A keypad key followed by its character was a character; by anything else, a key.
@@ -166,33 +88,30 @@ bool SdlInput::deliver(Machine& machine, bool kept, Micros realNow) {
 }
 
 bool SdlInput::keyDown(const SDL_KeyboardEvent& key, Machine& machine, Micros realNow) {
-  const SDL_Scancode scancode = key.keysym.scancode;
-  const Uint16 modifiers = key.keysym.mod;
-  lastKeyModifiers_ = modifiers;
-  if (isEnter(scancode) && (modifiers & KMOD_ALT) != 0) {
-    if (key.repeat == 0) window_.toggleFullScreen();
-    return false;
+  lastKeyModifiers_ = key.keysym.mod;
+  keys::KeyAction action =
+      keys::keyPressed(keys::hostKeyByUsage(key.keysym.scancode), layoutLetter(key.keysym.sym),
+                       modifiersOf(key.keysym.mod), key.repeat != 0);
+  using Kind = keys::KeyAction::Kind;
+  switch (action.kind) {
+    case Kind::kToggleFullScreen:
+      window_.toggleFullScreen();
+      return false;
+    case Kind::kToggleCapsLock:
+      machine.toggleCapsLock();
+      return true;
+    case Kind::kPushKey:
+      return deliver(machine, machine.pushKey(std::move(action.key)), realNow);
+    case Kind::kKeypadKey:
+      // A character that follows at once makes it a character instead.
+      keypadPending_.emplace(std::move(action.key), realNow);
+      return false;
+    case Kind::kTypeCharacter:
+      return deliver(machine, machine.typeCharacter(action.key[0]), realNow);
+    case Kind::kNone:
+      break;
   }
-  if (scancode == SDL_SCANCODE_CAPSLOCK) {
-    if (key.repeat != 0) return false;
-    machine.toggleCapsLock();
-    return true;
-  }
-  if (const char control = controlCharacter(scancode)) {
-    return deliver(machine, machine.pushKey(std::string(1, control)), realNow);
-  }
-  if (auto bios = extendedKey(scancode)) {
-    return deliver(machine, machine.pushKey(std::move(*bios)), realNow);
-  }
-  if (auto bios = keypadKey(scancode)) {
-    keypadPending_.emplace(std::move(*bios), realNow);
-    return false;
-  }
-  const char letter = (modifiers & (kCommandModifiers | KMOD_RALT)) == 0
-                          ? letterTyped(key.keysym.sym, modifiers)
-                          : 0;
-  if (letter == 0) return false;
-  return deliver(machine, machine.typeCharacter(letter), realNow);
+  return false;
 }
 
 bool SdlInput::textTyped(const SDL_TextInputEvent& text, Machine& machine, Micros realNow) {
@@ -201,7 +120,7 @@ bool SdlInput::textTyped(const SDL_TextInputEvent& text, Machine& machine, Micro
   bool typed = false;
   for (const char* c = text.text; *c != '\0'; ++c) {
     // Letters came with their key; anything beyond ASCII has no BIOS code here.
-    if (!isTypedNonLetter(*c)) continue;
+    if (!keys::isTypedNonLetter(*c)) continue;
     typed = deliver(machine, machine.typeCharacter(*c), realNow) || typed;
   }
   return typed;

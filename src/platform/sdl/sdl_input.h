@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into what the machine's keyboard buffer and mouse driver
-// receive, the way the BIOS and the mouse driver would.
+// receive, the way the BIOS and the mouse driver would. Which key does what
+// is the shared key table's decision (platform/key_table.h).
 
 #include <SDL.h>
 
@@ -13,14 +14,6 @@
 #include "platform/window/latency_log.h"
 
 namespace trevola::platform {
-
-// The BIOS key of a function, cursor or editing key, or nothing.
-std::optional<std::string> extendedKey(SDL_Scancode scancode);
-// The BIOS key of a keypad key that is a cursor or editing key while it types
-// no character (Num Lock off), or nothing.
-std::optional<std::string> keypadKey(SDL_Scancode scancode);
-// The control character of Enter, Esc, Tab and Backspace, or 0.
-char controlCharacter(SDL_Scancode scancode);
 
 class SdlInput {
  public:

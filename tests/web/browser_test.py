@@ -1,0 +1,515 @@
+#!/usr/bin/env python3
+"""TREVOLA's web page in a real browser (headless Chromium through WebDriver).
+
+Plays scripts of the play-script language as real keys and clicks on the page
+and requires every one of the 64000 pixels of the screen canvas to equal the
+screen that trevola-play leaves for the same script and seed; saves a TRV file
+in the page and requires its bytes to equal the file trevola-play writes;
+uploads files through the page and requires the DOS name rules and the stored
+folder to hold across a reload.
+
+Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
+Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
+"""
+
+import argparse
+import base64
+import contextlib
+import functools
+import http.server
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+SEED = 40000
+SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
+BROWSER_WINDOW = (1200, 820)
+PAGE_TIMEOUT = 30  # seconds for the page to show its first frame
+SETTLE = 0.05  # seconds after each input step before looking at the page
+FINAL_TIMEOUT = 10  # seconds for the screen to reach trevola-play's
+
+
+class Failure(Exception):
+    pass
+
+
+def find_browser():
+    chromium = shutil.which(os.environ.get("TREVOLA_CHROMIUM", "chromium"))
+    driver = shutil.which(os.environ.get("TREVOLA_CHROMEDRIVER", "chromedriver"))
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return None
+    return (chromium, driver) if chromium and driver else None
+
+
+# --- the page's server, on a free loopback port, for as long as the test runs ---
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(site):
+    handler = functools.partial(QuietHandler, directory=str(site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+# --- the browser ---
+
+
+@contextlib.contextmanager
+def browser(chromium, chromedriver):
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    profile = tempfile.mkdtemp(prefix="trevola-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}",
+                 "--window-size=%d,%d" % BROWSER_WINDOW):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+    driver = webdriver.Chrome(service=Service(chromedriver), options=options)
+    try:
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def open_page(driver, url, seed):
+    driver.get(f"{url}?seed={seed}")
+    wait_for(lambda: driver.execute_script("return window.Module && Module.firstFrameMs"),
+             PAGE_TIMEOUT, "the first frame")
+    wait_for(lambda: driver.execute_script("return document.activeElement.id === 'stage'"),
+             5, "the stage to have focus")
+
+
+def input_taken(driver):
+    """Whether the program has taken all input so far (keys out of its buffer)."""
+    state = driver.execute_script("return Module.trevolaInput || null")
+    return state is None or (state["keysWaiting"] == 0 and state["eventsQueued"] == 0)
+
+
+# --- a play script as keys and clicks ---
+
+
+def selenium_key(name):
+    from selenium.webdriver.common.keys import Keys
+
+    named = {"space": " ", "enter": Keys.ENTER, "esc": Keys.ESCAPE, "tab": Keys.TAB,
+             "backspace": Keys.BACKSPACE, "up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN,
+             "left": Keys.ARROW_LEFT, "right": Keys.ARROW_RIGHT, "home": Keys.HOME,
+             "end": Keys.END, "pgup": Keys.PAGE_UP, "pgdn": Keys.PAGE_DOWN,
+             "ins": Keys.INSERT, "del": Keys.DELETE}
+    named.update({f"f{n}": getattr(Keys, f"F{n}") for n in range(1, 13)})
+    if len(name) == 1:
+        return name
+    if name not in named:
+        raise Failure(f"the browser test cannot press '{name}'")
+    return named[name]
+
+
+class Player:
+    """Sends a script's lines to the page as the browser's own input events."""
+
+    BUTTONS = {"left": (0,), "right": (2,), "both": (0, 2)}
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.pressed = []
+        box = driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        self.left, self.top, self.width, self.height = box
+
+    def viewport_point(self, x, y):
+        # The centre of screen pixel (x, y) as the page shows it.
+        return (int(self.left + (x + 0.5) * self.width / SCREEN_WIDTH),
+                int(self.top + (y + 0.5) * self.height / SCREEN_HEIGHT))
+
+    def pointer_actions(self):
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        from selenium.webdriver.common.actions.pointer_input import PointerInput
+        from selenium.webdriver.common.actions import interaction
+
+        builder = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_MOUSE,
+                                                                "mouse"))
+        return builder
+
+    def move(self, x, y):
+        builder = self.pointer_actions()
+        builder.pointer_action.move_to_location(*self.viewport_point(x, y))
+        builder.perform()
+
+    def press(self, which):
+        builder = self.pointer_actions()
+        for button in self.BUTTONS[which]:
+            builder.pointer_action.pointer_down(button=button)
+            self.pressed.append(button)
+        builder.perform()
+
+    def release(self):
+        builder = self.pointer_actions()
+        for button in self.pressed:
+            builder.pointer_action.pointer_up(button=button)
+        self.pressed = []
+        builder.perform()
+
+    def keys(self, text):
+        from selenium.webdriver.common.action_chains import ActionChains
+
+        ActionChains(self.driver).send_keys(text).perform()
+
+    def line(self, text):
+        words = text.split()
+        verb = words[0]
+        if verb == "key":
+            self.keys(selenium_key(words[1]))
+        elif verb == "type":
+            self.keys(text.split(None, 1)[1])
+        elif verb == "move":
+            self.move(int(words[1]), int(words[2]))
+        elif verb == "press":
+            self.press(words[1])
+        elif verb == "release":
+            self.release()
+        elif verb == "click":
+            self.move(int(words[2]), int(words[3]))
+            self.press(words[1])
+            self.release()
+        elif verb == "wait":
+            time.sleep(int(words[1]) / 1000)
+            return
+        else:
+            raise Failure(f"the browser test cannot play '{text}'")
+        time.sleep(SETTLE)
+        wait_for(lambda: input_taken(self.driver), 10, f"the program to take '{text}'")
+
+    def play(self, script):
+        for text in script.read_text().splitlines():
+            if text.strip() and not text.lstrip().startswith("#"):
+                self.line(text)
+        time.sleep(0.1)  # as trevola-play runs on after the last line
+
+
+# --- screens and files to compare ---
+
+
+def palette_rgb():
+    """The default palette as the canvas shows it: six-bit values widened to eight."""
+    six = (pathlib.Path(__file__).resolve().parents[2] / "data" / "vga-palette.bin").read_bytes()
+    return [bytes((c << 2 | c >> 4) for c in six[i * 3:i * 3 + 3]) for i in range(256)]
+
+
+def play_headless(play, script, seed, directory):
+    screen = directory / "screen.raw"
+    subprocess.run([play, "--seed", str(seed), "--dir", str(directory), "--screen", str(screen),
+                    str(script)], check=True, stdout=subprocess.DEVNULL)
+    indices = screen.read_bytes()
+    screen.unlink()
+    return indices
+
+
+def canvas_rgb(driver):
+    encoded = driver.execute_script("""
+        const data = document.getElementById('screen').getContext('2d')
+                         .getImageData(0, 0, 320, 200).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 4) {
+          text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+        }
+        return btoa(text);""")
+    return base64.b64decode(encoded)
+
+
+def differing_pixels(rgb, expected):
+    return [i // 3 for i in range(0, len(expected), 3) if rgb[i:i + 3] != expected[i:i + 3]]
+
+
+def write_ppm(path, rgb):
+    path.write_bytes(b"P6 %d %d 255\n" % (SCREEN_WIDTH, SCREEN_HEIGHT) + rgb)
+
+
+def page_file(driver, name):
+    encoded = driver.execute_script("""
+        const path = '/trevola/' + arguments[0];
+        const FS = Module.FS;
+        if (!FS.analyzePath(path).exists) return null;
+        const bytes = FS.readFile(path);
+        let text = '';
+        for (const b of bytes) text += String.fromCharCode(b);
+        return btoa(text);""", name)
+    return None if encoded is None else base64.b64decode(encoded)
+
+
+# The pointer canvas at the tip (outline), inside the arrow (fill) and away
+# from it (transparent), for the pointer at screen pixel (150, 60).
+POINTER_SEEN = [[0, 0, 0, 255], [255, 255, 255, 255], [0, 0, 0, 0]]
+
+
+def pointer_pixels(driver):
+    return driver.execute_script("""
+        const context = document.getElementById('pointer').getContext('2d');
+        return [[150, 60], [151, 62], [10, 10]].map(
+            ([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data));""")
+
+
+def full_screen_state(driver):
+    """Which element is full screen, and the screen canvas's shown size."""
+    return driver.execute_script("""
+        const shown = document.getElementById('screen').getBoundingClientRect();
+        return [document.fullscreenElement ? document.fullscreenElement.id : null,
+                shown.width, shown.height];""")
+
+
+def check_full_screen(driver):
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    def alt_enter():
+        ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+
+    def button():
+        driver.find_element("id", "full-screen").click()
+
+    for action, want in ((alt_enter, "stage"), (alt_enter, None), (button, "stage")):
+        action()
+
+        def reached():
+            state = full_screen_state(driver)
+            return state if state[0] == want else None
+
+        _, width, height = wait_for(reached, FINAL_TIMEOUT, f"the full-screen element {want}")
+        if abs(width * 3 - height * 4) > 4:
+            raise Failure(f"page: the screen is shown {width} x {height}, not 4:3")
+
+
+def check_download(driver, name, contents):
+    """The file list's Download button saves the file's bytes under its name."""
+    with tempfile.TemporaryDirectory() as downloads:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        row = [r for r in driver.find_elements("css selector", "#files tr")
+               if r.find_element("css selector", "td").text == name]
+        if not row:
+            raise Failure(f"download: {name} is not in the file list")
+        row[0].find_element("css selector", "button").click()
+        saved = pathlib.Path(downloads) / name
+        wait_for(lambda: saved.exists() and saved.read_bytes() == contents, FINAL_TIMEOUT,
+                 f"{name} to be downloaded with its bytes")
+
+
+def page_file_names(driver):
+    return driver.execute_script("return storedFiles().map(file => file.name)")
+
+
+# --- the cases ---
+
+
+class Case:
+    def __init__(self, options, chromium, chromedriver, url):
+        self.options = options
+        self.browser = (chromium, chromedriver)
+        self.url = url
+        self.palette = palette_rgb()
+
+    def expected_screen(self, script, directory):
+        indices = play_headless(self.options.play, script, SEED, directory)
+        return b"".join(self.palette[i] for i in indices)
+
+    @contextlib.contextmanager
+    def played(self, script):
+        """A fresh page on which the script has been played."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            Player(driver).play(script)
+            yield driver
+
+    def compare_screen(self, driver, expected, name):
+        try:
+            wait_for(lambda: canvas_rgb(driver) == expected, FINAL_TIMEOUT, "the same screen")
+        except Failure:
+            rgb = canvas_rgb(driver)
+            wrong = differing_pixels(rgb, expected)
+            keep = pathlib.Path(tempfile.mkdtemp(prefix="trevola-web-"))
+            write_ppm(keep / "page.ppm", rgb)
+            write_ppm(keep / "expected.ppm", expected)
+            first = ", ".join(f"({p % SCREEN_WIDTH},{p // SCREEN_WIDTH})" for p in wrong[:5])
+            raise Failure(f"{name}: {len(wrong)} of 64000 pixels differ from trevola-play's "
+                          f"screen, first at {first}; pictures in {keep}")
+
+    def screen_case(self, script):
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.compare_screen(driver, expected, script.name)
+
+    def trv_case(self, script):
+        """The TRV saved in the page has trevola-play's bytes; None when no dialog saves one."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            expected = self.expected_screen(script, folder)
+            written = sorted(p for p in folder.iterdir() if p.suffix.upper() == ".TRV")
+            if not written:
+                return None
+            want = written[0]
+            with self.played(script) as driver:
+                self.compare_screen(driver, expected, script.name)
+                got = wait_for(lambda: page_file(driver, want.name), FINAL_TIMEOUT,
+                               f"{want.name} in the page's folder")
+                if got != want.read_bytes():
+                    raise Failure(f"{script.name}: the page's {want.name} ({len(got)} bytes) "
+                                  f"differs from trevola-play's ({want.stat().st_size} bytes)")
+        return True
+
+    def page_case(self):
+        """Sharp pixels without the host's cursor; Alt+Enter and the button toggle
+        full screen; the pointer is on its own canvas; the browser does not act on
+        the keys the program takes (Tab, Backspace, the F-keys)."""
+        from selenium.webdriver.common.keys import Keys
+
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            looks = driver.execute_script("""
+                return ['screen', 'pointer'].map(id => {
+                  const style = getComputedStyle(document.getElementById(id));
+                  return [style.cursor, style.imageRendering];
+                });""")
+            if looks != [["none", "pixelated"]] * 2:
+                raise Failure(f"page: cursor and pixel rendering over the canvases are {looks}")
+            check_full_screen(driver)
+            player = Player(driver)
+            player.line("key space")
+            player.line("move 150 60")
+            wait_for(lambda: pointer_pixels(driver) == POINTER_SEEN, FINAL_TIMEOUT,
+                     "the pointer's tip, outline and fill on the pointer canvas")
+            driver.execute_script("""
+                window.keysSeen = [];
+                addEventListener('keydown',
+                                  e => keysSeen.push([e.key, e.defaultPrevented]));""")
+            player.keys(Keys.BACKSPACE + Keys.F5 + Keys.TAB)
+            seen = driver.execute_script("return keysSeen")
+            if seen != [["Backspace", True], ["F5", True], ["Tab", True]]:
+                raise Failure(f"page: the browser saw these keys and default actions: {seen}")
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("page: Tab moved the focus off the screen")
+
+    def upload_case(self):
+        """Uploads and dropped files keep the DOS name rules, Download saves a file, the folder
+        outlasts a reload, and the page tells when the program ended."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const file = (name, text) => new File([text], name);
+                upload([file('pic1.trv', 'TRV-1'), file('My Picture.trv', 'x'),
+                        file('toolongname.trv', 'x'), file('../escape.trv', 'x')]).then(done);""")
+            driver.execute_script("""
+                const files = new DataTransfer();
+                files.items.add(new File(['dropped'], 'drop.trv'));
+                document.getElementById('stage').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: files, bubbles: true}));""")
+            expected = ["DROP.TRV", "PIC1.TRV"]
+            wait_for(lambda: len(page_file_names(driver)) == 2, FINAL_TIMEOUT, "the dropped file")
+            if page_file_names(driver) != expected:
+                raise Failure(f"upload: the folder holds {page_file_names(driver)}, "
+                              f"not {expected}")
+            check_download(driver, "PIC1.TRV", b"TRV-1")
+            # The store is asynchronous; a reload right after an upload may miss it.
+            time.sleep(1)
+            open_page(driver, self.url, SEED)
+            if page_file_names(driver) != expected or page_file(driver, "PIC1.TRV") != b"TRV-1":
+                raise Failure(f"upload: after a reload the folder holds {page_file_names(driver)}")
+            player = Player(driver)
+            player.line("key space")
+            player.line("key q")
+            wait_for(lambda: "ended" in driver.find_element("id", "status").text, FINAL_TIMEOUT,
+                     "the page to say that the program ended after q")
+
+
+def run(options):
+    found = find_browser()
+    site = options.site
+    if found is None:
+        print("browser test: SKIPPED (needs chromium, chromedriver and python3-selenium)")
+        return SKIP
+    if not (site / "trevola.js").exists() or not (site / "trevola.wasm").exists():
+        print(f"browser test: SKIPPED (no web build in {site}; ./web.sh build makes it)")
+        return SKIP
+    scripts = [options.data / "play" / "paint.play", options.data / "play" /
+               "strip_round_trip.play"]
+    own = pathlib.Path(__file__).parent / "scripts"
+    passed = 0
+    with serve(site) as url:
+        case = Case(options, *found, url)
+        for script in [own / "leave_title.play", *scripts, own / "dialog.play"]:
+            case.screen_case(script)
+            print(f"browser test: {script.name}: all 64000 pixels equal trevola-play's")
+            passed += 1
+        if case.trv_case(own / "save_trv.play") is None:
+            # Until the save/load dialog writes files, trevola-play saves nothing either.
+            print("browser test: save_trv.play: SKIPPED (trevola-play saved no TRV file: "
+                  "the save/load dialog is not there yet)")
+        else:
+            print("browser test: save_trv.play: the page's TRV equals trevola-play's")
+            passed += 1
+        case.page_case()
+        print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
+              "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
+        passed += 1
+        case.upload_case()
+        print("browser test: uploads keep the DOS names, download, and outlast a reload; "
+              "q ends the program")
+        passed += 1
+    print(f"browser test: {passed} passed, 0 failed")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", type=pathlib.Path, required=True)
+    parser.add_argument("--play", type=pathlib.Path, required=True)
+    parser.add_argument("--data", type=pathlib.Path, required=True)
+    options = parser.parse_args()
+    try:
+        return run(options)
+    except Failure as failure:
+        print(f"browser test FAILED: {failure}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
