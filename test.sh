@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds TREVOLA and runs every test: the normal build (with the window test
 # under Xvfb, and the browser test when the browser can be installed), then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Exits 0 only when all pass.
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the fuzz targets for a bounded time. Exits 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -22,3 +22,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVOLA_SANITIZ
   -DTREVOLA_WINDOW_TESTS=OFF -DTREVOLA_BROWSER_TESTS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The libFuzzer targets, 15 s each, with no crash allowed.
+fuzz/run.sh 15

@@ -6,8 +6,8 @@
 #   tools/install-deps.sh --browser  the web page's build and its browser test
 set -euo pipefail
 case "${1:-}" in
-  "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev googletest
-                xvfb xauth xdotool x11-apps imagemagick clang-format) ;;
+  "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev googletest xvfb xauth
+                xdotool x11-apps imagemagick clang-format ansilove clang libclang-rt-14-dev) ;;
   --web) packages=(emscripten node-acorn cmake ninja-build python3) ;;
   --browser) packages=(emscripten node-acorn cmake ninja-build python3
                        chromium chromium-driver python3-selenium) ;;

@@ -1,9 +1,326 @@
 #include "files/save_load_dialog.h"
 
+#include "files/file_lookup.h"
+#include "files/strip_files.h"
+#include "picture/cell_pages.h"
+#include "picture/strips.h"
+
 namespace trevola::files {
 
-core::Next saveLoadDialog(core::Context&, DialogState&, FileFormat) {
-  return core::Next::kMainLoop;
+using platform::FileError;
+using platform::LineKind;
+using platform::randomColour;
+
+namespace {
+
+// Dialog texts leave the background as it is.
+constexpr int kKeepBackground = 0xFF00;
+
+enum class Outcome {
+  kStay,    // the loop goes on
+  kRedraw,  // draw the dialog again over the StripColumn as it is, and go on
+  kClose,   // the pointer is hidden; close the dialog
+};
+
+class Dialog {
+ public:
+  Dialog(core::Context& context, DialogState& state, FileFormat preset)
+      : c_(context), state_(state), format_(preset) {}
+
+  void open();
+  void draw();
+  Outcome loopUntilDone();
+  core::Next close();
+
+ private:
+  Outcome pass();
+  void stripColumnClick();
+  void formatToggle();
+  void pixelToggle();
+  void togglePixel();
+  Outcome buttonRow();
+  Outcome keyboard();
+  Outcome save();
+  Outcome write();
+  Outcome load();
+  Outcome overwritePrompt();
+  void errorPrompt(std::string_view heading, FileError error);
+
+  void text(int x, int y, std::string_view s, int colour, int scale = 2);
+  int randomTextColour() { return -randomColour(c_.machine, 45, 210); }
+  void box(int x1, int y1, int x2, int y2, int colour, LineKind kind) {
+    c_.machine.line(x1, y1, x2, y2, colour, kind);
+  }
+  void drawFormatLabel();
+  void drawPixelLabel();
+  void drawNameField();
+  std::string fullName() const { return fullFileName(state_.name, format_); }
+
+  core::Context& c_;
+  DialogState& state_;
+  FileFormat format_;
+};
+
+void Dialog::text(int x, int y, std::string_view s, int colour, int scale) {
+  const int word = colour < 0 ? colour : kKeepBackground | colour;
+  display::scaledText(c_.machine, c_.display, x, y, s, word, scale);
+}
+
+void Dialog::open() {
+  c_.hidePointer();
+  picture::stripSlotRestore(c_.machine, c_.strips);
+  picture::canvasCapture(c_.machine, c_.canvas, picture::Page::kWorking);
+  box(0, 150, 239, 199, 0, LineKind::kFilledBox);  // the ToolPanel goes
+  box(0, 0, 239, 149, 0, LineKind::kFilledBox);    // and so does the Canvas
+  c_.showPointer();
+}
+
+void Dialog::drawFormatLabel() {
+  box(25, 19, 212, 35, 7, LineKind::kFilledBox);
+  text(26, 20, format_ == FileFormat::kTrv ? "FORMAT  TRV" : "FORMAT  ANSI", randomTextColour());
+}
+
+void Dialog::drawPixelLabel() {
+  c_.hidePointer();
+  box(24, 66, 214, 79, 7, LineKind::kFilledBox);
+  text(25, 65, state_.pixelDouble ? "PIXEL DOUBLE" : "PIXEL SINGLE", 4);
+  c_.showPointer();
+}
+
+void Dialog::drawNameField() {
+  c_.hidePointer();
+  box(55, 125, 215, 142, 7, LineKind::kFilledBox);
+  text(56, 127, state_.name, 14);
+  c_.showPointer();
+}
+
+void Dialog::draw() {
+  c_.hidePointer();
+  box(10, 10, 229, 189, 7, LineKind::kFilledBox);
+  drawFormatLabel();
+  text(25, 160, "SAVE", 15);
+  text(100, 160, "LOAD", 15);
+  text(175, 160, "(X)", 15);
+  text(50, 95, "FILE SPEC", 12);
+  box(12, 12, 227, 187, 8, LineKind::kBox);
+  box(20, 15, 220, 40, 8, LineKind::kBox);
+  drawPixelLabel();
+  drawNameField();
+  c_.buffers.albumHeld = false;
+  c_.showPointer();
+}
+
+// No pause between passes: each one reads the mouse and polls the keyboard,
+// and those services cost virtual time as an editor pass does.
+Outcome Dialog::loopUntilDone() {
+  for (;;) {
+    const Outcome outcome = pass();
+    if (outcome != Outcome::kStay) return outcome;
+  }
+}
+
+Outcome Dialog::pass() {
+  c_.readMouse();
+  stripColumnClick();
+  formatToggle();
+  pixelToggle();
+  if (const Outcome outcome = buttonRow(); outcome != Outcome::kStay) return outcome;
+  return keyboard();
+}
+
+void Dialog::stripColumnClick() {
+  if (!inStripColumn(c_.pointerX()) || c_.buttons() == 0) return;
+  const int buttons = c_.buttons();
+  c_.hidePointer();
+  if (buttons == 1) {
+    c_.waitButtonsUp();
+    c_.strips.current = picture::nextSlot(c_.strips.current);
+    picture::stripSlotRestore(c_.machine, c_.strips);
+  } else if (buttons == 2) {
+    c_.waitButtonsUp();
+    picture::stripColumnFlip(c_.machine, c_.buffers);
+  }
+  c_.showPointer();
+}
+
+void Dialog::formatToggle() {
+  if (!onFormatValue(c_.pointerX(), c_.pointerY()) || c_.buttons() == 0) return;
+  format_ = format_ == FileFormat::kTrv ? FileFormat::kAnsi : FileFormat::kTrv;
+  c_.hidePointer();
+  drawFormatLabel();
+  c_.showPointer();
+  c_.waitButtonsUp();
+}
+
+// The preview shows what the double-pixel export merges: a bright lower pixel
+// under a bright upper one takes the upper colour. Column 319 is not exported.
+void doublePixelPreview(platform::Machine& machine) {
+  for (int y = 0; y < 200; y += 2) {
+    for (int x = 240; x <= 318; ++x) {
+      const int upper = machine.readPixel(x, y);
+      const int lower = machine.readPixel(x, y + 1);
+      if (upper > 7 && lower > 7) machine.setPixel(x, y + 1, upper);
+    }
+  }
+}
+
+void Dialog::togglePixel() {
+  state_.pixelDouble = !state_.pixelDouble;
+  if (state_.pixelDouble) {
+    c_.hidePointer();
+    doublePixelPreview(c_.machine);
+    c_.showPointer();
+    drawPixelLabel();
+  } else {
+    drawPixelLabel();
+    c_.hidePointer();
+    picture::stripSlotRestore(c_.machine, c_.strips);
+    c_.showPointer();
+  }
+}
+
+void Dialog::pixelToggle() {
+  if (!onPixelLabel(c_.pointerX(), c_.pointerY()) || c_.buttons() == 0) return;
+  c_.waitButtonsUp();
+  togglePixel();
+}
+
+Outcome Dialog::buttonRow() {
+  if (!inButtonRow(c_.pointerY()) || c_.buttons() == 0) return Outcome::kStay;
+  c_.waitButtonsUp();
+  switch (buttonRowHit(c_.pointerX(), c_.pointerY())) {
+    case ButtonRowHit::kSave:
+      return state_.name.empty() ? Outcome::kStay : save();
+    case ButtonRowHit::kLoad:
+      return load();
+    case ButtonRowHit::kClose:
+      c_.hidePointer();
+      return Outcome::kClose;
+    case ButtonRowHit::kNone:
+      break;
+  }
+  return Outcome::kStay;
+}
+
+Outcome Dialog::keyboard() {
+  const std::string key = c_.machine.pollKeyboard();
+  const DialogKey action = classifyDialogKey(key);
+  switch (action) {
+    case DialogKey::kClose:
+      c_.hidePointer();
+      return Outcome::kClose;
+    case DialogKey::kSave:
+      return save();
+    case DialogKey::kStepSlot:
+      c_.strips.current = picture::nextSlot(c_.strips.current);
+      c_.hidePointer();
+      picture::stripSlotRestore(c_.machine, c_.strips);
+      c_.showPointer();
+      return Outcome::kStay;
+    case DialogKey::kTogglePixel:
+      togglePixel();
+      return Outcome::kStay;
+    case DialogKey::kBackspace:
+    case DialogKey::kAppend: {
+      const std::string name = nameAfterKey(state_.name, action, key);
+      if (name != state_.name) {
+        state_.name = name;
+        drawNameField();
+      }
+      return Outcome::kStay;
+    }
+    case DialogKey::kNone:
+      break;
+  }
+  return Outcome::kStay;
+}
+
+Outcome Dialog::save() {
+  if (state_.name.empty()) return Outcome::kStay;
+  if (!fileLookup(c_.machine, fullName()).empty()) return overwritePrompt();
+  return write();
+}
+
+Outcome Dialog::write() {
+  const std::string name = fullName();
+  FileError error = FileError::kNone;
+  if (format_ == FileFormat::kTrv) {
+    error = state_.pixelDouble ? oneStripSave(c_, name) : fiveStripSave(c_, name);
+  } else {
+    error = ansiExport(c_, name, state_.pixelDouble);
+  }
+  if (error == FileError::kNone) return Outcome::kClose;
+  errorPrompt("FILE NOT SAVED", error);
+  return Outcome::kRedraw;
+}
+
+Outcome Dialog::load() {
+  if (format_ == FileFormat::kAnsi || state_.name.empty()) return Outcome::kStay;
+  const std::string name = fullName();
+  LoadResult result;
+  if (!state_.pixelDouble) {
+    result = wholeFileLoad(c_, name);
+  } else if (!fileLookup(c_.machine, name).empty()) {
+    result = oneStripLoad(c_, name);
+  }
+  if (result.error != FileError::kNone) {
+    errorPrompt("FILE NOT LOADED", result.error);
+    return Outcome::kRedraw;
+  }
+  return result.loaded ? Outcome::kClose : Outcome::kStay;
+}
+
+Outcome Dialog::overwritePrompt() {
+  c_.hidePointer();
+  box(25, 120, 215, 148, randomColour(c_.machine, 100, 0), LineKind::kBox);
+  box(26, 121, 214, 147, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
+  text(29, 125, "THIS FILE ALREADY EXIST", randomTextColour(), 1);
+  text(45, 136, "OVERWRITE   CANCEL", randomTextColour(), 1);
+  c_.showPointer();
+  for (;;) {
+    c_.readMouse();
+    PromptHit hit =
+        c_.buttons() != 0 ? overwritePromptHit(c_.pointerX(), c_.pointerY()) : PromptHit::kNone;
+    if (hit == PromptHit::kNone) hit = overwritePromptKey(c_.machine.pollKeyboard());
+    if (hit == PromptHit::kOverwrite) return write();
+    if (hit == PromptHit::kCancel) return Outcome::kRedraw;
+  }
+}
+
+// Drawn like the overwrite prompt. Any key or click goes back to the dialog;
+// the click or key that caused the error is not taken for it.
+void Dialog::errorPrompt(std::string_view heading, FileError error) {
+  c_.waitButtonsUp();
+  c_.hidePointer();
+  box(25, 120, 215, 148, randomColour(c_.machine, 100, 0), LineKind::kBox);
+  box(26, 121, 214, 147, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
+  text(29, 125, heading, randomTextColour(), 1);
+  text(29, 136, platform::describe(error), randomTextColour(), 1);
+  c_.showPointer();
+  for (;;) {
+    c_.readMouse();
+    if (c_.buttons() != 0) {
+      c_.waitButtonsUp();
+      return;
+    }
+    if (!c_.machine.pollKeyboard().empty()) return;
+  }
+}
+
+core::Next Dialog::close() {
+  picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
+  return core::Next::kEditorReturn;
+}
+
+}  // namespace
+
+core::Next saveLoadDialog(core::Context& context, DialogState& state, FileFormat preset) {
+  Dialog dialog(context, state, preset);
+  dialog.open();
+  for (;;) {
+    dialog.draw();
+    if (dialog.loopUntilDone() == Outcome::kClose) return dialog.close();
+  }
 }
 
 }  // namespace trevola::files

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "core/context.h"
+#include "files/dialog_rules.h"
 
 namespace trevola::files {
-
-enum class FileFormat { kTrv, kAnsi };
 
 // What the dialog keeps between openings.
 struct DialogState {

@@ -12,75 +12,28 @@ namespace trevola::platform {
 
 namespace fs = std::filesystem;
 
-std::string_view describe(FileError error) {
-  switch (error) {
-    case FileError::kNone:
-      return "";
-    case FileError::kBadFileName:
-      return "Bad file name";
-    case FileError::kPathNotFound:
-      return "Path not found";
-    case FileError::kAccessError:
-      return "Path/File access error";
-    case FileError::kPermissionDenied:
-      return "Permission denied";
-    case FileError::kTooManyFiles:
-      return "Too many files";
-    case FileError::kDiskFull:
-      return "Disk full";
-    case FileError::kDiskNotReady:
-      return "Disk not ready";
-    case FileError::kDeviceIoError:
-      return "Device I/O error";
-  }
-  return "Device I/O error";
-}
-
-FileError fileErrorFromErrno(int error) {
-  switch (error) {
-    case 0:
-      return FileError::kNone;
-    case ENOENT:
-    case ENOTDIR:
-      return FileError::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FileError::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FileError::kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return FileError::kTooManyFiles;
-    case EINVAL:
-    case ENAMETOOLONG:
-    case EILSEQ:
-      return FileError::kBadFileName;
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-      return FileError::kAccessError;
-    case ENODEV:
-    case ENXIO:
-      return FileError::kDiskNotReady;
-    default:
-      return FileError::kDeviceIoError;
-  }
-}
-
 namespace {
 
-bool isPlainName(std::string_view name) {
-  return !name.empty() && name.find('\0') == std::string_view::npos;
+// The DOS read-only attribute is a file without write permission. The mode bits
+// decide it, since the kernel lets root write any file; for other users the
+// kernel's own refusal counts too.
+FileError writeAccess(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return FileError::kNone;
+  if (fs::is_directory(status)) return FileError::kAccessError;
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    return FileError::kAccessError;
+  }
+  std::FILE* probe = std::fopen(path.c_str(), "r+b");  // neither creates nor shortens
+  if (probe == nullptr) {
+    return errno == EACCES || errno == EPERM ? FileError::kAccessError : fileErrorFromErrno(errno);
+  }
+  std::fclose(probe);
+  return FileError::kNone;
 }
 
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so the target is either the old file or the complete new one.
-FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes) {
-  fs::path temporary = target;
-  temporary += ".trevola-tmp";
+FileError writeTemporary(const fs::path& temporary, std::span<const std::uint8_t> bytes) {
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return fileErrorFromErrno(errno);
   errno = 0;  // what a short write leaves here is the reason, not an older error
@@ -88,36 +41,39 @@ FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes
   int error = written == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
   if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    std::remove(temporary.c_str());
-    return fileErrorFromErrno(error);
+  return fileErrorFromErrno(error);
+}
+
+// Writes bytes to a temporary file beside the target and renames it over the
+// target, so the target is either the old file or the complete new one. The
+// new file keeps the old one's permissions; a read-only target is left alone.
+FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  const FileError access = writeAccess(target);
+  if (access != FileError::kNone) return access;
+  fs::path temporary = target;
+  temporary += ".trevola-tmp";
+  FileError error = writeTemporary(temporary, bytes);
+  std::error_code ec;
+  const fs::file_status old = fs::status(target, ec);
+  if (error == FileError::kNone && fs::exists(old)) {
+    fs::permissions(temporary, old.permissions(), ec);
   }
-  return FileError::kNone;
+  if (error == FileError::kNone && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = fileErrorFromErrno(errno);
+  }
+  if (error != FileError::kNone) std::remove(temporary.c_str());
+  return error;
 }
 
 }  // namespace
 
 FileChannel::FileChannel(fs::path directory) : directory_(std::move(directory)) {}
 
-fs::path FileChannel::resolve(std::string_view name) const {
-  const fs::path given = directory_ / fs::path(std::string(name));
-  const fs::path folder = given.parent_path();
-  const std::string leaf = given.filename().string();
-  std::error_code ec;
-  if (fs::exists(given, ec)) return given;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (namesEqualIgnoringCase(entry.path().filename().string(), leaf)) return entry.path();
-  }
-  return given;
-}
-
 FileError FileChannel::load(const fs::path& path) {
   contents_.clear();
   std::error_code ec;
   existed_ = fs::exists(path, ec);
   if (!existed_) return FileError::kNone;
-  if (fs::is_directory(path, ec)) return FileError::kAccessError;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return fileErrorFromErrno(errno);
   std::uint8_t chunk[8192];
@@ -130,13 +86,18 @@ FileError FileChannel::load(const fs::path& path) {
   return failed ? FileError::kDeviceIoError : FileError::kNone;
 }
 
-FileError FileChannel::openTextOutput(std::string_view name) {
+// Both opens: the name rule, then write access to what is there.
+FileError FileChannel::openPath(std::string_view name) {
   closeAll();
-  if (!isPlainName(name)) return FileError::kBadFileName;
-  path_ = resolve(name);
-  std::error_code ec;
-  if (fs::is_directory(path_, ec)) return FileError::kAccessError;
-  if (!fs::is_directory(path_.parent_path(), ec)) return FileError::kPathNotFound;
+  const DosPath where = dosPath(directory_, name, NameUse::kFile);
+  if (where.error != FileError::kNone) return where.error;
+  path_ = where.path;
+  return writeAccess(path_);
+}
+
+FileError FileChannel::openTextOutput(std::string_view name) {
+  const FileError error = openPath(name);
+  if (error != FileError::kNone) return error;
   contents_.clear();
   position_ = 0;
   existed_ = false;
@@ -146,19 +107,14 @@ FileError FileChannel::openTextOutput(std::string_view name) {
 }
 
 FileError FileChannel::openBinary(std::string_view name) {
-  closeAll();
-  if (!isPlainName(name)) return FileError::kBadFileName;
-  path_ = resolve(name);
-  std::error_code ec;
-  if (!fs::is_directory(path_.parent_path(), ec)) return FileError::kPathNotFound;
-  const FileError error = load(path_);
+  FileError error = openPath(name);
+  if (error == FileError::kNone) error = load(path_);
   if (error != FileError::kNone) return error;
   position_ = 0;
   dirty_ = !existed_;  // a missing file is created
   open_ = true;
   return FileError::kNone;
 }
-
 FileError FileChannel::writeWord(std::int16_t value) {
   if (!open_) return FileError::kAccessError;
   const auto word = static_cast<std::uint16_t>(value);
@@ -209,8 +165,9 @@ FileError FileChannel::closeAll() {
 
 std::optional<std::vector<std::uint8_t>> FileChannel::readPrefix(std::string_view name,
                                                                  std::size_t maxBytes) const {
-  if (!isPlainName(name)) return std::nullopt;
-  const fs::path path = resolve(name);
+  const DosPath where = dosPath(directory_, name, NameUse::kFile);
+  if (where.error != FileError::kNone) return std::nullopt;
+  const fs::path& path = where.path;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -223,11 +180,9 @@ std::optional<std::vector<std::uint8_t>> FileChannel::readPrefix(std::string_vie
 }
 
 FileError FileChannel::replace(std::string_view name, std::span<const std::uint8_t> bytes) const {
-  if (!isPlainName(name)) return FileError::kBadFileName;
-  const fs::path path = resolve(name);
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return FileError::kAccessError;
-  return writeWhole(path, bytes);
+  const DosPath where = dosPath(directory_, name, NameUse::kFile);
+  if (where.error != FileError::kNone) return where.error;
+  return writeWhole(where.path, bytes);
 }
 
 }  // namespace trevola::platform

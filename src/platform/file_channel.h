@@ -1,7 +1,8 @@
 #pragma once
-// Files as DOS sees them, on any file system: names in the current directory
-// match case-insensitively, and what is written replaces a file only when it is
-// complete, so a failed write never destroys the file that was there.
+// Files as DOS sees them, on any file system: names follow the DOS name rule
+// (dos_names.h), a file without write permission is read-only, and what is
+// written replaces a file only when it is complete, so a failed write never
+// destroys the file that was there.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,34 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_error.h"
+
 namespace trevola::platform {
-
-enum class FileError {
-  kNone,
-  kBadFileName,
-  kPathNotFound,
-  kAccessError,
-  kPermissionDenied,
-  kTooManyFiles,
-  kDiskFull,
-  kDiskNotReady,
-  kDeviceIoError,
-};
-
-// The message DOS programs show for the error ("Disk full", ...); empty for kNone.
-std::string_view describe(FileError error);
-FileError fileErrorFromErrno(int error);
 
 class FileChannel {
  public:
   explicit FileChannel(std::filesystem::path directory);
 
   const std::filesystem::path& directory() const { return directory_; }
-  // The path a DOS name refers to: an existing file whose name matches
-  // case-insensitively, otherwise the name as given.
-  std::filesystem::path resolve(std::string_view name) const;
-
-  // Channel 1, one file at a time. Opening closes what was open.
+  // Channel 1, one file at a time. Opening closes what was open; opening a
+  // read-only file gives kAccessError.
   FileError openTextOutput(std::string_view name);
   FileError openBinary(std::string_view name);
   FileError writeWord(std::int16_t value);
@@ -53,6 +37,7 @@ class FileChannel {
   FileError replace(std::string_view name, std::span<const std::uint8_t> bytes) const;
 
  private:
+  FileError openPath(std::string_view name);
   FileError load(const std::filesystem::path& path);
 
   std::filesystem::path directory_;

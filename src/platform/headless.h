@@ -3,45 +3,12 @@
 // tests and by trevola-play.
 
 #include <functional>
-#include <istream>
-#include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/play_script.h"
 
 namespace trevola::platform {
-
-// One step of a script. Each input step is applied once the program has read
-// the device concerned after the previous step, and 5 ms more have passed.
-struct KeyStep {
-  std::string key;     // as the BIOS buffer holds it
-  bool typed = false;  // a character typed: its case follows Shift and Caps Lock
-};
-struct CapsStep {};
-struct MoveStep {
-  int x = 0, y = 0;  // screen pixel
-};
-struct ButtonsStep {
-  int buttons = 0;
-};
-struct WaitStep {
-  Micros micros = 0;
-};
-// Runs a check at that point of the run (tests only).
-struct ProbeStep {
-  std::function<void(Machine&)> probe;
-};
-using ScriptStep = std::variant<KeyStep, CapsStep, MoveStep, ButtonsStep, WaitStep, ProbeStep>;
-
-struct ScriptError {
-  int line = 0;
-  std::string message;
-};
-
-// Parses the play-script language; on a bad line, returns false and says which.
-bool parseScript(std::istream& in, std::vector<ScriptStep>& steps, ScriptError& error);
-bool parseScriptLine(const std::string& line, std::vector<ScriptStep>& steps, std::string& error);
 
 class HeadlessBackend final : public Backend {
  public:

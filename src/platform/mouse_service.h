@@ -1,6 +1,7 @@
 #pragma once
-// The program's mouse service: calls the driver and keeps what the last call
-// returned, which several screens read.
+// The program's mouse service: calls the driver through one register record.
+// Only a read (function 3) sets the buttons and position registers, so after a
+// show or a hide the record still holds the state of the last read.
 
 #include "platform/machine.h"
 
@@ -11,7 +12,9 @@ struct MouseRecord {
 };
 
 inline MouseState callMouse(Machine& machine, MouseRecord& record, int function) {
-  record.last = machine.mouse(function);
+  constexpr int kReadState = 3;
+  const MouseState state = machine.mouse(function);
+  if (function == kReadState) record.last = state;
   return record.last;
 }
 inline void showPointer(Machine& machine, MouseRecord& record) {
@@ -28,12 +31,6 @@ inline MouseState readMouse(Machine& machine, MouseRecord& record) {
 // read had none.
 inline void waitButtonsUp(Machine& machine, MouseRecord& record) {
   while (record.last.buttons != 0) readMouse(machine, record);
-}
-
-// R(k, c): k x r + c to the nearest integer, ties to even, r a fresh draw in [0, 1).
-inline int randomColour(Machine& machine, int k, int c) {
-  const float r = machine.rnd();
-  return roundToInt(static_cast<double>(static_cast<float>(k) * r + static_cast<float>(c)));
 }
 
 }  // namespace trevola::platform

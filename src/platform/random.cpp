@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/machine.h"
+
 namespace trevola::platform {
 
 void Random::seed(double value) {
@@ -17,6 +19,11 @@ float Random::next() {
   // 32-bit linear congruential step; the top 24 bits make an exact float in [0, 1).
   state_ = state_ * 1664525u + 1013904223u;
   return static_cast<float>(state_ >> 8) / 16777216.0f;
+}
+
+int randomColour(Machine& machine, int k, int c) {
+  const float r = machine.rnd();
+  return roundToInt(static_cast<double>(static_cast<float>(k) * r + static_cast<float>(c)));
 }
 
 }  // namespace trevola::platform

@@ -5,6 +5,8 @@
 
 namespace trevola::platform {
 
+class Machine;
+
 class Random {
  public:
   // Seeds from a real, as the program does with the seconds since midnight.
@@ -14,5 +16,9 @@ class Random {
  private:
   std::uint32_t state_ = 0x50000;
 };
+
+// R(k, c): k x r + c to the nearest integer, ties to even, r a fresh draw in
+// [0, 1) from the machine's generator.
+int randomColour(Machine& machine, int k, int c);
 
 }  // namespace trevola::platform

@@ -98,21 +98,27 @@ TEST_F(ScreenImageTest, SavingOverAnExistingFileReplacesIt) {
   EXPECT_EQ(dir.read("album.pix"), image);
 }
 
+// DOS keeps a file name to 8.3 characters, so these names reach 63 characters
+// with folder steps "./" in front: only the last characters name the file.
 TEST_F(ScreenImageTest, ASixtyThreeCharacterNameIsUsedWhole) {
-  const std::string name = std::string(59, 'n') + ".pix";
+  std::string name;
+  for (int i = 0; i < 29; ++i) name += "./";
+  name += "a.pix";
   ASSERT_EQ(name.size(), 63u);
   showOnScreen(pattern(kScreenBytes, 2));
   screenImageSave(machine, library, name);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.pix"});
   testing::paintScreen(machine, 0);
   screenImageLoad(machine, library, name);
   EXPECT_EQ(screen(), pattern(kScreenBytes, 2));
 }
 
 TEST_F(ScreenImageTest, ALongerNameIsCutToSixtyThreeCharacters) {
-  const std::string name = std::string(70, 'm');
+  std::string name;
+  for (int i = 0; i < 29; ++i) name += "./";
+  name += "b.pix/c.pix";  // whole, it would name a file in a missing folder
   screenImageSave(machine, library, name);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{name.substr(0, 63)});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"b.pix"});
 }
 
 TEST_F(ScreenImageTest, AnEmptyNameDoesNothing) {

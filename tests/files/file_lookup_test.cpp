@@ -96,6 +96,59 @@ TEST_F(FileLookupTest, TheLookupChangesNoFiles) {
   EXPECT_EQ(dir.readText("a.trv"), "abc");
 }
 
+TEST_F(FileLookupTest, PatternsWorkInSubfolders) {
+  fs::create_directory(dir / "art");
+  dir.write("art/one.trv", "x");
+  EXPECT_EQ(fileLookup(machine, "art\\*.trv"), "ONE.TRV");
+  EXPECT_EQ(fileLookup(machine, "ART/o?e.TRV"), "ONE.TRV");
+  EXPECT_EQ(fileLookup(machine, "*.trv"), "");
+  EXPECT_EQ(fileLookup(machine, "art\\..\\art\\one.trv"), "ONE.TRV");
+}
+
+TEST_F(FileLookupTest, NothingOutsideTheDirectoryIsFound) {
+  fs::create_directory(dir / "inner");
+  dir.write("outer.trv", "x");
+  platform::Machine inner{dir / "inner"};
+  const std::string absolute = (dir / "outer.trv").string();
+  for (const char* name :
+       {"..\\outer.trv", "../*.trv", "/outer.trv", "\\*.*", "c:outer.trv", absolute.c_str()}) {
+    EXPECT_EQ(fileLookup(inner, name), "") << name;
+  }
+}
+
+// What a file service writes under a name, the lookup finds under that name.
+struct WrittenCase {
+  const char* name;
+  const char* hostPath;  // where the file is on the host
+  const char* found;     // what the lookup gives
+};
+
+class WrittenFileTest : public FileLookupTest, public ::testing::WithParamInterface<WrittenCase> {
+ protected:
+  void SetUp() override { fs::create_directory(dir / "art"); }
+};
+
+TEST_P(WrittenFileTest, IsFoundByTheNameItWasWrittenUnder) {
+  const WrittenCase& c = GetParam();
+  EXPECT_EQ(fileLookup(machine, c.name), "");
+  ASSERT_EQ(machine.openTextOutput(c.name), platform::FileError::kNone) << c.name;
+  ASSERT_EQ(machine.closeAll(), platform::FileError::kNone);
+  EXPECT_TRUE(fs::is_regular_file(dir / c.hostPath)) << c.name;
+  EXPECT_EQ(fileLookup(machine, c.name), c.found);
+  EXPECT_TRUE(machine.readFilePrefix(c.name, 10).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WrittenFileTest,
+    ::testing::Values(WrittenCase{"a b.trv", "a b.trv", "A B.TRV"},
+                      WrittenCase{"a .ans", "a.ans", "A.ANS"},
+                      WrittenCase{"art\\one.trv", "art/one.trv", "ONE.TRV"},
+                      WrittenCase{"art/two.trv", "art/two.trv", "TWO.TRV"},
+                      WrittenCase{"ART\\Three.pix", "art/Three.pix", "THREE.PIX"},
+                      WrittenCase{"longfilename.pix", "longfile.pix", "LONGFILE.PIX"},
+                      WrittenCase{"!#$%&'().@^_", "!#$%&'().@^_", "!#$%&'().@^_"},
+                      WrittenCase{"-~{}.`", "-~{}.`", "-~{}.`"}));
+
 struct PatternCase {
   const char* pattern;
   std::set<std::string> oneOf;  // empty: nothing matches

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/screen_probe.h"
+
 namespace trevola::platform {
 namespace {
 
@@ -30,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DosNameCase{"pic.pixel", std::nullopt},      // extension too long
                       DosNameCase{".hidden", std::nullopt}, DosNameCase{".x.pix", std::nullopt},
                       DosNameCase{"a.b.c", std::nullopt}, DosNameCase{"end.", std::nullopt},
-                      DosNameCase{"two words.txt", std::nullopt},
+                      DosNameCase{"two words.txt", std::nullopt},  // nine characters
+                      DosNameCase{"a b.trv", "A B.TRV"}, DosNameCase{" a.trv", " A.TRV"},
+                      DosNameCase{"a .trv", std::nullopt},  // DOS keeps no trailing blank
+                      DosNameCase{"a.tr ", std::nullopt}, DosNameCase{"a|b", std::nullopt},
                       DosNameCase{"a+b.txt", std::nullopt}, DosNameCase{"a?b", std::nullopt},
                       DosNameCase{"caf\xc3\xa9.txt", std::nullopt}, DosNameCase{"", std::nullopt}));
 
@@ -64,6 +69,62 @@ INSTANTIATE_TEST_SUITE_P(
         // "?" also matches the blanks a short name is padded with.
         PatternCase{"pic??.trv", "PIC.TRV", true}, PatternCase{"pic??.trv", "PIC123.TRV", false},
         PatternCase{"a*b.trv", "AXYZ.TRV", true}));  // text after "*" is ignored
+
+// Where dosPath puts a file: relative to the directory, or the error.
+struct PathCase {
+  const char* name;
+  NameUse use;
+  const char* where;  // the path below the directory; the leaf for a pattern
+  FileError error = FileError::kNone;
+};
+
+class DosPathTest : public ::testing::TestWithParam<PathCase> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "Art" / "old");
+    dir.write("Art/ONE.TRV", "x");
+    dir.write("ABC.TRV", "x");
+  }
+  testing::TempDirectory dir;
+};
+
+TEST_P(DosPathTest, FollowsTheDosNameRule) {
+  const PathCase& c = GetParam();
+  const DosPath found = dosPath(dir.path(), c.name, c.use);
+  EXPECT_EQ(found.error, c.error) << c.name;
+  if (c.error != FileError::kNone) return;
+  if (c.use == NameUse::kFile) {
+    EXPECT_EQ(found.path, dir / c.where) << c.name;
+  } else {
+    EXPECT_EQ(found.leaf, c.where) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DosPathTest,
+    ::testing::Values(
+        // An existing entry is found whatever the case; a new file keeps the case given.
+        PathCase{"abc.trv", NameUse::kFile, "ABC.TRV"},
+        PathCase{"Abc.Trv", NameUse::kFile, "ABC.TRV"},
+        PathCase{"other.trv", NameUse::kFile, "other.trv"},
+        // Folders by either separator, "." and "..", as DOS has them.
+        PathCase{"art\\one.trv", NameUse::kFile, "Art/ONE.TRV"},
+        PathCase{"ART/One.trv", NameUse::kFile, "Art/ONE.TRV"},
+        PathCase{"art\\old\\new.trv", NameUse::kFile, "Art/old/new.trv"},
+        PathCase{"art\\..\\abc.trv", NameUse::kFile, "ABC.TRV"},
+        PathCase{".\\x.trv", NameUse::kFile, "x.trv"},
+        // Parts are cut to 8.3 and lose their padding blanks, as DOS stores them.
+        PathCase{"longfilename.pixel", NameUse::kFile, "longfile.pix"},
+        PathCase{"a b.trv", NameUse::kFile, "a b.trv"}, PathCase{"a .trv", NameUse::kFile, "a.trv"},
+        PathCase{"end.", NameUse::kFile, "end"},
+        // A pattern keeps its wildcards; a file name may not have them.
+        PathCase{"art\\*.trv", NameUse::kPattern, "*.trv"},
+        PathCase{"TREV?LA.PIX", NameUse::kPattern, "TREV?LA.PIX"},
+        PathCase{"a*.trv", NameUse::kFile, "", FileError::kBadFileName},
+        PathCase{"a|b.trv", NameUse::kPattern, "", FileError::kBadFileName},
+        PathCase{"c:*.*", NameUse::kPattern, "", FileError::kPathNotFound},
+        PathCase{"..\\*.*", NameUse::kPattern, "", FileError::kPathNotFound},
+        PathCase{"a*\\x.trv", NameUse::kPattern, "", FileError::kPathNotFound}));
 
 }  // namespace
 }  // namespace trevola::platform

@@ -73,39 +73,6 @@ TEST_F(FileChannelTest, AFailedFinalWriteKeepsTheOldFileIntact) {
   EXPECT_FALSE(channel.isOpen());
 }
 
-struct OpenErrorCase {
-  const char* name;
-  const char* fileName;
-  FileError error;
-};
-
-class OpenErrorTest : public FileChannelTest, public ::testing::WithParamInterface<OpenErrorCase> {
- protected:
-  void SetUp() override { fs::create_directory(dir / "folder"); }
-};
-
-TEST_P(OpenErrorTest, TextOutputReportsTheError) {
-  EXPECT_EQ(channel.openTextOutput(GetParam().fileName), GetParam().error);
-  EXPECT_FALSE(channel.isOpen());
-  EXPECT_EQ(channel.closeAll(), FileError::kNone);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
-}
-
-TEST_P(OpenErrorTest, BinaryOpenReportsTheError) {
-  EXPECT_EQ(channel.openBinary(GetParam().fileName), GetParam().error);
-  EXPECT_FALSE(channel.isOpen());
-  EXPECT_EQ(channel.closeAll(), FileError::kNone);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, OpenErrorTest,
-    ::testing::Values(OpenErrorCase{"missing_folder", "nofolder/x.trv", FileError::kPathNotFound},
-                      OpenErrorCase{"a_directory", "folder", FileError::kAccessError},
-                      OpenErrorCase{"a_directory_in_other_case", "FOLDER", FileError::kAccessError},
-                      OpenErrorCase{"empty", "", FileError::kBadFileName}),
-    [](const auto& p) { return std::string(p.param.name); });
-
 TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {
   ASSERT_EQ(channel.openBinary("w.trv"), FileError::kNone);
   channel.writeWord(0x1234);
@@ -169,9 +136,6 @@ TEST_F(FileChannelTest, ServicesOnAClosedChannelDoNothing) {
 
 TEST_F(FileChannelTest, NamesMatchExistingFilesWhateverTheirCase) {
   dir.write("ABC.TRV", Bytes{0x11, 0x22});
-  EXPECT_EQ(channel.resolve("abc.trv"), dir / "ABC.TRV");
-  EXPECT_EQ(channel.resolve("Abc.Trv"), dir / "ABC.TRV");
-  EXPECT_EQ(channel.resolve("other.trv"), dir / "other.trv");
   ASSERT_EQ(channel.openBinary("abc.trv"), FileError::kNone);
   EXPECT_EQ(channel.readWord(), 0x2211);
   channel.closeAll();
@@ -188,6 +152,60 @@ TEST_F(FileChannelTest, NamesInASubfolderAreRelativeToTheDirectory) {
   channel.writeLine("in sub");
   channel.closeAll();
   EXPECT_EQ(dir.readText("sub/x.ans"), "in sub\r\n");
+}
+
+// A read-only file refuses every write, and stays as it was, bytes and mode,
+// whoever runs the program (the kernel lets root write any file).
+class ReadOnlyFileTest : public FileChannelTest {
+ protected:
+  static constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::group_read;
+  void SetUp() override {
+    dir.write("ro.pix", "old bytes");
+    fs::permissions(dir / "ro.pix", kReadOnly);
+  }
+  void expectUnchanged() {
+    EXPECT_EQ(dir.readText("ro.pix"), "old bytes");
+    EXPECT_EQ(fs::status(dir / "ro.pix").permissions(), kReadOnly);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"ro.pix"});
+  }
+};
+
+TEST_F(ReadOnlyFileTest, OpeningItGivesTheAccessError) {
+  EXPECT_EQ(channel.openTextOutput("ro.pix"), FileError::kAccessError);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.openBinary("RO.PIX"), FileError::kAccessError);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, ReplacingItGivesTheAccessError) {
+  const Bytes replacement(64000, 7);
+  EXPECT_EQ(channel.replace("ro.pix", replacement), FileError::kAccessError);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, AFileMadeReadOnlyWhileOpenIsNotReplacedOnClose) {
+  fs::permissions(dir / "ro.pix", fs::perms::owner_all);
+  ASSERT_EQ(channel.openTextOutput("ro.pix"), FileError::kNone);
+  channel.writeLine("new");
+  fs::permissions(dir / "ro.pix", kReadOnly);
+  EXPECT_EQ(channel.closeAll(), FileError::kAccessError);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, ItCanStillBeRead) {
+  EXPECT_EQ(channel.readPrefix("ro.pix", 3), (Bytes{'o', 'l', 'd'}));
+  expectUnchanged();
+}
+
+TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
+  constexpr auto kMode = fs::perms::owner_read | fs::perms::owner_write;
+  dir.write("mine.pix", "old");
+  fs::permissions(dir / "mine.pix", kMode);
+  ASSERT_EQ(channel.replace("mine.pix", Bytes{1, 2}), FileError::kNone);
+  EXPECT_EQ(dir.read("mine.pix"), (Bytes{1, 2}));
+  EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
 }
 
 TEST(FileErrorTest, DescribeGivesTheDosMessages) {

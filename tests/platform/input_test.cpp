@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/mouse_service.h"
 
 namespace trevola::platform {
 namespace {
@@ -149,6 +150,35 @@ TEST(MouseTest, ReadingTheStateReturnsWhatTheDriverHolds) {
   EXPECT_EQ(machine.mouseReads(), 1u);
   machine.mouse(1);
   EXPECT_EQ(machine.mouseReads(), 1u);  // show and hide are not reads
+}
+
+// Show and hide set no registers: the record keeps what the last read gave,
+// even when the driver's state has changed since.
+TEST(MouseServiceTest, ShowAndHideLeaveTheKeptStateAlone) {
+  Machine machine;
+  MouseRecord record;
+  machine.setMouse(300, 120, 1);
+  readMouse(machine, record);
+  machine.setMouse(40, 10, 0);
+  hidePointer(machine, record);
+  showPointer(machine, record);
+  EXPECT_EQ(record.last.buttons, 1);
+  EXPECT_EQ(record.last.horizontal, 300);
+  EXPECT_EQ(record.last.vertical, 120);
+  EXPECT_EQ(machine.mouseReads(), 1u);
+}
+
+TEST(MouseServiceTest, WaitButtonsUpAfterAHideStillReadsTheMouse) {
+  Machine machine;
+  MouseRecord record;
+  machine.setMouse(300, 120, 2);
+  readMouse(machine, record);
+  machine.setMouse(302, 121, 0);
+  hidePointer(machine, record);
+  waitButtonsUp(machine, record);
+  EXPECT_EQ(machine.mouseReads(), 2u);
+  EXPECT_EQ(record.last.buttons, 0);
+  EXPECT_EQ(record.last.horizontal, 302);
 }
 
 struct MousePositionCase {

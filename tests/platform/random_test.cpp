@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/mouse_service.h"
 
 namespace trevola::platform {
 namespace {

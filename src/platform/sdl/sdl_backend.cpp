@@ -3,9 +3,10 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/latency_log.h"
+#include "platform/sdl/process_clock.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/window/latency_log.h"
 
 namespace trevola::platform {
 
@@ -24,7 +25,8 @@ PointerSpot pointerOf(const Machine& machine) {
 
 SdlBackend::SdlBackend()
     : log_(std::make_unique<LatencyLog>(environmentValue("TREVOLA_LATENCY_LOG"),
-                                        environmentValue("TREVOLA_FIRST_FRAME_LOG"))),
+                                        environmentValue("TREVOLA_FIRST_FRAME_LOG"),
+                                        microsSinceProcessStart)),
       window_(std::make_unique<SdlWindow>()),
       input_(std::make_unique<SdlInput>(*window_, *log_)) {}
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/frame_pacer.h"
 #include "platform/machine.h"
+#include "platform/window/frame_pacer.h"
 
 namespace trevola::platform {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/latency_log.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/window/latency_log.h"
 
 namespace trevola::platform {
 

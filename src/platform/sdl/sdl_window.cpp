@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/pointer_shape.h"
+#include "platform/window/pointer_shape.h"
 
 namespace trevola::platform {
 

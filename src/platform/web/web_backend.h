@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/frame_pacer.h"
+#include "platform/window/frame_pacer.h"
 #include "platform/machine.h"
 #include "platform/web/web_folder.h"
 #include "platform/web/web_input.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pointer_shape.h"
+#include "platform/window/pointer_shape.h"
 #include "platform/web/web_library.h"
 
 namespace trevola::platform {

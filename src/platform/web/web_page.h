@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/window_layout.h"
+#include "platform/window/window_layout.h"
 
 namespace trevola::platform {
 

@@ -1,12 +1,8 @@
-#include "platform/latency_log.h"
-
-#include <time.h>
-#include <unistd.h>
+#include "platform/window/latency_log.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <utility>
 
 namespace trevola::platform {
 
@@ -15,38 +11,11 @@ std::string environmentValue(const char* name) {
   return value != nullptr ? value : "";
 }
 
-namespace {
-
-// Field 22 of /proc/self/stat: the start time in clock ticks since boot.
-bool processStartTicks(long long& ticks) {
-  std::ifstream in("/proc/self/stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto afterName = stat.rfind(')');
-  if (afterName == std::string::npos) return false;
-  std::istringstream fields(stat.substr(afterName + 1));
-  std::string field;
-  for (int number = 3; number < 22 && fields >> field; ++number) {
-  }
-  return static_cast<bool>(fields >> ticks);
-}
-
-Micros bootTimeMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  return static_cast<Micros>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-}  // namespace
-
-Micros microsSinceProcessStart() {
-  long long ticks = 0;
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  if (!processStartTicks(ticks) || ticksPerSecond <= 0) return -1;
-  return bootTimeMicros() - static_cast<Micros>(ticks) * 1'000'000 / ticksPerSecond;
-}
-
-LatencyLog::LatencyLog(std::string latencyPath, std::string firstFramePath)
-    : latencyPath_(std::move(latencyPath)), firstFramePath_(std::move(firstFramePath)) {}
+LatencyLog::LatencyLog(std::string latencyPath, std::string firstFramePath,
+                       std::function<Micros()> processAge)
+    : latencyPath_(std::move(latencyPath)),
+      firstFramePath_(std::move(firstFramePath)),
+      processAge_(std::move(processAge)) {}
 
 LatencyLog::~LatencyLog() {
   flush();
@@ -88,8 +57,8 @@ void LatencyLog::frameDone(const Machine& machine, Micros realNow) {
 void LatencyLog::framePresented() {
   if (firstFrameDone_) return;
   firstFrameDone_ = true;
-  if (firstFramePath_.empty()) return;
-  std::ofstream(firstFramePath_) << microsSinceProcessStart() << '\n';
+  if (firstFramePath_.empty() || !processAge_) return;
+  std::ofstream(firstFramePath_) << processAge_() << '\n';
 }
 
 void LatencyLog::flush() {

@@ -3,10 +3,12 @@
 //   TREVOLA_LATENCY_LOG      one line "kind microseconds" per input event, from
 //                            its arrival to the first frame after the program
 //                            read the device concerned (kind: mouse or key);
-//   TREVOLA_FIRST_FRAME_LOG  microseconds from process start to the first frame.
+//   TREVOLA_FIRST_FRAME_LOG  microseconds from process start to the first frame,
+//                            as the back-end's clock of the process age says.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/machine.h"
@@ -15,8 +17,10 @@ namespace trevola::platform {
 
 class LatencyLog {
  public:
-  // An empty path turns that log off.
-  LatencyLog(std::string latencyPath, std::string firstFramePath);
+  // An empty path turns that log off. processAge gives the microseconds since
+  // the process started.
+  LatencyLog(std::string latencyPath, std::string firstFramePath,
+             std::function<Micros()> processAge);
   ~LatencyLog();
   LatencyLog(const LatencyLog&) = delete;
   LatencyLog& operator=(const LatencyLog&) = delete;
@@ -43,6 +47,7 @@ class LatencyLog {
 
   std::string latencyPath_;
   std::string firstFramePath_;
+  std::function<Micros()> processAge_;
   std::deque<Pending> mouse_;
   std::deque<Pending> keys_;
   std::string lines_;
@@ -51,8 +56,5 @@ class LatencyLog {
 
 // The value of an environment variable, or "" when it is not set.
 std::string environmentValue(const char* name);
-
-// Microseconds since the kernel started this process (to within one clock tick).
-Micros microsSinceProcessStart();
 
 }  // namespace trevola::platform

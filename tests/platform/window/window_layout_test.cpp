@@ -1,7 +1,7 @@
 // Where the screen goes in the window: the 4:3 letterbox, window pixels back to
 // screen pixels, and the window's first size.
 
-#include "platform/window_layout.h"
+#include "platform/window/window_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The latency log: an input event counts until the first frame after the
 // program read it.
 
-#include "platform/latency_log.h"
+#include "platform/window/latency_log.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
   testing::TempDirectory dir;
   Machine machine;
   {
-    LatencyLog log((dir / "latency").string(), "");
+    LatencyLog log((dir / "latency").string(), "", nullptr);
     machine.mouse(3);
     machine.setMouse(10, 10, 0);
     log.mouseEvent(machine, 1'000);
@@ -36,7 +36,7 @@ TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
   testing::TempDirectory dir;
   Machine machine;
   {
-    LatencyLog log((dir / "latency").string(), "");
+    LatencyLog log((dir / "latency").string(), "", nullptr);
     ASSERT_TRUE(machine.pushKey("a"));
     log.keyEvent(machine, 1'000);
     ASSERT_TRUE(machine.pushKey("b"));
@@ -61,7 +61,7 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
   testing::TempDirectory dir;
   Machine machine;
   {
-    LatencyLog log("", "");
+    LatencyLog log("", "", [] { return Micros{1}; });
     machine.setMouse(10, 10, 0);
     log.mouseEvent(machine, 1'000);
     machine.mouse(3);
@@ -74,15 +74,17 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
 TEST(LatencyLogTest, TheFirstFrameIsLoggedOnce) {
   testing::TempDirectory dir;
   const auto path = dir / "first";
-  LatencyLog log("", path.string());
+  int asked = 0;
+  LatencyLog log("", path.string(), [&asked] {
+    ++asked;
+    return Micros{64'321};  // microseconds since the process started
+  });
   log.framePresented();
-  const std::string first = dir.readText("first");
-  ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first.back(), '\n');
-  EXPECT_GE(std::stoll(first), 0);  // microseconds since the process started
+  EXPECT_EQ(dir.readText("first"), "64321\n");
   std::filesystem::remove(path);
   log.framePresented();
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Keeping virtual time in step with real time: waits, dropped backlogs, the
 // lead after input and the frame boundaries. Times are given, never measured.
 
-#include "platform/frame_pacer.h"
+#include "platform/window/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The arrow pointer and its overlay on the presented picture.
 
-#include "platform/pointer_shape.h"
+#include "platform/window/pointer_shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
+# the given number of seconds (default 15), starting from the seed corpus in
+# fuzz/corpus. New inputs go to a temporary directory, so the checked-in
+# corpus stays as it is. Exits non-zero when a target crashes; the crashing
+# input is left in build-fuzz/crashes/.
+# Usage: fuzz/run.sh [SECONDS-PER-TARGET]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTREVOLA_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p build-fuzz/crashes
+status=0
+for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz; do
+  seeds=fuzz/corpus/trv
+  [ "$target" = screen_image_fuzz ] && seeds=fuzz/corpus/screen
+  mkdir -p "$work/$target"
+  echo "fuzz: $target for $seconds s"
+  if ! build-fuzz/fuzz/$target -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" "$seeds" \
+      >"$work/$target.log" 2>&1; then
+    tail -n 40 "$work/$target.log"
+    echo "fuzz: $target crashed; the input is in build-fuzz/crashes/" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units' "$work/$target.log" | sed "s/^/fuzz: $target /"
+  fi
+done
+exit $status

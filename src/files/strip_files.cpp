@@ -1,0 +1,187 @@
+#include "files/strip_files.h"
+
+#include <algorithm>
+
+#include "files/ansi_export.h"
+#include "files/file_lookup.h"
+#include "picture/strips.h"
+
+namespace trevola::files {
+
+using platform::FileError;
+using platform::Machine;
+
+namespace {
+
+constexpr int kLeft = picture::kStripLeft;
+
+// Packs the StripColumn and encodes it; the run words are also kept in the
+// ScratchBlock from entry 1, the run list store they are written from.
+RunWords packAndEncode(core::Context& c) {
+  packPicture(readStripColumn(c.machine), c.buffers.line);
+  RunWords words = encodeRuns(c.buffers.line);
+  std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
+  c.buffers.albumHeld = false;
+  return words;
+}
+
+FileError writeWords(Machine& machine, std::span<const std::int16_t> words) {
+  for (const std::int16_t word : words) {
+    if (const FileError error = machine.writeWord(word); error != FileError::kNone) return error;
+  }
+  return FileError::kNone;
+}
+
+FileError writeStrip(Machine& machine, const RunWords& words) {
+  const std::int16_t count = static_cast<std::int16_t>(words.size());
+  if (const FileError error = machine.writeWord(count); error != FileError::kNone) return error;
+  return writeWords(machine, words);
+}
+
+// Closes the file; on an earlier error the file is closed too and the first
+// error is the one reported.
+FileError finish(Machine& machine, FileError error) {
+  const FileError closing = machine.closeAll();
+  return error != FileError::kNone ? error : closing;
+}
+
+// Reads a TRV file through the channel, one word at a time, and closes it.
+TrvContents readFile(Machine& machine, TrvRead mode) {
+  const WordSource next = [&machine] { return machine.readWord(); };
+  TrvContents contents = readTrvWords(next, mode);
+  machine.closeAll();
+  return contents;
+}
+
+// Decodes one strip into the packing buffer, draws it and stores it into the
+// current StripSlot.
+void drawDecodedStrip(core::Context& c, const RunWords& words) {
+  const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
+  std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
+  decodeRuns(words, c.buffers.line);
+  drawStripColumn(c.machine, unpackPicture(c.buffers.line));
+  picture::stripSlotStore(c.machine, c.strips);
+}
+
+LoadResult loadOneStrip(core::Context& c, const TrvContents& contents) {
+  c.hidePointer();
+  if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
+  c.buffers.albumHeld = false;
+  return {FileError::kNone, true, contents.damage};
+}
+
+LoadResult loadFiveStrips(core::Context& c, const TrvContents& contents) {
+  c.hidePointer();
+  for (std::size_t s = 0; s < contents.strips.size(); ++s) {
+    c.strips.current = static_cast<int>(s) + 1;
+    drawDecodedStrip(c, contents.strips[s]);
+  }
+  c.buffers.albumHeld = false;
+  c.strips.current = 1;
+  return {FileError::kNone, true, contents.damage};
+}
+
+}  // namespace
+
+TrvPicture readStripColumn(Machine& machine) {
+  TrvPicture picture{};
+  for (int y = 0; y < kTrvHeight; ++y) {
+    for (int x = 0; x < kTrvWidth; ++x) {
+      picture[static_cast<std::size_t>(y * kTrvWidth + x)] =
+          static_cast<std::uint8_t>(machine.readPixel(kLeft + x, y));
+    }
+  }
+  return picture;
+}
+
+void drawStripColumn(Machine& machine, const TrvPicture& picture) {
+  for (int y = 0; y < kTrvHeight; ++y) {
+    for (int x = 0; x < kTrvWidth; ++x) {
+      machine.setPixel(kLeft + x, y, picture[static_cast<std::size_t>(y * kTrvWidth + x)]);
+    }
+  }
+}
+
+FileError oneStripSave(core::Context& c, std::string_view name) {
+  c.hidePointer();
+  const RunWords words = packAndEncode(c);
+  FileError error = c.machine.openBinary(name);
+  if (error == FileError::kNone) {
+    error = c.machine.writeWord(1);
+    if (error == FileError::kNone) error = writeStrip(c.machine, words);
+    error = finish(c.machine, error);
+  }
+  if (error != FileError::kNone) c.showPointer();
+  return error;
+}
+
+FileError fiveStripSave(core::Context& c, std::string_view name) {
+  c.hidePointer();
+  FileError error = c.machine.openBinary(name);
+  if (error != FileError::kNone) {
+    c.showPointer();
+    return error;
+  }
+  // Kept to put back if the file cannot be written.
+  const int current = c.strips.current;
+  platform::BlockBuffer column(picture::kStripWidth * picture::kStripHeight / 2 + 2, 0);
+  c.machine.blockCopy(kLeft, 0, kLeft + picture::kStripWidth - 1, picture::kStripHeight - 1,
+                      column);
+
+  error = c.machine.writeWord(picture::kSlotCount);
+  for (int slot = 1; slot <= picture::kSlotCount && error == FileError::kNone; ++slot) {
+    c.strips.current = slot;
+    picture::stripSlotRestore(c.machine, c.strips);
+    error = writeStrip(c.machine, packAndEncode(c));
+  }
+  error = finish(c.machine, error);
+  if (error != FileError::kNone) {
+    c.strips.current = current;
+    c.machine.blockPut(kLeft, 0, column);
+    c.showPointer();
+    return error;
+  }
+  c.strips.current = 1;
+  return FileError::kNone;
+}
+
+LoadResult oneStripLoad(core::Context& c, std::string_view name) {
+  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
+    return {error, false, TrvDamage::kNone};
+  }
+  return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
+}
+
+LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
+  if (fileLookup(c.machine, name).empty()) return {};
+  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
+    return {error, false, TrvDamage::kNone};
+  }
+  const TrvContents contents = readFile(c.machine, TrvRead::kWholeFile);
+  if (contents.stripCount == 1) return loadOneStrip(c, contents);
+  if (!contents.stripCount) {
+    c.hidePointer();  // an empty file: nothing to draw, and the dialog closes as after any load
+    c.buffers.albumHeld = false;
+    return {FileError::kNone, true, contents.damage};
+  }
+  return loadFiveStrips(c, contents);
+}
+
+FileError ansiExport(core::Context& c, std::string_view name, bool doublePixel) {
+  FileError error = c.machine.openTextOutput(name);
+  if (error != FileError::kNone) return error;
+  c.hidePointer();
+  const TrvPicture picture = readStripColumn(c.machine);
+  AnsiLines lines;
+  const int step = doublePixel ? 2 : 1;
+  for (int y = 0; y < kTrvHeight && error == FileError::kNone; y += step) {
+    error = c.machine.writeLine(doublePixel ? lines.doublePixelLine(picture, y)
+                                            : lines.singlePixelLine(picture, y));
+  }
+  if (error == FileError::kNone) error = c.machine.writeLine(ansiCreditLine());
+  error = finish(c.machine, error);
+  if (error != FileError::kNone) c.showPointer();
+  return error;
+}
+
+}  // namespace trevola::files

@@ -1,0 +1,40 @@
+#pragma once
+// TRV saves and loads and the ANSI export, between the StripColumn or the
+// StripSlots and the file channel. The format itself is in trv_format and
+// ansi_export; these read and draw the screen and talk to the machine.
+//
+// Each returns the file channel's error. A failed operation leaves the
+// StripSlots, the current StripSlot, the StripColumn and any older file as
+// they were, and shows the pointer again if it hid it.
+
+#include <string_view>
+
+#include "core/context.h"
+#include "files/trv_format.h"
+
+namespace trevola::files {
+
+// The StripColumn (x 240..319, y 0..199) read from the screen, and drawn.
+TrvPicture readStripColumn(platform::Machine& machine);
+void drawStripColumn(platform::Machine& machine, const TrvPicture& picture);
+
+// The StripColumn as shown, as a one-strip file.
+platform::FileError oneStripSave(core::Context& context, std::string_view name);
+// StripSlots 1..5 as a five-strip file; afterwards StripSlot 1 is current.
+platform::FileError fiveStripSave(core::Context& context, std::string_view name);
+
+struct LoadResult {
+  platform::FileError error = platform::FileError::kNone;
+  bool loaded = false;  // false: no file of that name, nothing happened
+  TrvDamage damage = TrvDamage::kNone;
+};
+// The file's first strip into the current StripSlot.
+LoadResult oneStripLoad(core::Context& context, std::string_view name);
+// A one-strip file into the current StripSlot; any other into StripSlots 1..5,
+// after which StripSlot 1 is current. Looks the file up first.
+LoadResult wholeFileLoad(core::Context& context, std::string_view name);
+
+// The StripColumn as shown, one full block a pixel or one half block a pair.
+platform::FileError ansiExport(core::Context& context, std::string_view name, bool doublePixel);
+
+}  // namespace trevola::files

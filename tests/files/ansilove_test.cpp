@@ -1,0 +1,132 @@
+// Both ANSI exports rendered by ansilove, the ANSI art scene's reference
+// renderer: every character cell must show the Strip's colours. Each 8 x 16
+// cell is sampled in its upper and lower quarter, away from the half-block split.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/ansi_export.h"
+#include "platform/machine.h"
+#include "support/screen_probe.h"
+
+namespace trevola::files {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+// Every combination of upper and lower colour, runs of one colour, black
+// stretches that become spaces, and colours carried from line to line.
+TrvPicture testPicture() {
+  TrvPicture picture{};
+  for (int y = 0; y < kTrvHeight; ++y) {
+    for (int x = 0; x < kTrvWidth; ++x) {
+      const int pairRow = y / 2;
+      int colour = y % 2 == 0 ? (x + pairRow * 3) % 16 : (x * 7 + pairRow * 5 + 3) % 16;
+      if (pairRow % 7 == 3 && x < 30) colour = 0;
+      if (pairRow % 11 == 5 && x > 50) colour = 9;
+      picture[static_cast<std::size_t>(y * kTrvWidth + x)] = static_cast<std::uint8_t>(colour);
+    }
+  }
+  return picture;
+}
+
+struct Rendered {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  std::array<int, 3> at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+// Renders the text with ansilove and reads the image back as raw RGB.
+Rendered render(const testing::TempDirectory& dir, const std::string& text) {
+  dir.write("art.ans", text);
+  const std::string ans = (dir / "art.ans").string();
+  const std::string png = (dir / "art.png").string();
+  const std::string rgb = (dir / "art.rgb").string();
+  const std::string command = "ansilove -q -o '" + png + "' '" + ans + "' >/dev/null && convert '" +
+                              png + "' -depth 8 RGB:'" + rgb + "' && identify -format '%w %h' '" +
+                              png + "' > '" + (dir / "size").string() + "'";
+  Rendered out;
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "ansilove or ImageMagick failed (tools/install-deps.sh installs them): "
+                  << command;
+    return out;
+  }
+  std::ifstream size(dir / "size");
+  size >> out.width >> out.height;
+  out.rgb = dir.read("art.rgb");
+  return out;
+}
+
+bool sameColour(const std::array<int, 3>& shown, int colour) {
+  const auto expected = platform::paletteRgb(colour);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (std::abs(shown[i] - int{expected[i]}) > 4) return false;
+  }
+  return true;
+}
+
+int pixel(const TrvPicture& picture, int x, int y) {
+  return picture[static_cast<std::size_t>(y * kTrvWidth + x)];
+}
+
+TEST(Ansilove, SinglePixelExportShowsEveryPixel) {
+  const testing::TempDirectory dir;
+  const TrvPicture picture = testPicture();
+  const Rendered image = render(dir, singlePixelExport(picture));
+  ASSERT_GE(image.height, (kTrvHeight + 1) * kCellHeight);
+  int wrong = 0;
+  for (int y = 0; y < kTrvHeight; ++y) {
+    for (int x = 0; x < kAnsiCellsPerLine; ++x) {
+      const int colour = pixel(picture, x, y);
+      for (const int row : {4, 12}) {
+        const auto shown = image.at(x * kCellWidth + 4, y * kCellHeight + row);
+        if (!sameColour(shown, colour) && ++wrong <= 5) {
+          ADD_FAILURE() << "cell " << x << "," << y << " shows " << shown[0] << "," << shown[1]
+                        << "," << shown[2] << " for colour " << colour;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Ansilove, DoublePixelExportShowsEveryPairWithTheBrightMerge) {
+  const testing::TempDirectory dir;
+  const TrvPicture picture = testPicture();
+  const Rendered image = render(dir, doublePixelExport(picture));
+  ASSERT_GE(image.height, (kTrvHeight / 2 + 1) * kCellHeight);
+  int wrong = 0;
+  for (int line = 0; line < kTrvHeight / 2; ++line) {
+    for (int x = 0; x < kAnsiCellsPerLine; ++x) {
+      const int upper = pixel(picture, x, 2 * line);
+      int lower = pixel(picture, x, 2 * line + 1);
+      if (upper > 7 && lower > 7) lower = upper;  // a cell cannot show two bright colours
+      const int expected[2] = {upper, lower};
+      for (int half = 0; half < 2; ++half) {
+        const auto shown = image.at(x * kCellWidth + 4, line * kCellHeight + 4 + half * 8);
+        if (!sameColour(shown, expected[half]) && ++wrong <= 5) {
+          ADD_FAILURE() << "cell " << x << "," << line << (half == 0 ? " upper" : " lower")
+                        << " shows " << shown[0] << "," << shown[1] << "," << shown[2]
+                        << " for colour " << expected[half];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace trevola::files

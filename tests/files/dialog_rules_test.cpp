@@ -1,0 +1,90 @@
+// The save/load dialog's hit boxes, keys and name rules.
+
+#include "files/dialog_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trevola::files {
+namespace {
+
+TEST(DialogRules, HitBoxesAreOpenAtTheirEdges) {
+  EXPECT_FALSE(inStripColumn(240));
+  EXPECT_TRUE(inStripColumn(241));
+  EXPECT_TRUE(onFormatValue(155, 21));
+  EXPECT_FALSE(onFormatValue(154, 21));
+  EXPECT_FALSE(onFormatValue(211, 21));
+  EXPECT_FALSE(onFormatValue(160, 33));
+  EXPECT_TRUE(onPixelLabel(26, 66));
+  EXPECT_FALSE(onPixelLabel(213, 70));
+  EXPECT_FALSE(onPixelLabel(100, 65));
+}
+
+TEST(DialogRules, ButtonRowAndPrompt) {
+  struct Case {
+    int x, y;
+    ButtonRowHit hit;
+  };
+  const std::vector<Case> row = {
+      {24, 161, ButtonRowHit::kSave},   {84, 173, ButtonRowHit::kSave},
+      {23, 165, ButtonRowHit::kNone},   {90, 165, ButtonRowHit::kNone},
+      {100, 165, ButtonRowHit::kLoad},  {160, 165, ButtonRowHit::kLoad},
+      {178, 165, ButtonRowHit::kClose}, {217, 165, ButtonRowHit::kNone},
+      {50, 160, ButtonRowHit::kNone},   {50, 174, ButtonRowHit::kNone},
+  };
+  for (const Case& c : row) EXPECT_EQ(buttonRowHit(c.x, c.y), c.hit) << c.x << "," << c.y;
+  EXPECT_EQ(overwritePromptHit(45, 137), PromptHit::kOverwrite);
+  EXPECT_EQ(overwritePromptHit(114, 142), PromptHit::kOverwrite);
+  EXPECT_EQ(overwritePromptHit(143, 140), PromptHit::kCancel);
+  EXPECT_EQ(overwritePromptHit(130, 140), PromptHit::kNone);
+  EXPECT_EQ(overwritePromptHit(60, 136), PromptHit::kNone);
+}
+
+TEST(DialogRules, PromptKeysAreLowerCaseOnly) {
+  EXPECT_EQ(overwritePromptKey("o"), PromptHit::kOverwrite);
+  EXPECT_EQ(overwritePromptKey("\r"), PromptHit::kOverwrite);
+  EXPECT_EQ(overwritePromptKey("c"), PromptHit::kCancel);
+  EXPECT_EQ(overwritePromptKey(" "), PromptHit::kCancel);
+  EXPECT_EQ(overwritePromptKey("\x1b"), PromptHit::kCancel);
+  EXPECT_EQ(overwritePromptKey("O"), PromptHit::kNone);
+  EXPECT_EQ(overwritePromptKey("C"), PromptHit::kNone);
+  EXPECT_EQ(overwritePromptKey(""), PromptHit::kNone);
+}
+
+TEST(DialogRules, Keys) {
+  struct Case {
+    std::string key;
+    DialogKey action;
+  };
+  const std::vector<Case> cases = {
+      {"\x1b", DialogKey::kClose}, {"\r", DialogKey::kSave},
+      {"`", DialogKey::kStepSlot}, {"\t", DialogKey::kTogglePixel},
+      {" ", DialogKey::kAppend},   {".", DialogKey::kNone},
+      {",", DialogKey::kNone},     {"\b", DialogKey::kBackspace},
+      {"!", DialogKey::kAppend},   {"~", DialogKey::kAppend},
+      {"A", DialogKey::kAppend},   {"*", DialogKey::kAppend},
+      {"", DialogKey::kNone},      {std::string("\0;", 2), DialogKey::kNone},
+      {"\x7f", DialogKey::kNone},  {"\xe9", DialogKey::kNone},
+      {"\x01", DialogKey::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(classifyDialogKey(c.key), c.action)
+        << "key code " << int{c.key.empty() ? -1 : c.key[0]};
+  }
+}
+
+TEST(DialogRules, NameFieldHoldsEightCharacters) {
+  EXPECT_EQ(nameAfterKey("abcdefg", DialogKey::kAppend, "h"), "abcdefgh");
+  EXPECT_EQ(nameAfterKey("abcdefgh", DialogKey::kAppend, "i"), "abcdefgh");
+  EXPECT_EQ(nameAfterKey("abcdefgh", DialogKey::kAppend, " "), "abcdefgh");
+  EXPECT_EQ(nameAfterKey("a", DialogKey::kAppend, " "), "a ");
+  EXPECT_EQ(nameAfterKey("ab", DialogKey::kBackspace, "\b"), "a");
+  EXPECT_EQ(nameAfterKey("", DialogKey::kBackspace, "\b"), "");
+  EXPECT_EQ(fullFileName("a b", FileFormat::kTrv), "a b.trv");
+  EXPECT_EQ(fullFileName("PIC", FileFormat::kAnsi), "PIC.ans");
+}
+
+}  // namespace
+}  // namespace trevola::files
