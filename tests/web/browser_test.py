@@ -378,13 +378,13 @@ class Case:
             self.compare_screen(driver, expected, script.name)
 
     def trv_case(self, script):
-        """The TRV saved in the page has trevola-play's bytes; None when no dialog saves one."""
+        """The TRV saved in the page has trevola-play's bytes."""
         with tempfile.TemporaryDirectory() as directory:
             folder = pathlib.Path(directory)
             expected = self.expected_screen(script, folder)
             written = sorted(p for p in folder.iterdir() if p.suffix.upper() == ".TRV")
             if not written:
-                return None
+                raise Failure(f"{script.name}: trevola-play saved no TRV file")
             want = written[0]
             with self.played(script) as driver:
                 self.compare_screen(driver, expected, script.name)
@@ -393,7 +393,6 @@ class Case:
                 if got != want.read_bytes():
                     raise Failure(f"{script.name}: the page's {want.name} ({len(got)} bytes) "
                                   f"differs from trevola-play's ({want.stat().st_size} bytes)")
-        return True
 
     def page_case(self):
         """Sharp pixels without the host's cursor; Alt+Enter and the button toggle
@@ -479,13 +478,9 @@ def run(options):
             case.screen_case(script)
             print(f"browser test: {script.name}: all 64000 pixels equal trevola-play's")
             passed += 1
-        if case.trv_case(own / "save_trv.play") is None:
-            # Until the save/load dialog writes files, trevola-play saves nothing either.
-            print("browser test: save_trv.play: SKIPPED (trevola-play saved no TRV file: "
-                  "the save/load dialog is not there yet)")
-        else:
-            print("browser test: save_trv.play: the page's TRV equals trevola-play's")
-            passed += 1
+        case.trv_case(own / "save_trv.play")
+        print("browser test: save_trv.play: the page's TRV equals trevola-play's")
+        passed += 1
         case.page_case()
         print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
               "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
