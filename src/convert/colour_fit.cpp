@@ -1,6 +1,5 @@
 #include "convert/colour_fit.h"
 
-#include <limits>
 #include <map>
 #include <vector>
 
@@ -9,15 +8,6 @@ namespace trevola::convert {
 namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
-
-int squaredDistance(const Rgb& a, const Rgb& b) {
-  int sum = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const int d = int{a[i]} - int{b[i]};
-    sum += d * d;
-  }
-  return sum;
-}
 
 // The source span [first, last) that target position `t` of `targetSize` covers;
 // at least one source pixel when the picture is enlarged.
@@ -53,7 +43,11 @@ std::vector<std::uint8_t> fit(const png::RgbImage& image, int width, int height,
       const Rgb rgb = meanColour(image, x, y, width, height);
       auto found = nearest.find(rgb);
       if (found == nearest.end()) {
-        found = nearest.emplace(rgb, static_cast<std::uint8_t>(nearestColour(rgb, colours))).first;
+        found =
+            nearest
+                .emplace(rgb,
+                         static_cast<std::uint8_t>(platform::nearestPaletteColour(rgb, colours)))
+                .first;
       }
       pixels[static_cast<std::size_t>(y) * width + x] = found->second;
     }
@@ -62,19 +56,6 @@ std::vector<std::uint8_t> fit(const png::RgbImage& image, int width, int height,
 }
 
 }  // namespace
-
-int nearestColour(std::array<std::uint8_t, 3> rgb, int colours) {
-  int best = 0;
-  int bestDistance = std::numeric_limits<int>::max();
-  for (int c = 0; c < colours; ++c) {
-    const int d = squaredDistance(rgb, platform::paletteRgb(c));
-    if (d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
 
 Strip fitStrip(const png::RgbImage& image) {
   const auto pixels = fit(image, kStripWidth, kStripHeight, 16);

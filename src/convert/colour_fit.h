@@ -11,10 +11,6 @@
 
 namespace trevola::convert {
 
-// The nearest of the default palette's first `colours` entries; the lowest
-// number among equally near ones.
-int nearestColour(std::array<std::uint8_t, 3> rgb, int colours);
-
 // 80 x 200 in the 16 standard colours; an 80 x 200 picture pixel for pixel.
 Strip fitStrip(const png::RgbImage& image);
 // 320 x 200 in the 256 colours of the default palette.

@@ -1,7 +1,5 @@
 #include "files/trv_format.h"
 
-#include <limits>
-
 #include "platform/machine.h"
 
 namespace trevola::files {
@@ -12,34 +10,13 @@ constexpr int kStandardColours = 16;
 constexpr int kStripsInFullFile = 5;
 constexpr int kRunValueFactor = 128;
 
-int squaredDistance(const std::array<std::uint8_t, 3>& a, const std::array<std::uint8_t, 3>& b) {
-  int sum = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const int d = int{a[i]} - int{b[i]};
-    sum += d * d;
-  }
-  return sum;
-}
-
-int nearestStandardColour(int colour) {
-  const auto rgb = platform::paletteRgb(colour);
-  int best = 0;
-  int bestDistance = std::numeric_limits<int>::max();
-  for (int c = 0; c < kStandardColours; ++c) {
-    const int d = squaredDistance(rgb, platform::paletteRgb(c));
-    if (d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 std::array<std::uint8_t, 256> makeStandardColourTable() {
   std::array<std::uint8_t, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] =
-        static_cast<std::uint8_t>(c < kStandardColours ? c : nearestStandardColour(c));
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+        c < kStandardColours
+            ? c
+            : platform::nearestPaletteColour(platform::paletteRgb(c), kStandardColours));
   }
   return table;
 }

@@ -37,6 +37,24 @@ std::array<std::uint8_t, 3> paletteRgb(int colour) {
   return {widen(entry[0]), widen(entry[1]), widen(entry[2])};
 }
 
+int nearestPaletteColour(std::array<std::uint8_t, 3> rgb, int colours) {
+  int best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (int c = 0; c < colours; ++c) {
+    const auto entry = paletteRgb(c);
+    int distance = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int d = int{rgb[i]} - int{entry[i]};
+      distance += d * d;
+    }
+    if (distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 Machine::Machine(std::filesystem::path currentDirectory) : files_(std::move(currentDirectory)) {}
 
 void Machine::advance(Micros micros) {

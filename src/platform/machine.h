@@ -207,5 +207,8 @@ std::span<const std::uint8_t, 2048> font8x8();
 std::span<const std::uint8_t, 768> defaultPalette();
 // The palette entry as 8-bit red, green, blue.
 std::array<std::uint8_t, 3> paletteRgb(int colour);
+// The nearest of the palette's first `colours` entries by RGB distance; the
+// lowest number among equally near ones.
+int nearestPaletteColour(std::array<std::uint8_t, 3> rgb, int colours);
 
 }  // namespace trevola::platform

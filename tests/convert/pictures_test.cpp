@@ -105,12 +105,12 @@ TEST(ConvertFit, ColoursAreTheNearestOfThePalette) {
        {Case{{0, 0, 0}, 16, 0}, Case{{250, 250, 250}, 16, 15}, Case{{170, 90, 0}, 16, 6},
         Case{{200, 30, 20}, 16, 4}, Case{{255, 0, 0}, 16, 4}, Case{{255, 60, 60}, 16, 12},
         Case{{255, 0, 0}, 256, 40}}) {
-    EXPECT_EQ(nearestColour(c.rgb, c.colours), c.expected)
+    EXPECT_EQ(platform::nearestPaletteColour(c.rgb, c.colours), c.expected)
         << int{c.rgb[0]} << "," << int{c.rgb[1]} << "," << int{c.rgb[2]} << " of " << c.colours;
   }
   // Every palette colour finds itself (or an equal earlier entry, such as the blacks at 248..255).
   for (int i = 0; i < 256; ++i) {
-    const int found = nearestColour(platform::paletteRgb(i), 256);
+    const int found = platform::nearestPaletteColour(platform::paletteRgb(i), 256);
     EXPECT_EQ(platform::paletteRgb(found), platform::paletteRgb(i)) << i;
     EXPECT_LE(found, i);
   }
