@@ -6,23 +6,6 @@ namespace {
 
 using files::TrvDamage;
 
-std::int16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
-  const std::size_t at = 2 * index;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8));
-}
-
-// The counts as the file states them for the strips the reader reached.
-std::vector<int> declaredCounts(std::span<const std::uint8_t> bytes,
-                                const files::TrvContents& contents) {
-  std::vector<int> counts;
-  std::size_t index = 1;
-  for (const files::RunWords& words : contents.strips) {
-    counts.push_back(wordAt(bytes, index));
-    index += 1 + words.size();
-  }
-  return counts;
-}
-
 std::string stripName(std::size_t index) {
   return "strip " + std::to_string(index + 1);
 }
@@ -32,18 +15,19 @@ std::string damagePlace(const LoadedTrv& loaded) {
   const auto& strips = loaded.contents.strips;
   const std::size_t reached = strips.size();
   if (loaded.contents.damage == TrvDamage::kBadCount) {
-    if (reached > 0 && loaded.declaredCounts.back() > files::kTrvMaxRunWords) {
-      return stripName(reached - 1) + " announces " + std::to_string(loaded.declaredCounts.back()) +
-             " run words, more than the " + std::to_string(files::kTrvMaxRunWords) +
-             " a reader keeps";
+    if (reached > 0 && loaded.contents.declaredCounts.back() > files::kTrvMaxRunWords) {
+      return stripName(reached - 1) + " announces " +
+             std::to_string(loaded.contents.declaredCounts.back()) + " run words, more than the " +
+             std::to_string(files::kTrvMaxRunWords) + " a reader keeps";
     }
     return stripName(reached) + " has a negative run-word count";
   }
   if (!loaded.contents.stripCount) return "the file is empty";
-  if (reached > 0 && static_cast<int>(strips.back().size()) < loaded.declaredCounts.back()) {
+  if (reached > 0 &&
+      static_cast<int>(strips.back().size()) < loaded.contents.declaredCounts.back()) {
     return "the data ends inside " + stripName(reached - 1) + " after " +
            std::to_string(strips.back().size()) + " of its " +
-           std::to_string(loaded.declaredCounts.back()) + " run words";
+           std::to_string(loaded.contents.declaredCounts.back()) + " run words";
   }
   return "the data ends before the run-word count of " + stripName(reached);
 }
@@ -53,7 +37,6 @@ std::string damagePlace(const LoadedTrv& loaded) {
 bool loadTrv(std::span<const std::uint8_t> bytes, LoadedTrv& loaded) {
   loaded.contents = files::readTrvBytes(bytes, files::TrvRead::kWholeFile);
   if (!loaded.contents.stripCount) return false;
-  loaded.declaredCounts = declaredCounts(bytes, loaded.contents);
   const std::size_t slots = *loaded.contents.stripCount == 1 ? 1 : kStripSlots;
   std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
   loaded.strips.assign(slots, Strip{});
@@ -81,8 +64,8 @@ std::string trvInfo(const LoadedTrv& loaded) {
                      "\nstrips: " + std::to_string(loaded.strips.size()) + "\n";
   for (std::size_t s = 0; s < loaded.contents.strips.size(); ++s) {
     info += stripName(s) + ": " + std::to_string(loaded.contents.strips[s].size()) + " run words";
-    if (loaded.declaredCounts[s] != static_cast<int>(loaded.contents.strips[s].size())) {
-      info += " of " + std::to_string(loaded.declaredCounts[s]) + " announced";
+    if (loaded.contents.declaredCounts[s] != static_cast<int>(loaded.contents.strips[s].size())) {
+      info += " of " + std::to_string(loaded.contents.declaredCounts[s]) + " announced";
     }
     info += "\n";
   }

@@ -18,7 +18,6 @@ struct LoadedTrv {
   // the StripSlots. Strips the data does not reach are black.
   std::vector<Strip> strips;
   files::TrvContents contents;
-  std::vector<int> declaredCounts;  // the run-word count each strip reached announces
 };
 
 // Decodes the strips through one packing buffer that starts at 0, as the

@@ -45,6 +45,7 @@ bool readStrip(const WordSource& next, TrvContents& contents) {
     return false;
   }
   ++contents.endWord;
+  contents.declaredCounts.push_back(*count);
   const int kept = std::min<int>(*count, kTrvMaxRunWords);
   RunWords& words = contents.strips.emplace_back();
   words.reserve(static_cast<std::size_t>(kept));

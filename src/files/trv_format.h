@@ -78,6 +78,9 @@ struct TrvContents {
   // The strips the data reaches, in file order. A strip whose words are cut
   // short by damage is here with the words that were there.
   std::vector<RunWords> strips;
+  // The run-word count each of those strips announces (more than it holds
+  // when damage cut it short).
+  std::vector<int> declaredCounts;
   TrvDamage damage = TrvDamage::kNone;
   // Where the data ends for the reader: the index of the first word not used
   // (on damage, the word that could not be read or the bad count).
