@@ -33,4 +33,11 @@ inline void waitButtonsUp(Machine& machine, MouseRecord& record) {
   while (record.last.buttons != 0) readMouse(machine, record);
 }
 
+// Waits for a key (which is taken from the buffer) or a button, then for the
+// buttons' release. A button down at the last read counts at once.
+inline void waitKeyOrButton(Machine& machine, MouseRecord& record) {
+  while (machine.pollKeyboard().empty() && record.last.buttons == 0) readMouse(machine, record);
+  waitButtonsUp(machine, record);
+}
+
 }  // namespace trevola::platform

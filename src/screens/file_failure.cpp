@@ -37,10 +37,7 @@ void reportFileFailure(platform::Machine& machine, display::DisplayLibrary& libr
   // A button still down from before does not count as the answer.
   platform::readMouse(machine, mouse);
   platform::waitButtonsUp(machine, mouse);
-  while (machine.pollKeyboard().empty() && mouse.last.buttons == 0) {
-    platform::readMouse(machine, mouse);
-  }
-  platform::waitButtonsUp(machine, mouse);
+  platform::waitKeyOrButton(machine, mouse);
 }
 
 }  // namespace trevola::screens

@@ -33,10 +33,7 @@ void titleScreen(platform::Machine& machine, display::DisplayLibrary& library,
     display::scaledText(machine, library, t.x2, t.y2, t.text, -randomColour(machine, 100, 150),
                         t.scale);
   }
-  while (machine.pollKeyboard().empty() && mouse.last.buttons == 0) {
-    platform::readMouse(machine, mouse);
-  }
-  platform::waitButtonsUp(machine, mouse);
+  platform::waitKeyOrButton(machine, mouse);
 }
 
 void introBanner(platform::Machine& machine, display::DisplayLibrary& library) {
