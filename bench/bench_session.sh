@@ -40,3 +40,16 @@ window_point() {
     else { sw = w; sh = int((w * 240 + 160) / 320) }
     printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }'
 }
+
+# Types "q" with the pointer in the window's corner and waits for the program
+# to end; fails when it does not.
+quit_trevola() {
+  xdotool mousemove --window "$window" 2 2 key q 2>/dev/null || true  # the window may go first
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on q"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}

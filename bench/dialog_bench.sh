@@ -42,11 +42,5 @@ sleep 1
 keys Tab Return
 measure_cpu "the overwrite prompt"
 keys c Escape
-xdotool key --window "$window" q 2>/dev/null || true  # the window may be gone before the release
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+quit_trevola
 exit 0

@@ -62,12 +62,5 @@ sleep 1
 measure_cpu "CPU in the running screen saver" 25
 xdotool key x
 sleep 1
-xdotool mousemove --window "$window" 2 2 key q 2>/dev/null || true
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on q"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+quit_trevola
 exit 0

@@ -43,12 +43,5 @@ keys h
 measure "help screen"
 keys e
 sleep 1
-keys q 2>/dev/null || true  # the window may be gone before the release
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on q"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+quit_trevola
 exit 0

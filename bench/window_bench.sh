@@ -173,16 +173,6 @@ stop_trevola() {
   app_pid=""
 }
 
-quit_trevola() {
-  xdotool mousemove --window "$window" 2 2 key q
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
-
 start_xvfb "$desktop"
 echo "desktop $desktop, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors"
 start_bench_trevola
