@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/sdl/x11_teardown.h"
 #include "platform/window/frame_scaler.h"
 #include "platform/window/pointer_shape.h"
 
@@ -123,6 +124,7 @@ SdlWindow::SdlWindow()
                  "trevola: TREVOLA_PRESENTATION=%s is none of software, accelerated, auto\n",
                  host.override.c_str());
   }
+  filterX11TeardownErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) sdlFailure("SDL video");
   try {
     requireDisplay();
@@ -145,7 +147,10 @@ const char* SdlWindow::presentationName() const {
 void SdlWindow::releaseWindow() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    settleX11Window(window_);
+    SDL_DestroyWindow(window_);
+  }
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
