@@ -4,19 +4,19 @@
 #include <exception>
 #include <memory>
 
+#include "backends/sdl/sdl_backend.h"
 #include "core/program.h"
-#include "platform/machine.h"
-#include "platform/sdl/sdl_backend.h"
+#include "machine/machine.h"
 
 namespace {
 
-int runInWindow(trevola::platform::SdlBackend& backend) {
-  trevola::platform::Machine machine;
+int runInWindow(trevola::backends::SdlBackend& backend) {
+  trevola::machine::Machine machine;
   machine.attach(&backend);
   int exitCode = 0;
   try {
     exitCode = trevola::core::runTrevola(machine);
-  } catch (const trevola::platform::MachineHalt& halt) {
+  } catch (const trevola::machine::MachineHalt& halt) {
     exitCode = halt.exitCode;
   }
   machine.attach(nullptr);
@@ -26,9 +26,9 @@ int runInWindow(trevola::platform::SdlBackend& backend) {
 }  // namespace
 
 int main() {
-  std::unique_ptr<trevola::platform::SdlBackend> backend;
+  std::unique_ptr<trevola::backends::SdlBackend> backend;
   try {
-    backend = std::make_unique<trevola::platform::SdlBackend>();
+    backend = std::make_unique<trevola::backends::SdlBackend>();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "trevola: cannot open the window: %s\n", error.what());
     return 1;

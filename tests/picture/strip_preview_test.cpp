@@ -16,8 +16,8 @@
 namespace trevola::picture {
 namespace {
 
-using platform::Machine;
-using platform::Micros;
+using machine::Machine;
+using machine::Micros;
 using testing::cellColour;
 using testing::PictureFixture;
 using testing::stripColour;
@@ -73,7 +73,7 @@ class StripPreviewTest : public PictureFixture {
   std::uint64_t frames() const { return machine.keyboardPolls() - pollsBefore; }
   int cell(int c, int r) const { return cellAt(canvas, Page::kWorking, c, r); }
 
-  platform::MouseRecord mouse;
+  machine::MouseRecord mouse;
   PreviewState state;
   std::uint64_t pollsBefore = 0;
 };
@@ -113,7 +113,7 @@ TEST_F(StripPreviewTest, StartSnapshotsRestoresBlacksOutAndDrawsTheFirstWindowAs
 
 TEST_F(StripPreviewTest, NothingIsClearedSoTheUpFramesSinglePixelsSitBesideOldDiagonals) {
   // Step 100: down at 0 and 100, then up at 149.
-  machine.line(0, 0, 239, 199, 0, platform::LineKind::kFilledBox);
+  machine.line(0, 0, 239, 199, 0, machine::LineKind::kFilledBox);
   preview(100, keyAtPoll(3));
   ASSERT_EQ(frames(), 3u);
   for (int r = 0; r < kCellRows; r += 3) {
@@ -211,11 +211,11 @@ TEST_F(PreviewInTheEditor, UndoAfterThePreviewBringsBackThePictureFromBefore) {
   using trevola::testing::script;
   // Past the title and the album's preview, then "7", a key a little later, and "u".
   run.run(script("key space\nwait 50\nkey space\nmove 100 100\nwait 100\n") +
-          std::vector<platform::ScriptStep>{keep(before)} + script("key 7\nwait 8000\n") +
-          std::vector<platform::ScriptStep>{trevola::testing::probe([&](Machine&) {
+          std::vector<backends::ScriptStep>{keep(before)} + script("key 7\nwait 8000\n") +
+          std::vector<backends::ScriptStep>{trevola::testing::probe([&](Machine&) {
             upsideDown = run.pixel(250, 0) == trevola::testing::albumColour(250, 199);
           })} +
-          script("key x\nwait 300\n") + std::vector<platform::ScriptStep>{keep(stopped)} +
+          script("key x\nwait 300\n") + std::vector<backends::ScriptStep>{keep(stopped)} +
           script("key u\nwait 300\n"));
   ASSERT_EQ(before.size(), 4000u);
   EXPECT_NE(stopped, before) << "the Canvas shows the window where the preview stopped";

@@ -17,8 +17,8 @@
 namespace trevola {
 namespace {
 
-using platform::Machine;
-using platform::ScriptStep;
+using backends::ScriptStep;
+using machine::Machine;
 using testing::operator+;
 using testing::script;
 
@@ -158,7 +158,7 @@ TEST_F(ScreenSaverTest, TheScreenIsClearedAtFrameFiveThousandOneOnly) {
 }
 
 TEST_F(ScreenSaverTest, RunsSeveralHundredToAFewThousandFramesASecond) {
-  platform::Micros start = 0, end = 0;
+  machine::Micros start = 0, end = 0;
   runSaver([&](Machine& m, std::uint64_t f) {
     if (f == 1) start = m.now();
     if (f == 1001) end = m.now();

@@ -5,19 +5,19 @@
 #include <functional>
 #include <utility>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::testing {
 
-class TickWatcher final : public platform::Backend {
+class TickWatcher final : public machine::Backend {
  public:
-  explicit TickWatcher(std::function<void(platform::Machine&)> onTick)
+  explicit TickWatcher(std::function<void(machine::Machine&)> onTick)
       : onTick_(std::move(onTick)) {}
-  void tick(platform::Machine& machine) override { onTick_(machine); }
+  void tick(machine::Machine& machine) override { onTick_(machine); }
   double secondsSinceMidnight() override { return 0.0; }
 
  private:
-  std::function<void(platform::Machine&)> onTick_;
+  std::function<void(machine::Machine&)> onTick_;
 };
 
 }  // namespace trevola::testing
