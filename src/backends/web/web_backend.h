@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "backends/host/frame_pacer.h"
-#include "machine/machine.h"
 #include "backends/web/web_folder.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_page.h"
+#include "machine/machine.h"
 
 namespace trevola::backends {
 

@@ -29,7 +29,8 @@ bool inside(const Rect& r, int x, int y) {
 
 }  // namespace
 
-WebPage::WebPage() : pixels_(machine::kScreenBytes), arrow_(arrowPicture()), shownScreen_(machine::kScreenBytes) {
+WebPage::WebPage()
+    : pixels_(machine::kScreenBytes), arrow_(arrowPicture()), shownScreen_(machine::kScreenBytes) {
   for (int i = 0; i < 256; ++i) palette_[static_cast<std::size_t>(i)] = canvasColour(i);
   layout();
 }
