@@ -8,23 +8,6 @@
 #include "core/program.h"
 #include "machine/machine.h"
 
-namespace {
-
-int runInWindow(trevola::backends::SdlBackend& backend) {
-  trevola::machine::Machine machine;
-  machine.attach(&backend);
-  int exitCode = 0;
-  try {
-    exitCode = trevola::core::runTrevola(machine);
-  } catch (const trevola::machine::MachineHalt& halt) {
-    exitCode = halt.exitCode;
-  }
-  machine.attach(nullptr);
-  return exitCode;
-}
-
-}  // namespace
-
 int main() {
   std::unique_ptr<trevola::backends::SdlBackend> backend;
   try {
@@ -34,7 +17,8 @@ int main() {
     return 1;
   }
   try {
-    return runInWindow(*backend);
+    trevola::machine::Machine machine;
+    return trevola::machine::runAttached(machine, *backend, trevola::core::runTrevola);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "trevola: %s\n", error.what());
     return 1;

@@ -31,14 +31,6 @@ std::optional<double> seedArgument(int argc, char** argv) {
   return std::nullopt;
 }
 
-int runProgram(trevola::machine::Machine& machine) {
-  try {
-    return trevola::core::runTrevola(machine);
-  } catch (const trevola::machine::MachineHalt& halt) {
-    return halt.exitCode;
-  }
-}
-
 }  // namespace
 
 // For the page's upload: the DOS name a file is stored under, written to `out`
@@ -56,9 +48,7 @@ int main(int argc, char** argv) {
     WebFolder::restore();
     trevola::machine::Machine machine(WebFolder::kPath);
     trevola::backends::WebBackend backend(seedArgument(argc, argv));
-    machine.attach(&backend);
-    const int exitCode = runProgram(machine);
-    machine.attach(nullptr);
+    const int exitCode = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
     backend.finish(exitCode);
     return exitCode;
   } catch (const std::exception& error) {

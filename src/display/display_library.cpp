@@ -22,7 +22,7 @@ std::size_t fillTextBuffer(DisplayLibrary& library, std::string_view text) {
 
 void scaledText(machine::Machine& machine, DisplayLibrary& library, int x, int y,
                 std::string_view text, int colour, int scale) {
-  machine.advance(machine::cost::kServiceCall);
+  machine.chargeLibraryTime(machine::cost::kServiceCall);
   if (machine.videoMode() != machine::kMode13h || text.empty()) return;
   const std::size_t count = fillTextBuffer(library, text);
   const int s = ((scale - 1) & 7) + 1;
@@ -48,7 +48,7 @@ void scaledText(machine::Machine& machine, DisplayLibrary& library, int x, int y
         }
       }
     }
-    machine.advance(machine::cost::kScaledTextPerChar);
+    machine.chargeLibraryTime(machine::cost::kScaledTextPerChar);
   }
 }
 

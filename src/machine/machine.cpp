@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "machine/host_port.h"
+
 extern const unsigned char kCp437Font8x8[];
 extern const unsigned char kVgaPalette[];
 
@@ -55,11 +57,14 @@ int nearestPaletteColour(std::array<std::uint8_t, 3> rgb, int colours) {
   return best;
 }
 
-Machine::Machine(std::filesystem::path currentDirectory) : files_(std::move(currentDirectory)) {}
+Machine::Machine(std::filesystem::path currentDirectory)
+    : host_(std::make_unique<HostPort>(*this)), files_(std::move(currentDirectory)) {}
+
+Machine::~Machine() = default;
 
 void Machine::advance(Micros micros) {
   now_ += micros;
-  if (backend_ != nullptr) backend_->tick(*this);
+  if (backend_ != nullptr) backend_->tick(*host_);
 }
 
 void Machine::advanceFractional(double micros) {
@@ -107,6 +112,21 @@ double Machine::timer() {
   }
   videoMode_ = kTextModeInitial;
   throw MachineHalt{1};
+}
+
+int runAttached(Machine& machine, Backend& backend, const std::function<int(Machine&)>& program) {
+  // Detached again however the program leaves, so the machine never keeps a
+  // pointer to a back-end that is gone.
+  struct Attachment {
+    Machine& machine;
+    ~Attachment() { machine.attach(nullptr); }
+  } attachment{machine};
+  machine.attach(&backend);
+  try {
+    return program(machine);
+  } catch (const MachineHalt& halt) {
+    return halt.exitCode;
+  }
 }
 
 }  // namespace trevola::machine

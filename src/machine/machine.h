@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,21 +62,28 @@ struct MachineHalt {
 };
 
 class Machine;
+class HostPort;
 
 // The edge of the machine: called after every service, it may deliver input,
-// present the screen and pace virtual time.
+// present the screen and pace virtual time through the host port it is given.
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual void tick(Machine& machine) = 0;
+  virtual void tick(HostPort& host) = 0;
   // Seconds since midnight, for seeding the random generator.
   virtual double secondsSinceMidnight() = 0;
 };
 
+// The services the program calls. A back-end never sees this face: it is
+// handed the narrow HostPort (host_port.h) instead.
 class Machine {
  public:
   explicit Machine(std::filesystem::path currentDirectory = std::filesystem::current_path());
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
+  // The back-end whose tick follows every service; nullptr for none.
   void attach(Backend* backend) { backend_ = backend; }
 
   // --- display ---
@@ -142,24 +151,30 @@ class Machine {
   // Shows the error screen for a failed service, waits for a key and ends the program.
   [[noreturn]] void fail(std::string_view message, std::string_view place);
 
-  // --- what a back-end drives and presents ---
-  Micros now() const { return now_; }
-  void advance(Micros micros);
-  void advanceFractional(double micros);
-  std::span<const std::uint8_t> screen() const { return {memory_.data(), kScreenBytes}; }
+  // --- the display library's door ---
+  // The display library writes video memory directly, as an assembly library
+  // linked into a BASIC program does, and charges the time of its own work.
   std::span<std::uint8_t> screenForLibrary() { return {memory_.data(), kScreenBytes}; }
-  // Both return false when the full keyboard buffer drops the key.
-  bool pushKey(std::string key);       // as the BIOS stores it
-  bool typeCharacter(char character);  // a letter's case follows Shift and Caps Lock
-  void toggleCapsLock() { capsLock_ = !capsLock_; }
-  void setMouse(int horizontal, int vertical, int buttons);
+  void chargeLibraryTime(Micros micros) { advance(micros); }
+
+  // --- read by the program's own checks and the tests ---
+  Micros now() const { return now_; }
+  std::span<const std::uint8_t> screen() const { return {memory_.data(), kScreenBytes}; }
+  bool failed() const { return failed_; }
   std::size_t keysWaiting() const { return keys_.size(); }
   std::uint64_t keysRemoved() const { return keysRemoved_; }
-  bool failed() const { return failed_; }
   std::uint64_t mouseReads() const { return mouseReads_; }
   std::uint64_t keyboardPolls() const { return keyboardPolls_; }
 
  private:
+  friend class HostPort;
+
+  void advance(Micros micros);
+  void advanceFractional(double micros);
+  bool pushKey(std::string key);
+  bool typeCharacter(char character);
+  void setMouse(int horizontal, int vertical, int buttons);
+  void toggleCapsLock() { capsLock_ = !capsLock_; }
   void service(Micros cost);
   void plot(int x, int y, int colour);
   void drawLine(int x1, int y1, int x2, int y2, int colour);
@@ -170,6 +185,7 @@ class Machine {
   void scrollTextWindow();
 
   Backend* backend_ = nullptr;
+  std::unique_ptr<HostPort> host_;  // what the attached back-end is handed
   std::array<std::uint8_t, kScreenBytes + kScreenGuardBytes> memory_{};
   int videoMode_ = kTextModeInitial;
   struct World {
@@ -197,6 +213,10 @@ class Machine {
   Micros now_ = 0;
   double fraction_ = 0.0;
 };
+
+// Attaches the back-end, runs the program until it returns or a service ends
+// it with MachineHalt, and detaches again however it leaves; returns the exit code.
+int runAttached(Machine& machine, Backend& backend, const std::function<int(Machine&)>& program);
 
 // Real-to-integer conversion of the program: nearest, ties to even.
 int roundToInt(double value);

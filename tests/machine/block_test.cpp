@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/host_port.h"
 #include "machine/machine.h"
 #include "support/screen_probe.h"
 
@@ -100,14 +101,14 @@ TEST_F(BlockTest, RowsRunningPastTheRightEdgeReadTheNextRowAndThenZeros) {
 
 TEST_F(BlockTest, CopyIntoATooSmallBufferEndsTheProgram) {
   BlockBuffer buffer(8, 0);  // 16 bytes; the block needs 4 + 4 x 4 = 20
-  machine.pushKey("x");
+  machine::HostPort(machine).pushKey("x");
   EXPECT_THROW(machine.blockCopy(0, 0, 3, 3, buffer), MachineHalt);
   expectIllegalFunctionCall();
 }
 
 TEST_F(BlockTest, CopyIntoABufferOneByteShortEndsTheProgram) {
   BlockBuffer buffer(6, 0);  // 12 bytes; the block needs 4 + 3 x 3 = 13
-  machine.pushKey("x");
+  machine::HostPort(machine).pushKey("x");
   try {
     machine.blockCopy(0, 0, 2, 2, buffer);
     ADD_FAILURE() << "no failure";
@@ -163,7 +164,7 @@ class BlockPutOutsideTest : public BlockTest, public ::testing::WithParamInterfa
 TEST_P(BlockPutOutsideTest, PutReachingPastTheScreenEndsTheProgram) {
   BlockBuffer buffer(2 + 50, 0);
   machine.blockCopy(0, 0, 9, 9, buffer);
-  machine.pushKey("x");
+  machine::HostPort(machine).pushKey("x");
   EXPECT_THROW(machine.blockPut(GetParam().x, GetParam().y, buffer), MachineHalt);
   expectIllegalFunctionCall();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/host_port.h"
 #include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/mouse_service.h"
@@ -17,9 +18,9 @@ namespace {
 TEST(KeyboardTest, PollReturnsKeysInTheOrderTheyArrivedThenNothing) {
   Machine machine;
   EXPECT_EQ(machine.pollKeyboard(), "");
-  ASSERT_TRUE(machine.pushKey("a"));
-  ASSERT_TRUE(machine.pushKey(keys::extended(keys::scan::kUp)));
-  ASSERT_TRUE(machine.pushKey("\r"));
+  ASSERT_TRUE(machine::HostPort(machine).pushKey("a"));
+  ASSERT_TRUE(machine::HostPort(machine).pushKey(keys::extended(keys::scan::kUp)));
+  ASSERT_TRUE(machine::HostPort(machine).pushKey("\r"));
   EXPECT_EQ(machine.pollKeyboard(), "a");
   const std::string up = machine.pollKeyboard();
   ASSERT_EQ(up.size(), 2u);
@@ -33,15 +34,15 @@ TEST(KeyboardTest, PollReturnsKeysInTheOrderTheyArrivedThenNothing) {
 TEST(KeyboardTest, AFullBufferDropsFurtherKeys) {
   Machine machine;
   for (int i = 0; i < 15; ++i)
-    EXPECT_TRUE(machine.pushKey(std::string(1, static_cast<char>('a' + i))));
-  EXPECT_FALSE(machine.pushKey("z"));
-  EXPECT_FALSE(machine.typeCharacter('y'));
+    EXPECT_TRUE(machine::HostPort(machine).pushKey(std::string(1, static_cast<char>('a' + i))));
+  EXPECT_FALSE(machine::HostPort(machine).pushKey("z"));
+  EXPECT_FALSE(machine::HostPort(machine).typeCharacter('y'));
   EXPECT_EQ(machine.keysWaiting(), 15u);
   for (int i = 0; i < 15; ++i)
     EXPECT_EQ(machine.pollKeyboard(), std::string(1, static_cast<char>('a' + i)));
   EXPECT_EQ(machine.pollKeyboard(), "");
   // Room again after reading.
-  EXPECT_TRUE(machine.pushKey("z"));
+  EXPECT_TRUE(machine::HostPort(machine).pushKey("z"));
 }
 
 struct TypedCase {
@@ -55,9 +56,9 @@ class TypeCharacterTest : public ::testing::TestWithParam<TypedCase> {};
 TEST_P(TypeCharacterTest, LetterCaseFollowsShiftAndCapsLock) {
   const auto& c = GetParam();
   Machine machine;
-  if (c.capsLock) machine.toggleCapsLock();
+  if (c.capsLock) machine::HostPort(machine).toggleCapsLock();
   EXPECT_EQ(machine.capsLock(), c.capsLock);
-  ASSERT_TRUE(machine.typeCharacter(c.typed));
+  ASSERT_TRUE(machine::HostPort(machine).typeCharacter(c.typed));
   EXPECT_EQ(machine.pollKeyboard(), c.arrives);
 }
 
@@ -68,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypeCharacterTest,
 
 TEST(KeyboardTest, CapsLockOffMakesLettersArriveInLowerCase) {
   Machine machine;
-  machine.toggleCapsLock();
+  machine::HostPort(machine).toggleCapsLock();
   machine.capsLockOff();
   EXPECT_FALSE(machine.capsLock());
-  machine.typeCharacter('q');
+  machine::HostPort(machine).typeCharacter('q');
   EXPECT_EQ(machine.pollKeyboard(), "q");
   machine.capsLockOff();  // already off: stays off
   EXPECT_FALSE(machine.capsLock());
@@ -142,7 +143,7 @@ TEST(MouseTest, ShowsNeverRaiseTheCounterAboveVisible) {
 
 TEST(MouseTest, ReadingTheStateReturnsWhatTheDriverHolds) {
   Machine machine;
-  machine.setMouse(300, 120, 1);
+  machine::HostPort(machine).setMouse(300, 120, 1);
   const MouseState state = machine.mouse(3);
   EXPECT_EQ(state.horizontal, 300);
   EXPECT_EQ(state.vertical, 120);
@@ -157,9 +158,9 @@ TEST(MouseTest, ReadingTheStateReturnsWhatTheDriverHolds) {
 TEST(MouseServiceTest, ShowAndHideLeaveTheKeptStateAlone) {
   Machine machine;
   MouseRecord record;
-  machine.setMouse(300, 120, 1);
+  machine::HostPort(machine).setMouse(300, 120, 1);
   readMouse(machine, record);
-  machine.setMouse(40, 10, 0);
+  machine::HostPort(machine).setMouse(40, 10, 0);
   hidePointer(machine, record);
   showPointer(machine, record);
   EXPECT_EQ(record.last.buttons, 1);
@@ -171,9 +172,9 @@ TEST(MouseServiceTest, ShowAndHideLeaveTheKeptStateAlone) {
 TEST(MouseServiceTest, WaitButtonsUpAfterAHideStillReadsTheMouse) {
   Machine machine;
   MouseRecord record;
-  machine.setMouse(300, 120, 2);
+  machine::HostPort(machine).setMouse(300, 120, 2);
   readMouse(machine, record);
-  machine.setMouse(302, 121, 0);
+  machine::HostPort(machine).setMouse(302, 121, 0);
   hidePointer(machine, record);
   waitButtonsUp(machine, record);
   EXPECT_EQ(machine.mouseReads(), 2u);
@@ -191,7 +192,7 @@ class SetMouseTest : public ::testing::TestWithParam<MousePositionCase> {};
 TEST_P(SetMouseTest, KeepsPositionsInTheDriverRange) {
   const auto& c = GetParam();
   Machine machine;
-  machine.setMouse(c.horizontal, c.vertical, c.buttons);
+  machine::HostPort(machine).setMouse(c.horizontal, c.vertical, c.buttons);
   const MouseState state = machine.mouse(3);
   EXPECT_EQ(state.horizontal, c.expectH);
   EXPECT_EQ(state.vertical, c.expectV);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "machine/host_port.h"
 #include "machine/machine.h"
 #include "support/screen_probe.h"
 
@@ -52,7 +53,7 @@ TEST_F(TextOutputTest, LocateWithoutAColumnKeepsTheColumn) {
 }
 
 TEST_F(TextOutputTest, LocateOutsideTheTextScreenEndsTheProgram) {
-  machine.pushKey("x");
+  machine::HostPort(machine).pushKey("x");
   EXPECT_THROW(machine.locate(26, 1), MachineHalt);
   EXPECT_TRUE(machine.failed());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "machine/host_port.h"
 #include "picture/cell_pages.h"
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
@@ -53,7 +54,7 @@ class StripPreviewTest : public PictureFixture {
   // Runs the preview (from its start by a digit key, or the animation alone);
   // `onTick` decides when a key comes.
   void preview(int step, std::function<void(Machine&)> onTick, bool fromKey = false) {
-    trevola::testing::TickWatcher watcher(std::move(onTick));
+    trevola::testing::TickWatcher watcher(machine, std::move(onTick));
     machine.attach(&watcher);
     pollsBefore = machine.keyboardPolls();
     if (fromKey) {
@@ -67,7 +68,8 @@ class StripPreviewTest : public PictureFixture {
   // A key at the n-th keyboard poll of the preview, which sees it.
   std::function<void(Machine&)> keyAtPoll(std::uint64_t n) {
     return [this, n, pushed = false](Machine& m) mutable {
-      if (!pushed && m.keyboardPolls() - pollsBefore == n) pushed = m.pushKey("x");
+      if (!pushed && m.keyboardPolls() - pollsBefore == n)
+        pushed = machine::HostPort(m).pushKey("x");
     };
   }
   std::uint64_t frames() const { return machine.keyboardPolls() - pollsBefore; }
@@ -84,7 +86,7 @@ TEST_F(StripPreviewTest, StartSnapshotsRestoresBlacksOutAndDrawsTheFirstWindowAs
     canvasCapture(machine, canvas, Page::kWorking);
     return std::vector<std::int16_t>(canvas.cellPages.begin(), canvas.cellPages.begin() + 4000);
   }();
-  machine.pushKey("7");
+  machine::HostPort(machine).pushKey("7");
   preview(
       3, [](Machine&) {}, true);
 
@@ -144,7 +146,7 @@ TEST_F(StripPreviewTest, AKeyDuringTheTurnEndsAfterTheNextFrame) {
   preview(10, [&](Machine& m) {
     if (pollsWhenTyped == 0 && m.screen()[240] != firstRowBefore) {
       pollsWhenTyped = m.keyboardPolls() - pollsBefore;
-      m.pushKey("x");
+      machine::HostPort(m).pushKey("x");
     }
   });
   EXPECT_EQ(pollsWhenTyped, 30u) << "15 frames down and 15 up, then the turn";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/headless/play_script.h"
+#include "machine/host_port.h"
 #include "machine/machine.h"
 
 namespace trevola::backends {
@@ -18,14 +19,17 @@ class HeadlessBackend final : public machine::Backend {
 
   explicit HeadlessBackend(std::vector<ScriptStep> steps, double secondsSinceMidnight = 0.0);
 
-  void tick(machine::Machine& machine) override;
+  void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override { return seconds_; }
 
  private:
   enum class Phase { kStart, kAwaitRead, kSettle, kRunOut };
-  bool deviceWasRead(const machine::Machine& machine) const;
-  void applyNext(machine::Machine& machine);
-  void applyInput(machine::Machine& machine, const ScriptStep& step);
+  friend int runHeadless(machine::Machine&, HeadlessBackend&,
+                         const std::function<int(machine::Machine&)>&);
+
+  bool deviceWasRead(const machine::HostPort& host) const;
+  void applyNext(machine::HostPort& host);
+  void applyInput(machine::HostPort& host, const ScriptStep& step);
 
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;
@@ -36,6 +40,8 @@ class HeadlessBackend final : public machine::Backend {
   enum class Device { kNone, kMouse, kKeyboard, kKeyLeft } device_ = Device::kNone;
   std::uint64_t baseline_ = 0;
   bool ticking_ = false;
+  // The tests' probes see the whole machine; the script itself only the port.
+  machine::Machine* probed_ = nullptr;
 };
 
 // Runs a program on a headless machine until the script runs out or the program

@@ -27,13 +27,13 @@ void LatencyLog::record(std::deque<Pending>& pending, Pending event) {
   pending.push_back(event);
 }
 
-void LatencyLog::mouseEvent(const machine::Machine& machine, machine::Micros realNow) {
-  record(mouse_, {realNow, machine.mouseReads() + 1});
+void LatencyLog::mouseEvent(const machine::HostPort& host, machine::Micros realNow) {
+  record(mouse_, {realNow, host.mouseReads() + 1});
 }
 
-void LatencyLog::keyEvent(const machine::Machine& machine, machine::Micros realNow) {
+void LatencyLog::keyEvent(const machine::HostPort& host, machine::Micros realNow) {
   // The key is the last in the buffer: it has been read once all before it have.
-  record(keys_, {realNow, machine.keysRemoved() + machine.keysWaiting()});
+  record(keys_, {realNow, host.keysRemoved() + host.keysWaiting()});
 }
 
 void LatencyLog::settle(std::deque<Pending>& pending, const char* kind, std::uint64_t counter,
@@ -48,10 +48,10 @@ void LatencyLog::settle(std::deque<Pending>& pending, const char* kind, std::uin
   if (lines_.size() >= kFlushBytes) flush();
 }
 
-void LatencyLog::frameDone(const machine::Machine& machine, machine::Micros realNow) {
+void LatencyLog::frameDone(const machine::HostPort& host, machine::Micros realNow) {
   if (latencyPath_.empty()) return;
-  settle(mouse_, "mouse", machine.mouseReads(), realNow);
-  settle(keys_, "key", machine.keysRemoved(), realNow);
+  settle(mouse_, "mouse", host.mouseReads(), realNow);
+  settle(keys_, "key", host.keysRemoved(), realNow);
 }
 
 void LatencyLog::framePresented(std::string_view presentation) {

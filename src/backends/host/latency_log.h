@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -28,10 +28,10 @@ class LatencyLog {
   LatencyLog& operator=(const LatencyLog&) = delete;
 
   // Call right after the event went into the machine.
-  void mouseEvent(const machine::Machine& machine, machine::Micros realNow);
-  void keyEvent(const machine::Machine& machine, machine::Micros realNow);
+  void mouseEvent(const machine::HostPort& host, machine::Micros realNow);
+  void keyEvent(const machine::HostPort& host, machine::Micros realNow);
   // Call at each frame boundary, after presenting: the screen shown is current.
-  void frameDone(const machine::Machine& machine, machine::Micros realNow);
+  void frameDone(const machine::HostPort& host, machine::Micros realNow);
   // Call after presenting; the first frame's line also names how it was
   // presented, when told.
   void framePresented(std::string_view presentation = {});

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 

@@ -16,9 +16,9 @@ int ceilMillis(machine::Micros micros) {
   return static_cast<int>((micros + 999) / 1000);
 }
 
-PointerSpot pointerOf(const machine::Machine& machine) {
-  const machine::MouseState mouse = machine.mouseState();
-  return {machine.pointerVisible(), mouse.horizontal / 2, mouse.vertical};
+PointerSpot pointerOf(const machine::HostPort& host) {
+  const machine::MouseState mouse = host.mouseState();
+  return {host.pointerVisible(), mouse.horizontal / 2, mouse.vertical};
 }
 
 }  // namespace
@@ -34,42 +34,42 @@ SdlBackend::~SdlBackend() = default;
 
 // Ticks come after every service call, so between frame boundaries this only
 // compares two numbers.
-void SdlBackend::tick(machine::Machine& machine) {
-  if (machine.now() >= nextFrame_) frameBoundary(machine);
+void SdlBackend::tick(machine::HostPort& host) {
+  if (host.now() >= nextFrame_) frameBoundary(host);
 }
 
-void SdlBackend::frameBoundary(machine::Machine& machine) {
-  nextFrame_ = FramePacer::nextFrameBoundary(machine.now());
-  if (!pacer_.started()) pacer_.anchor(machine.now(), realMicros());
+void SdlBackend::frameBoundary(machine::HostPort& host) {
+  nextFrame_ = FramePacer::nextFrameBoundary(host.now());
+  if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (!pacer_.waitsThisFrame()) {
-    pacer_.frameDone(showFrame(machine));
+    pacer_.frameDone(showFrame(host));
     return;
   }
-  const bool inputTaken = takeEvents(machine);
-  if (inputTaken) pacer_.wake(machine.now(), realMicros());
-  pacer_.frameDone(showFrame(machine) || inputTaken);
-  pacer_.dropBacklog(machine.now(), realMicros());
-  waitForRealTime(machine, inputTaken);
+  const bool inputTaken = takeEvents(host);
+  if (inputTaken) pacer_.wake(host.now(), realMicros());
+  pacer_.frameDone(showFrame(host) || inputTaken);
+  pacer_.dropBacklog(host.now(), realMicros());
+  waitForRealTime(host, inputTaken);
 }
 
-bool SdlBackend::showFrame(machine::Machine& machine) {
-  const bool presented = window_->show(machine.screen(), pointerOf(machine));
+bool SdlBackend::showFrame(machine::HostPort& host) {
+  const bool presented = window_->show(host.screen(), pointerOf(host));
   if (presented) log_->framePresented(window_->presentationName());
-  log_->frameDone(machine, realMicros());
+  log_->frameDone(host, realMicros());
   return presented;
 }
 
-bool SdlBackend::takeEvents(machine::Machine& machine) {
-  bool inputTaken = input_->releaseHeldMouse(machine);
-  inputTaken = drainQueue(machine) || inputTaken;
-  return input_->flushKeypadKey(machine) || inputTaken;
+bool SdlBackend::takeEvents(machine::HostPort& host) {
+  bool inputTaken = input_->releaseHeldMouse(host);
+  inputTaken = drainQueue(host) || inputTaken;
+  return input_->flushKeypadKey(host) || inputTaken;
 }
 
-bool SdlBackend::drainQueue(machine::Machine& machine) {
+bool SdlBackend::drainQueue(machine::HostPort& host) {
   bool inputTaken = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    inputTaken = input_->apply(event, machine, realMicros()) || inputTaken;
+    inputTaken = input_->apply(event, host, realMicros()) || inputTaken;
   }
   return inputTaken;
 }
@@ -77,19 +77,19 @@ bool SdlBackend::drainQueue(machine::Machine& machine) {
 // Sleeps until real time reaches the virtual time, waking at once for input:
 // then the program may run up to a frame ahead, so its reaction is presented
 // right away, and later waits pay the lead back.
-void SdlBackend::waitForRealTime(machine::Machine& machine, bool inputTaken) {
+void SdlBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
   for (;;) {
-    const machine::Micros wait = pacer_.waitNeeded(machine.now(), realMicros(), inputTaken);
+    const machine::Micros wait = pacer_.waitNeeded(host.now(), realMicros(), inputTaken);
     if (wait <= 0) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ceilMillis(wait)) == 0) continue;
-    inputTaken = input_->apply(event, machine, realMicros()) || inputTaken;
+    inputTaken = input_->apply(event, host, realMicros()) || inputTaken;
     // SDL 2.26 on X11 can report an empty queue to the first poll after an
     // interrupted wait; a second pass picks up what the first missed.
-    inputTaken = drainQueue(machine) || inputTaken;
-    inputTaken = drainQueue(machine) || inputTaken;
-    inputTaken = input_->flushKeypadKey(machine) || inputTaken;
-    if (inputTaken) pacer_.wake(machine.now(), realMicros());
+    inputTaken = drainQueue(host) || inputTaken;
+    inputTaken = drainQueue(host) || inputTaken;
+    inputTaken = input_->flushKeypadKey(host) || inputTaken;
+    if (inputTaken) pacer_.wake(host.now(), realMicros());
   }
 }
 

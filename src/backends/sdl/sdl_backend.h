@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "backends/host/frame_pacer.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -21,15 +21,15 @@ class SdlBackend final : public machine::Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  void tick(machine::Machine& machine) override;
+  void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
 
  private:
-  void frameBoundary(machine::Machine& machine);
-  bool showFrame(machine::Machine& machine);  // whether anything new was shown
-  bool takeEvents(machine::Machine& machine);
-  bool drainQueue(machine::Machine& machine);
-  void waitForRealTime(machine::Machine& machine, bool inputTaken);
+  void frameBoundary(machine::HostPort& host);
+  bool showFrame(machine::HostPort& host);  // whether anything new was shown
+  bool takeEvents(machine::HostPort& host);
+  bool drainQueue(machine::HostPort& host);
+  void waitForRealTime(machine::HostPort& host, bool inputTaken);
 
   std::unique_ptr<LatencyLog> log_;
   std::unique_ptr<SdlWindow> window_;

@@ -49,20 +49,20 @@ char layoutLetter(SDL_Keycode keycode) {
 
 }  // namespace
 
-bool SdlInput::apply(const SDL_Event& event, machine::Machine& machine, machine::Micros realNow) {
+bool SdlInput::apply(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow) {
   // A keypad key followed by its character was a character; by anything else, a key.
-  const bool keyLeft = event.type != SDL_TEXTINPUT && flushKeypadKey(machine);
+  const bool keyLeft = event.type != SDL_TEXTINPUT && flushKeypadKey(host);
   switch (event.type) {
     case SDL_QUIT:
       throw machine::MachineHalt{0};
     case SDL_KEYDOWN:
-      return keyDown(event.key, machine, realNow) || keyLeft;
+      return keyDown(event.key, host, realNow) || keyLeft;
     case SDL_TEXTINPUT:
-      return textTyped(event.text, machine, realNow);
+      return textTyped(event.text, host, realNow);
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      return mouseEvent(event, machine, realNow) || keyLeft;
+      return mouseEvent(event, host, realNow) || keyLeft;
     case SDL_WINDOWEVENT:
       windowChanged(event.window);
       return keyLeft;
@@ -75,19 +75,19 @@ bool SdlInput::apply(const SDL_Event& event, machine::Machine& machine, machine:
   }
 }
 
-bool SdlInput::flushKeypadKey(machine::Machine& machine) {
+bool SdlInput::flushKeypadKey(machine::HostPort& host) {
   if (!keypadPending_) return false;
   auto [key, received] = std::move(*keypadPending_);
   keypadPending_.reset();
-  return deliver(machine, machine.pushKey(std::move(key)), received);
+  return deliver(host, host.pushKey(std::move(key)), received);
 }
 
-bool SdlInput::deliver(machine::Machine& machine, bool kept, machine::Micros realNow) {
-  if (kept) log_.keyEvent(machine, realNow);
+bool SdlInput::deliver(machine::HostPort& host, bool kept, machine::Micros realNow) {
+  if (kept) log_.keyEvent(host, realNow);
   return kept;
 }
 
-bool SdlInput::keyDown(const SDL_KeyboardEvent& key, machine::Machine& machine,
+bool SdlInput::keyDown(const SDL_KeyboardEvent& key, machine::HostPort& host,
                        machine::Micros realNow) {
   lastKeyModifiers_ = key.keysym.mod;
   keys::KeyAction action =
@@ -99,23 +99,23 @@ bool SdlInput::keyDown(const SDL_KeyboardEvent& key, machine::Machine& machine,
       window_.toggleFullScreen();
       return false;
     case Kind::kToggleCapsLock:
-      machine.toggleCapsLock();
+      host.toggleCapsLock();
       return true;
     case Kind::kPushKey:
-      return deliver(machine, machine.pushKey(std::move(action.key)), realNow);
+      return deliver(host, host.pushKey(std::move(action.key)), realNow);
     case Kind::kKeypadKey:
       // A character that follows at once makes it a character instead.
       keypadPending_.emplace(std::move(action.key), realNow);
       return false;
     case Kind::kTypeCharacter:
-      return deliver(machine, machine.typeCharacter(action.key[0]), realNow);
+      return deliver(host, host.typeCharacter(action.key[0]), realNow);
     case Kind::kNone:
       break;
   }
   return false;
 }
 
-bool SdlInput::textTyped(const SDL_TextInputEvent& text, machine::Machine& machine,
+bool SdlInput::textTyped(const SDL_TextInputEvent& text, machine::HostPort& host,
                          machine::Micros realNow) {
   keypadPending_.reset();
   if ((lastKeyModifiers_ & kCommandModifiers) != 0) return false;
@@ -123,67 +123,67 @@ bool SdlInput::textTyped(const SDL_TextInputEvent& text, machine::Machine& machi
   for (const char* c = text.text; *c != '\0'; ++c) {
     // Letters came with their key; anything beyond ASCII has no BIOS code here.
     if (!keys::isTypedNonLetter(*c)) continue;
-    typed = deliver(machine, machine.typeCharacter(*c), realNow) || typed;
+    typed = deliver(host, host.typeCharacter(*c), realNow) || typed;
   }
   return typed;
 }
 
-bool SdlInput::mouseEvent(const SDL_Event& event, machine::Machine& machine,
+bool SdlInput::mouseEvent(const SDL_Event& event, machine::HostPort& host,
                           machine::Micros realNow) {
-  if (!heldMouse_.empty() || mustHold(event, machine)) {
+  if (!heldMouse_.empty() || mustHold(event, host)) {
     heldMouse_.push_back({event, realNow});
     return false;
   }
-  return applyMouse(event, machine, realNow);
+  return applyMouse(event, host, realNow);
 }
 
-bool SdlInput::mustHold(const SDL_Event& event, const machine::Machine& machine) const {
+bool SdlInput::mustHold(const SDL_Event& event, const machine::HostPort& host) const {
   const bool pressUnread =
-      machine.mouseReads() == readsAtPress_ && machine.now() - pressedAt_ < kLongestHold;
+      host.mouseReads() == readsAtPress_ && host.now() - pressedAt_ < kLongestHold;
   return event.type == SDL_MOUSEBUTTONUP && pressUnread;
 }
 
-bool SdlInput::releaseHeldMouse(machine::Machine& machine) {
+bool SdlInput::releaseHeldMouse(machine::HostPort& host) {
   bool changed = false;
-  while (!heldMouse_.empty() && !mustHold(heldMouse_.front().event, machine)) {
+  while (!heldMouse_.empty() && !mustHold(heldMouse_.front().event, host)) {
     const Arrival arrival = heldMouse_.front();
     heldMouse_.pop_front();
-    changed = applyMouse(arrival.event, machine, arrival.received) || changed;
+    changed = applyMouse(arrival.event, host, arrival.received) || changed;
   }
   return changed;
 }
 
-bool SdlInput::applyMouse(const SDL_Event& event, machine::Machine& machine,
+bool SdlInput::applyMouse(const SDL_Event& event, machine::HostPort& host,
                           machine::Micros realNow) {
-  if (event.type != SDL_MOUSEMOTION) return buttonChanged(event.button, machine, realNow);
-  return mouseMoved(event.motion.x, event.motion.y, machineButtons(event.motion.state), machine,
+  if (event.type != SDL_MOUSEMOTION) return buttonChanged(event.button, host, realNow);
+  return mouseMoved(event.motion.x, event.motion.y, machineButtons(event.motion.state), host,
                     realNow);
 }
 
-bool SdlInput::mouseMoved(int x, int y, int buttons, machine::Machine& machine,
+bool SdlInput::mouseMoved(int x, int y, int buttons, machine::HostPort& host,
                           machine::Micros realNow) {
   const ScreenPoint pixel = window_.screenPixelAt(x, y);
-  const machine::MouseState before = machine.mouseState();
-  machine.setMouse(2 * pixel.x, pixel.y, buttons);
-  const machine::MouseState after = machine.mouseState();
+  const machine::MouseState before = host.mouseState();
+  host.setMouse(2 * pixel.x, pixel.y, buttons);
+  const machine::MouseState after = host.mouseState();
   const bool changed = after.horizontal != before.horizontal || after.vertical != before.vertical ||
                        after.buttons != before.buttons;
-  if (changed) log_.mouseEvent(machine, realNow);
+  if (changed) log_.mouseEvent(host, realNow);
   return changed;
 }
 
-bool SdlInput::buttonChanged(const SDL_MouseButtonEvent& button, machine::Machine& machine,
+bool SdlInput::buttonChanged(const SDL_MouseButtonEvent& button, machine::HostPort& host,
                              machine::Micros realNow) {
   const int bit = buttonBit(button.button);
-  int buttons = machine.mouseState().buttons;
+  int buttons = host.mouseState().buttons;
   if (button.state == SDL_PRESSED) {
     buttons |= bit;
-    readsAtPress_ = machine.mouseReads();
-    pressedAt_ = machine.now();
+    readsAtPress_ = host.mouseReads();
+    pressedAt_ = host.now();
   } else {
     buttons &= ~bit;
   }
-  return mouseMoved(button.x, button.y, buttons, machine, realNow);
+  return mouseMoved(button.x, button.y, buttons, host, realNow);
 }
 
 void SdlInput::windowChanged(const SDL_WindowEvent& event) {

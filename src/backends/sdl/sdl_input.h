@@ -11,7 +11,7 @@
 
 #include "backends/host/latency_log.h"
 #include "backends/sdl/sdl_window.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -22,11 +22,11 @@ class SdlInput {
   // Each returns true when it changed the machine's input.
   // Applies one event. Closing the window throws MachineHalt{0}, as the
   // program's own end does.
-  bool apply(const SDL_Event& event, machine::Machine& machine, machine::Micros realNow);
+  bool apply(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow);
   // Before a batch of events: applies mouse events held back until now.
-  bool releaseHeldMouse(machine::Machine& machine);
+  bool releaseHeldMouse(machine::HostPort& host);
   // After a batch: a keypad key that typed no character goes in as its BIOS key.
-  bool flushKeypadKey(machine::Machine& machine);
+  bool flushKeypadKey(machine::HostPort& host);
 
  private:
   struct Arrival {
@@ -37,18 +37,17 @@ class SdlInput {
   // unseen: a release waits until the program has read the press, or this long.
   static constexpr machine::Micros kLongestHold = 50'000;
 
-  bool keyDown(const SDL_KeyboardEvent& key, machine::Machine& machine, machine::Micros realNow);
-  bool textTyped(const SDL_TextInputEvent& text, machine::Machine& machine,
-                 machine::Micros realNow);
-  bool mouseEvent(const SDL_Event& event, machine::Machine& machine, machine::Micros realNow);
-  bool mustHold(const SDL_Event& event, const machine::Machine& machine) const;
-  bool applyMouse(const SDL_Event& event, machine::Machine& machine, machine::Micros realNow);
-  bool mouseMoved(int x, int y, int buttons, machine::Machine& machine, machine::Micros realNow);
-  bool buttonChanged(const SDL_MouseButtonEvent& button, machine::Machine& machine,
+  bool keyDown(const SDL_KeyboardEvent& key, machine::HostPort& host, machine::Micros realNow);
+  bool textTyped(const SDL_TextInputEvent& text, machine::HostPort& host, machine::Micros realNow);
+  bool mouseEvent(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow);
+  bool mustHold(const SDL_Event& event, const machine::HostPort& host) const;
+  bool applyMouse(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow);
+  bool mouseMoved(int x, int y, int buttons, machine::HostPort& host, machine::Micros realNow);
+  bool buttonChanged(const SDL_MouseButtonEvent& button, machine::HostPort& host,
                      machine::Micros realNow);
   void windowChanged(const SDL_WindowEvent& event);
   // Notes a key the buffer kept; returns whether it kept it.
-  bool deliver(machine::Machine& machine, bool kept, machine::Micros realNow);
+  bool deliver(machine::HostPort& host, bool kept, machine::Micros realNow);
 
   SdlWindow& window_;
   LatencyLog& log_;

@@ -13,7 +13,7 @@
 
 #include "backends/host/presentation.h"
 #include "backends/host/window_layout.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 

@@ -10,7 +10,7 @@
 #include "backends/web/web_folder.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_page.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -21,7 +21,7 @@ class WebBackend final : public machine::Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  void tick(machine::Machine& machine) override;
+  void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
   // After the program ended: stores its files and tells the page.
   void finish(int exitCode);
@@ -34,11 +34,11 @@ class WebBackend final : public machine::Backend {
   static constexpr int kQuietFrames = 7;
   static constexpr machine::Micros kQuietLead = 8 * machine::kFrameMicros;
 
-  void frameBoundary(machine::Machine& machine);
-  bool mayRunAhead(const machine::Machine& machine) const;
-  void waitForRealTime(machine::Machine& machine, bool inputTaken);
+  void frameBoundary(machine::HostPort& host);
+  bool mayRunAhead(const machine::HostPort& host) const;
+  void waitForRealTime(machine::HostPort& host, bool inputTaken);
   void yieldWhenBusy();
-  void report(const machine::Machine& machine);
+  void report(const machine::HostPort& host);
 
   std::optional<double> seed_;
   WebPage page_;

@@ -31,10 +31,10 @@ std::string folderFingerprint(const std::filesystem::path& folder) {
 
 WebFolder::WebFolder() : fingerprint_(folderFingerprint(kPath)) {}
 
-void WebFolder::storeWhenChanged(const machine::Machine& machine) {
-  if (machine.now() < nextCheck_) return;
-  nextCheck_ = machine.now() + kCheckEvery;
-  std::string now = folderFingerprint(machine.currentDirectory());
+void WebFolder::storeWhenChanged(const machine::HostPort& host) {
+  if (host.now() < nextCheck_) return;
+  nextCheck_ = host.now() + kCheckEvery;
+  std::string now = folderFingerprint(host.currentDirectory());
   if (now == fingerprint_) return;
   fingerprint_ = std::move(now);
   storeNow();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -16,7 +16,7 @@ class WebFolder {
   WebFolder();  // after restore()
   // Stores the folder when its files differ from the last check; checks at
   // most every half second of virtual time.
-  void storeWhenChanged(const machine::Machine& machine);
+  void storeWhenChanged(const machine::HostPort& host);
   void storeNow();
 
  private:

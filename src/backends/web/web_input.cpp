@@ -117,51 +117,51 @@ void WebInput::queue(Input input) {
   wakeForInput();
 }
 
-bool WebInput::mustHold(const MouseInput& input, const machine::Machine& machine) const {
-  const bool releases = (machine.mouseState().buttons & ~input.buttons) != 0;
+bool WebInput::mustHold(const MouseInput& input, const machine::HostPort& host) const {
+  const bool releases = (host.mouseState().buttons & ~input.buttons) != 0;
   const bool pressUnread =
-      machine.mouseReads() == readsAtPress_ && machine.now() - pressedAt_ < kLongestHold;
+      host.mouseReads() == readsAtPress_ && host.now() - pressedAt_ < kLongestHold;
   return releases && pressUnread;
 }
 
-bool WebInput::take(machine::Machine& machine) {
+bool WebInput::take(machine::HostPort& host) {
   bool changed = false;
   while (!queue_.empty()) {
     const Input& next = queue_.front();
     const auto* mouse = std::get_if<MouseInput>(&next);
-    if (mouse != nullptr && mustHold(*mouse, machine)) break;
-    changed = apply(next, machine) || changed;
+    if (mouse != nullptr && mustHold(*mouse, host)) break;
+    changed = apply(next, host) || changed;
     queue_.pop_front();
   }
   return changed;
 }
 
-bool WebInput::apply(const Input& input, machine::Machine& machine) {
-  if (const auto* mouse = std::get_if<MouseInput>(&input)) return applyMouse(*mouse, machine);
+bool WebInput::apply(const Input& input, machine::HostPort& host) {
+  if (const auto* mouse = std::get_if<MouseInput>(&input)) return applyMouse(*mouse, host);
   const keys::KeyAction& action = std::get<KeyInput>(input).action;
   using Kind = keys::KeyAction::Kind;
   switch (action.kind) {
     case Kind::kToggleCapsLock:
-      machine.toggleCapsLock();
+      host.toggleCapsLock();
       return true;
     case Kind::kTypeCharacter:
-      return machine.typeCharacter(action.key[0]);
+      return host.typeCharacter(action.key[0]);
     case Kind::kPushKey:
     case Kind::kKeypadKey:
-      return machine.pushKey(action.key);
+      return host.pushKey(action.key);
     default:
       return false;
   }
 }
 
-bool WebInput::applyMouse(const MouseInput& input, machine::Machine& machine) {
-  const machine::MouseState before = machine.mouseState();
+bool WebInput::applyMouse(const MouseInput& input, machine::HostPort& host) {
+  const machine::MouseState before = host.mouseState();
   if ((input.buttons & ~before.buttons) != 0) {
-    readsAtPress_ = machine.mouseReads();
-    pressedAt_ = machine.now();
+    readsAtPress_ = host.mouseReads();
+    pressedAt_ = host.now();
   }
-  machine.setMouse(2 * input.pixel.x, input.pixel.y, input.buttons);
-  const machine::MouseState after = machine.mouseState();
+  host.setMouse(2 * input.pixel.x, input.pixel.y, input.buttons);
+  const machine::MouseState after = host.mouseState();
   return after.horizontal != before.horizontal || after.vertical != before.vertical ||
          after.buttons != before.buttons;
 }

@@ -12,7 +12,7 @@
 
 #include "backends/host/key_table.h"
 #include "backends/web/web_page.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 
@@ -25,7 +25,7 @@ class WebInput {
   // Registers the page's event handlers; they queue input and wake the program.
   void listen();
   // Applies the queued input; returns whether the machine's input changed.
-  bool take(machine::Machine& machine);
+  bool take(machine::HostPort& host);
   std::size_t queued() const { return queue_.size(); }
 
  private:
@@ -52,9 +52,9 @@ class WebInput {
   keys::Modifiers modifiersOf(const EmscriptenKeyboardEvent& event) const;
   bool mouse(int type, const EmscriptenMouseEvent& event);
   void queue(Input input);
-  bool mustHold(const MouseInput& input, const machine::Machine& machine) const;
-  bool apply(const Input& input, machine::Machine& machine);
-  bool applyMouse(const MouseInput& input, machine::Machine& machine);
+  bool mustHold(const MouseInput& input, const machine::HostPort& host) const;
+  bool apply(const Input& input, machine::HostPort& host);
+  bool applyMouse(const MouseInput& input, machine::HostPort& host);
 
   WebPage& page_;
   std::deque<Input> queue_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backends/host/window_layout.h"
-#include "machine/machine.h"
+#include "machine/host_port.h"
 
 namespace trevola::backends {
 

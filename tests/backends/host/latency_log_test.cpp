@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "machine/host_port.h"
 #include "machine/machine.h"
 #include "support/screen_probe.h"
 
@@ -17,17 +18,18 @@ namespace {
 TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
   testing::TempDirectory dir;
   machine::Machine machine;
+  machine::HostPort host(machine);
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
     machine.mouse(3);
-    machine.setMouse(10, 10, 0);
-    log.mouseEvent(machine, 1'000);
-    log.frameDone(machine, 15'000);  // not read yet
-    machine.setMouse(20, 10, 0);
-    log.mouseEvent(machine, 16'000);
+    host.setMouse(10, 10, 0);
+    log.mouseEvent(host, 1'000);
+    log.frameDone(host, 15'000);  // not read yet
+    host.setMouse(20, 10, 0);
+    log.mouseEvent(host, 16'000);
     machine.mouse(3);  // reads both moves
-    log.frameDone(machine, 30'000);
-    log.frameDone(machine, 45'000);  // each event once
+    log.frameDone(host, 30'000);
+    log.frameDone(host, 45'000);  // each event once
   }
   EXPECT_EQ(dir.readText("latency"), "mouse 29000\nmouse 14000\n");
 }
@@ -35,24 +37,25 @@ TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
 TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
   testing::TempDirectory dir;
   machine::Machine machine;
+  machine::HostPort host(machine);
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
-    ASSERT_TRUE(machine.pushKey("a"));
-    log.keyEvent(machine, 1'000);
-    ASSERT_TRUE(machine.pushKey("b"));
-    log.keyEvent(machine, 2'000);
+    ASSERT_TRUE(host.pushKey("a"));
+    log.keyEvent(host, 1'000);
+    ASSERT_TRUE(host.pushKey("b"));
+    log.keyEvent(host, 2'000);
     machine.pollKeyboard();  // takes "a" only
-    log.frameDone(machine, 10'000);
+    log.frameDone(host, 10'000);
     machine.mouse(3);  // a mouse read does not settle keys
-    log.frameDone(machine, 20'000);
+    log.frameDone(host, 20'000);
     machine.pollKeyboard();
-    log.frameDone(machine, 30'000);
+    log.frameDone(host, 30'000);
     // A key typed after the buffer emptied.
-    ASSERT_TRUE(machine.pushKey("c"));
-    log.keyEvent(machine, 31'000);
-    log.frameDone(machine, 40'000);
+    ASSERT_TRUE(host.pushKey("c"));
+    log.keyEvent(host, 31'000);
+    log.frameDone(host, 40'000);
     machine.pollKeyboard();
-    log.frameDone(machine, 50'000);
+    log.frameDone(host, 50'000);
   }
   EXPECT_EQ(dir.readText("latency"), "key 9000\nkey 28000\nkey 19000\n");
 }
@@ -60,12 +63,13 @@ TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
 TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
   testing::TempDirectory dir;
   machine::Machine machine;
+  machine::HostPort host(machine);
   {
     LatencyLog log("", "", [] { return machine::Micros{1}; });
-    machine.setMouse(10, 10, 0);
-    log.mouseEvent(machine, 1'000);
+    host.setMouse(10, 10, 0);
+    log.mouseEvent(host, 1'000);
     machine.mouse(3);
-    log.frameDone(machine, 2'000);
+    log.frameDone(host, 2'000);
     log.framePresented();
   }
   EXPECT_TRUE(dir.entries().empty());
