@@ -16,11 +16,6 @@ int ceilMillis(machine::Micros micros) {
   return static_cast<int>((micros + 999) / 1000);
 }
 
-PointerSpot pointerOf(const machine::HostPort& host) {
-  const machine::MouseState mouse = host.mouseState();
-  return {host.pointerVisible(), mouse.horizontal / 2, mouse.vertical};
-}
-
 }  // namespace
 
 SdlBackend::SdlBackend()
@@ -53,7 +48,7 @@ void SdlBackend::frameBoundary(machine::HostPort& host) {
 }
 
 bool SdlBackend::showFrame(machine::HostPort& host) {
-  const bool presented = window_->show(host.screen(), pointerOf(host));
+  const bool presented = window_->show(host.screen(), pointerSpotOf(host));
   if (presented) log_->framePresented(window_->presentationName());
   log_->frameDone(host, realMicros());
   return presented;

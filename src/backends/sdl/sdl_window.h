@@ -11,17 +11,12 @@
 #include <span>
 #include <vector>
 
+#include "backends/host/pointer_spot.h"
 #include "backends/host/presentation.h"
 #include "backends/host/window_layout.h"
 #include "machine/host_port.h"
 
 namespace trevola::backends {
-
-struct PointerSpot {
-  bool visible = false;
-  int x = 0, y = 0;  // screen pixel of the hot spot
-  bool operator==(const PointerSpot&) const = default;
-};
 
 class SdlWindow {
  public:

@@ -8,11 +8,6 @@ int ceilMillis(machine::Micros micros) {
   return static_cast<int>((micros + 999) / 1000);
 }
 
-WebPointer pointerOf(const machine::HostPort& host) {
-  const machine::MouseState mouse = host.mouseState();
-  return {host.pointerVisible(), mouse.horizontal / 2, mouse.vertical};
-}
-
 }  // namespace
 
 WebBackend::WebBackend(std::optional<double> seed) : seed_(seed), input_(page_) {
@@ -30,7 +25,7 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   const bool inputTaken = input_.take(host);
-  const bool shown = page_.show(host.screen(), pointerOf(host));
+  const bool shown = page_.show(host.screen(), pointerSpotOf(host));
   quietFrames_ = inputTaken || shown ? 0 : quietFrames_ + 1;
   folder_.storeWhenChanged(host);
   report(host);

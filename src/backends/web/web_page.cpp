@@ -35,7 +35,7 @@ WebPage::WebPage()
   layout();
 }
 
-bool WebPage::show(std::span<const std::uint8_t> screen, const WebPointer& pointer) {
+bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& pointer) {
   const bool screenChanged =
       firstFrame_ || !std::equal(screen.begin(), screen.end(), shownScreen_.begin());
   if (screenChanged) {

@@ -9,23 +9,18 @@
 #include <span>
 #include <vector>
 
+#include "backends/host/pointer_spot.h"
 #include "backends/host/window_layout.h"
 #include "machine/host_port.h"
 
 namespace trevola::backends {
-
-struct WebPointer {
-  bool visible = false;
-  int x = 0, y = 0;  // screen pixel of the hot spot
-  bool operator==(const WebPointer&) const = default;
-};
 
 class WebPage {
  public:
   WebPage();
 
   // Draws what differs from what is shown; returns whether anything did.
-  bool show(std::span<const std::uint8_t> screen, const WebPointer& pointer);
+  bool show(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
   // Fits the canvases into the stage again; call when the page's size changed.
   void layout();
   // The screen pixel under a point in the page's client coordinates, clamped
@@ -40,7 +35,7 @@ class WebPage {
   std::vector<std::uint32_t> pixels_;
   std::vector<std::uint32_t> arrow_;  // the pointer, with transparent surroundings
   std::vector<std::uint8_t> shownScreen_;
-  WebPointer shownPointer_{};
+  PointerSpot shownPointer_{};
   bool firstFrame_ = true;
   Rect stage_{};  // in client coordinates
   Rect shown_{};  // where the screen is, in client coordinates
