@@ -130,22 +130,24 @@ bool SdlInput::textTyped(const SDL_TextInputEvent& text, machine::HostPort& host
 
 bool SdlInput::mouseEvent(const SDL_Event& event, machine::HostPort& host,
                           machine::Micros realNow) {
-  if (!heldMouse_.empty() || mustHold(event, host)) {
+  if (!heldMouse_.empty() || clickHold_.mustHold(host, buttonsAfter(event, host))) {
     heldMouse_.push_back({event, realNow});
     return false;
   }
   return applyMouse(event, host, realNow);
 }
 
-bool SdlInput::mustHold(const SDL_Event& event, const machine::HostPort& host) const {
-  const bool pressUnread =
-      host.mouseReads() == readsAtPress_ && host.now() - pressedAt_ < kLongestHold;
-  return event.type == SDL_MOUSEBUTTONUP && pressUnread;
+int SdlInput::buttonsAfter(const SDL_Event& event, const machine::HostPort& host) {
+  if (event.type == SDL_MOUSEMOTION) return machineButtons(event.motion.state);
+  const int bit = buttonBit(event.button.button);
+  const int buttons = host.mouseState().buttons;
+  return event.button.state == SDL_PRESSED ? buttons | bit : buttons & ~bit;
 }
 
 bool SdlInput::releaseHeldMouse(machine::HostPort& host) {
   bool changed = false;
-  while (!heldMouse_.empty() && !mustHold(heldMouse_.front().event, host)) {
+  while (!heldMouse_.empty() &&
+         !clickHold_.mustHold(host, buttonsAfter(heldMouse_.front().event, host))) {
     const Arrival arrival = heldMouse_.front();
     heldMouse_.pop_front();
     changed = applyMouse(arrival.event, host, arrival.received) || changed;
@@ -155,35 +157,18 @@ bool SdlInput::releaseHeldMouse(machine::HostPort& host) {
 
 bool SdlInput::applyMouse(const SDL_Event& event, machine::HostPort& host,
                           machine::Micros realNow) {
-  if (event.type != SDL_MOUSEMOTION) return buttonChanged(event.button, host, realNow);
-  return mouseMoved(event.motion.x, event.motion.y, machineButtons(event.motion.state), host,
-                    realNow);
-}
-
-bool SdlInput::mouseMoved(int x, int y, int buttons, machine::HostPort& host,
-                          machine::Micros realNow) {
+  const bool motion = event.type == SDL_MOUSEMOTION;
+  const int x = motion ? event.motion.x : event.button.x;
+  const int y = motion ? event.motion.y : event.button.y;
   const ScreenPoint pixel = window_.screenPixelAt(x, y);
   const machine::MouseState before = host.mouseState();
-  host.setMouse(2 * pixel.x, pixel.y, buttons);
+  host.setMouse(2 * pixel.x, pixel.y, buttonsAfter(event, host));
+  clickHold_.applied(host, before.buttons);
   const machine::MouseState after = host.mouseState();
   const bool changed = after.horizontal != before.horizontal || after.vertical != before.vertical ||
                        after.buttons != before.buttons;
   if (changed) log_.mouseEvent(host, realNow);
   return changed;
-}
-
-bool SdlInput::buttonChanged(const SDL_MouseButtonEvent& button, machine::HostPort& host,
-                             machine::Micros realNow) {
-  const int bit = buttonBit(button.button);
-  int buttons = host.mouseState().buttons;
-  if (button.state == SDL_PRESSED) {
-    buttons |= bit;
-    readsAtPress_ = host.mouseReads();
-    pressedAt_ = host.now();
-  } else {
-    buttons &= ~bit;
-  }
-  return mouseMoved(button.x, button.y, buttons, host, realNow);
 }
 
 void SdlInput::windowChanged(const SDL_WindowEvent& event) {

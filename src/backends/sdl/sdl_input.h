@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/host/click_hold.h"
 #include "backends/host/latency_log.h"
 #include "backends/sdl/sdl_window.h"
 #include "machine/host_port.h"
@@ -33,18 +34,12 @@ class SdlInput {
     SDL_Event event;
     machine::Micros received;
   };
-  // A click shorter than the gap between two reads of the mouse would go
-  // unseen: a release waits until the program has read the press, or this long.
-  static constexpr machine::Micros kLongestHold = 50'000;
-
   bool keyDown(const SDL_KeyboardEvent& key, machine::HostPort& host, machine::Micros realNow);
   bool textTyped(const SDL_TextInputEvent& text, machine::HostPort& host, machine::Micros realNow);
   bool mouseEvent(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow);
-  bool mustHold(const SDL_Event& event, const machine::HostPort& host) const;
+  // The buttons an event leaves down, applied to the machine's as they are now.
+  static int buttonsAfter(const SDL_Event& event, const machine::HostPort& host);
   bool applyMouse(const SDL_Event& event, machine::HostPort& host, machine::Micros realNow);
-  bool mouseMoved(int x, int y, int buttons, machine::HostPort& host, machine::Micros realNow);
-  bool buttonChanged(const SDL_MouseButtonEvent& button, machine::HostPort& host,
-                     machine::Micros realNow);
   void windowChanged(const SDL_WindowEvent& event);
   // Notes a key the buffer kept; returns whether it kept it.
   bool deliver(machine::HostPort& host, bool kept, machine::Micros realNow);
@@ -54,8 +49,7 @@ class SdlInput {
   Uint16 lastKeyModifiers_ = 0;  // of the key that a text event follows
   std::optional<std::pair<std::string, machine::Micros>> keypadPending_;
   std::deque<Arrival> heldMouse_;
-  std::uint64_t readsAtPress_ = 0;
-  machine::Micros pressedAt_ = 0;  // virtual time
+  ClickHold clickHold_;
 };
 
 }  // namespace trevola::backends

@@ -117,19 +117,12 @@ void WebInput::queue(Input input) {
   wakeForInput();
 }
 
-bool WebInput::mustHold(const MouseInput& input, const machine::HostPort& host) const {
-  const bool releases = (host.mouseState().buttons & ~input.buttons) != 0;
-  const bool pressUnread =
-      host.mouseReads() == readsAtPress_ && host.now() - pressedAt_ < kLongestHold;
-  return releases && pressUnread;
-}
-
 bool WebInput::take(machine::HostPort& host) {
   bool changed = false;
   while (!queue_.empty()) {
     const Input& next = queue_.front();
     const auto* mouse = std::get_if<MouseInput>(&next);
-    if (mouse != nullptr && mustHold(*mouse, host)) break;
+    if (mouse != nullptr && clickHold_.mustHold(host, mouse->buttons)) break;
     changed = apply(next, host) || changed;
     queue_.pop_front();
   }
@@ -156,11 +149,8 @@ bool WebInput::apply(const Input& input, machine::HostPort& host) {
 
 bool WebInput::applyMouse(const MouseInput& input, machine::HostPort& host) {
   const machine::MouseState before = host.mouseState();
-  if ((input.buttons & ~before.buttons) != 0) {
-    readsAtPress_ = host.mouseReads();
-    pressedAt_ = host.now();
-  }
   host.setMouse(2 * input.pixel.x, input.pixel.y, input.buttons);
+  clickHold_.applied(host, before.buttons);
   const machine::MouseState after = host.mouseState();
   return after.horizontal != before.horizontal || after.vertical != before.vertical ||
          after.buttons != before.buttons;

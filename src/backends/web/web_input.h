@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "backends/host/click_hold.h"
 #include "backends/host/key_table.h"
 #include "backends/web/web_page.h"
 #include "machine/host_port.h"
@@ -38,9 +39,6 @@ class WebInput {
   };
   using Input = std::variant<KeyInput, MouseInput>;
 
-  // A release waits until the program has read the press, or this long.
-  static constexpr machine::Micros kLongestHold = 50'000;
-
   static EM_BOOL onKeyDown(int type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL onKeyUp(int type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
@@ -52,7 +50,6 @@ class WebInput {
   keys::Modifiers modifiersOf(const EmscriptenKeyboardEvent& event) const;
   bool mouse(int type, const EmscriptenMouseEvent& event);
   void queue(Input input);
-  bool mustHold(const MouseInput& input, const machine::HostPort& host) const;
   bool apply(const Input& input, machine::HostPort& host);
   bool applyMouse(const MouseInput& input, machine::HostPort& host);
 
@@ -61,8 +58,7 @@ class WebInput {
   bool leftAltDown_ = false;
   bool rightAltDown_ = false;
   int buttons_ = 0;  // pressed over the stage and not released since
-  std::uint64_t readsAtPress_ = 0;
-  machine::Micros pressedAt_ = 0;  // virtual time
+  ClickHold clickHold_;
 };
 
 }  // namespace trevola::backends
