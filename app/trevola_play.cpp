@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "backends/host/seed_option.h"
 #include "core/program.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
@@ -51,19 +52,14 @@ int usageError(const std::string& message) {
   return kExitBadInput;
 }
 
-bool parseSeed(std::string_view text, double& seed) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, seed);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(seed) && seed >= 0.0;
-}
-
 // Fills in the option that takes `value`; false with a message when it is bad.
 bool takeValue(std::string_view name, std::string_view value, Options& options,
                std::string& error) {
   if (name == "--seed") {
-    if (parseSeed(value, options.seed)) return true;
-    error = "--seed needs seconds since midnight, 0 to 86399, not '" + std::string(value) + "'";
-    return false;
+    const auto seed = trevola::backends::parseSeed(value);
+    if (!seed) return error = trevola::backends::seedRefusal(value), false;
+    options.seed = *seed;
+    return true;
   }
   if (name == "--dir")
     options.directory = fs::path(value);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "backends/host/seed_option.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_folder.h"
 #include "core/program.h"
@@ -19,14 +20,14 @@
 
 namespace {
 
+// A refused seed is reported and the browser's clock is used instead.
 std::optional<double> seedArgument(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string_view(argv[i]) != "--seed") continue;
-    const char* text = argv[i + 1];
-    char* end = nullptr;
-    const double seed = std::strtod(text, &end);
-    const bool valid = end != text && *end == '\0';
-    if (valid && std::isfinite(seed) && seed >= 0.0) return seed;
+    const auto seed = trevola::backends::parseSeed(argv[i + 1]);
+    if (!seed)
+      std::fprintf(stderr, "trevola: %s\n", trevola::backends::seedRefusal(argv[i + 1]).c_str());
+    return seed;
   }
   return std::nullopt;
 }
