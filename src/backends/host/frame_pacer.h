@@ -11,8 +11,22 @@ namespace trevola::backends {
 // Microseconds of a steady real-time clock.
 machine::Micros realMicros();
 
+// Milliseconds to wait for the host, rounded up: waking early would only wait again.
+inline int waitMillis(machine::Micros micros) {
+  return static_cast<int>((micros + 999) / 1000);
+}
+
+// How a back-end idles: after `quietFrames` quiet frames the program may run
+// up to `lead` ahead of the clock. A lead of 0 never idles.
+struct IdleRunAhead {
+  int quietFrames = 0;
+  machine::Micros lead = 0;
+};
+
 class FramePacer {
  public:
+  explicit FramePacer(IdleRunAhead idle = {}) : idle_(idle) {}
+
   // Further behind than this (the program was busy), the backlog is dropped
   // instead of being run off at full speed.
   static constexpr machine::Micros kMaxLag = 100'000;
@@ -43,27 +57,31 @@ class FramePacer {
     return (virtualNow / machine::kFrameMicros + 1) * machine::kFrameMicros;
   }
 
-  // After kStillFrames frames that showed nothing new and took no input, the
-  // program idles: the back-end takes input and waits at every kIdleStride-th
-  // frame only, so it wakes a quarter as often, and the program runs up to
-  // three frames ahead of the clock in between.
-  static constexpr int kStillFrames = 35;
-  static constexpr int kIdleStride = 4;
-
-  void frameDone(bool activity) { stillFrames_ = activity ? 0 : stillFrames_ + 1; }
-  bool idle() const { return stillFrames_ >= kStillFrames; }
-  bool waitsThisFrame() const { return !idle() || stillFrames_ % kIdleStride == 0; }
-  // Input ends idling at once: the clock is set to the program's time, so the
-  // program reacts without first waiting out the frames it ran ahead.
+  // Frames that showed nothing new and took no input make the program idle;
+  // then it may run ahead of the clock by up to the lead without waiting (and,
+  // in the window, without taking input), so the back-end wakes once a lead
+  // instead of once a frame. Input ends idling at once.
+  void frameDone(bool activity) { quietFrames_ = activity ? 0 : quietFrames_ + 1; }
+  bool idle() const { return idle_.lead > 0 && quietFrames_ >= idle_.quietFrames; }
+  // Whether the program goes on at this frame without waiting: idle, ahead of
+  // the clock, and no further ahead than the lead. A program that is behind
+  // waits for nothing anyway, and still takes its input.
+  bool runsAhead(machine::Micros virtualNow, machine::Micros realNow) const {
+    const machine::Micros wait = waitNeeded(virtualNow, realNow, false);
+    return idle() && wait > 0 && wait <= idle_.lead;
+  }
+  // Input while idling sets the clock to the program's time, so the program
+  // reacts without first waiting out the frames it ran ahead.
   void wake(machine::Micros virtualNow, machine::Micros realNow) {
     if (idle()) anchor(virtualNow, realNow);
-    stillFrames_ = 0;
+    quietFrames_ = 0;
   }
 
  private:
   machine::Micros epoch_ = 0;
   bool started_ = false;
-  int stillFrames_ = 0;
+  IdleRunAhead idle_;
+  int quietFrames_ = 0;
 };
 
 }  // namespace trevola::backends

@@ -10,13 +10,7 @@
 
 namespace trevola::backends {
 
-namespace {
-
-int ceilMillis(machine::Micros micros) {
-  return static_cast<int>((micros + 999) / 1000);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SdlBackend::SdlBackend()
     : log_(std::make_unique<LatencyLog>(environmentValue("TREVOLA_LATENCY_LOG"),
@@ -36,7 +30,7 @@ void SdlBackend::tick(machine::HostPort& host) {
 void SdlBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
-  if (!pacer_.waitsThisFrame()) {
+  if (pacer_.runsAhead(host.now(), realMicros())) {
     pacer_.frameDone(showFrame(host));
     return;
   }
@@ -77,7 +71,7 @@ void SdlBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
     const machine::Micros wait = pacer_.waitNeeded(host.now(), realMicros(), inputTaken);
     if (wait <= 0) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, ceilMillis(wait)) == 0) continue;
+    if (SDL_WaitEventTimeout(&event, waitMillis(wait)) == 0) continue;
     inputTaken = input_->apply(event, host, realMicros()) || inputTaken;
     // SDL 2.26 on X11 can report an empty queue to the first poll after an
     // interrupted wait; a second pass picks up what the first missed.

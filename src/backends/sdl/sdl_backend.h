@@ -34,7 +34,11 @@ class SdlBackend final : public machine::Backend {
   std::unique_ptr<LatencyLog> log_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlInput> input_;
-  FramePacer pacer_;
+  // Idle after half a second of quiet frames; then the window wakes at every
+  // fourth frame only, with the program up to three frames ahead in between.
+  static constexpr IdleRunAhead kIdle{35, 3 * machine::kFrameMicros};
+
+  FramePacer pacer_{kIdle};
   machine::Micros nextFrame_ = 0;
 };
 

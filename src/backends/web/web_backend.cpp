@@ -2,14 +2,6 @@
 
 namespace trevola::backends {
 
-namespace {
-
-int ceilMillis(machine::Micros micros) {
-  return static_cast<int>((micros + 999) / 1000);
-}
-
-}  // namespace
-
 WebBackend::WebBackend(std::optional<double> seed) : seed_(seed), input_(page_) {
   input_.listen();
   lastYield_ = realMicros();
@@ -25,40 +17,30 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   const bool inputTaken = input_.take(host);
-  const bool shown = page_.show(host.screen(), pointerSpotOf(host));
-  quietFrames_ = inputTaken || shown ? 0 : quietFrames_ + 1;
+  if (inputTaken) pacer_.wake(host.now(), realMicros());
+  pacer_.frameDone(page_.show(host.screen(), pointerSpotOf(host)) || inputTaken);
   folder_.storeWhenChanged(host);
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
-  if (mayRunAhead(host)) {
+  if (pacer_.runsAhead(host.now(), realMicros())) {
     yieldWhenBusy();
     return;
   }
   waitForRealTime(host, inputTaken);
 }
 
-// While nothing changes on the page, the program runs a few frames ahead and
-// then sleeps them off at once: an eighth of the wake-ups for the same work.
-bool WebBackend::mayRunAhead(const machine::HostPort& host) const {
-  return quietFrames_ >= kQuietFrames &&
-         pacer_.waitNeeded(host.now(), realMicros(), false) < kQuietLead;
-}
-
 // Sleeps until real time reaches the virtual time; input wakes it at once, and
-// then the program may run a frame ahead, as in the window. A longer lead, run
-// up while the page was quiet, is forgiven, so the program answers at once.
+// then the program may run a frame ahead, as in the window. The lead run up
+// while the page was idle is forgiven, so the program answers at once.
 void WebBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
   for (;;) {
     const machine::Micros wait = pacer_.waitNeeded(host.now(), realMicros(), inputTaken);
     if (wait <= 0) break;
-    sleepUntilInput(ceilMillis(wait));
+    sleepUntilInput(waitMillis(wait));
     lastYield_ = realMicros();
     if (!input_.take(host)) continue;
     inputTaken = true;
-    quietFrames_ = 0;
-    if (pacer_.waitNeeded(host.now(), realMicros(), false) > machine::kFrameMicros) {
-      pacer_.anchor(host.now(), realMicros());
-    }
+    pacer_.wake(host.now(), realMicros());
   }
   yieldWhenBusy();
 }

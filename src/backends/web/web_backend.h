@@ -30,12 +30,10 @@ class WebBackend final : public machine::Backend {
   // Busy longer than this, the program still lets the page draw and take input.
   static constexpr machine::Micros kLongestWithoutYield = 50'000;
   // Frames without input or change on the page before the program may run
-  // ahead of the clock, and how far.
-  static constexpr int kQuietFrames = 7;
-  static constexpr machine::Micros kQuietLead = 8 * machine::kFrameMicros;
+  // ahead of the clock, and how far: then it sleeps an eighth as often.
+  static constexpr IdleRunAhead kIdle{7, 8 * machine::kFrameMicros};
 
   void frameBoundary(machine::HostPort& host);
-  bool mayRunAhead(const machine::HostPort& host) const;
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
   void yieldWhenBusy();
   void report(const machine::HostPort& host);
@@ -44,10 +42,9 @@ class WebBackend final : public machine::Backend {
   WebPage page_;
   WebInput input_;
   WebFolder folder_;
-  FramePacer pacer_;
+  FramePacer pacer_{kIdle};
   machine::Micros nextFrame_ = 0;
   machine::Micros lastYield_ = 0;  // real time
-  int quietFrames_ = 0;
   std::size_t reportedKeys_ = 0;
   std::size_t reportedEvents_ = 0;
 };

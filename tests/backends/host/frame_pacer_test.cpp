@@ -160,30 +160,90 @@ TEST(FramePacerTest, FrameBoundariesAreOneSeventiethOfASecondApart) {
   }
 }
 
-TEST(FramePacerIdleTest, AfterHalfASecondOfStillFramesWaitsAtEveryFourthFrameOnly) {
-  FramePacer pacer;
-  for (int i = 0; i < FramePacer::kStillFrames - 1; ++i) {
+// The two back-ends' settings: the window's and the web page's.
+constexpr IdleRunAhead kWindowIdle{35, 3 * kFrame};
+constexpr IdleRunAhead kPageIdle{7, 8 * kFrame};
+
+struct IdleCase {
+  const char* backEnd;
+  IdleRunAhead idle;
+  const char* pattern;  // after the quiet frames: w waits, . runs ahead
+};
+
+// A quiet program that takes `programMicros` of real time each frame, paced as
+// the back-ends do: a frame that runs ahead neither waits nor takes input.
+std::string idlePattern(const IdleRunAhead& idle, int frames, machine::Micros programMicros,
+                        int& waitsBeforeIdle) {
+  FramePacer pacer(idle);
+  machine::Micros virtualNow = 0;
+  machine::Micros realNow = 1'000'000;
+  pacer.anchor(virtualNow, realNow);
+  std::string pattern;
+  waitsBeforeIdle = 0;
+  for (int i = 0; i < idle.quietFrames + frames; ++i) {
+    virtualNow += kFrame;
+    realNow += programMicros;
+    const bool runsAhead = pacer.runsAhead(virtualNow, realNow);
     pacer.frameDone(false);
-    EXPECT_TRUE(pacer.waitsThisFrame()) << i;
+    if (!runsAhead) realNow += pacer.waitNeeded(virtualNow, realNow, false);
+    if (i < idle.quietFrames) {
+      waitsBeforeIdle += runsAhead ? 0 : 1;
+    } else {
+      pattern += runsAhead ? '.' : 'w';
+    }
   }
-  std::string waits;
-  for (int i = 0; i < 9; ++i) {
-    pacer.frameDone(false);
-    waits += pacer.waitsThisFrame() ? 'w' : '.';
+  return pattern;
+}
+
+TEST(FramePacerIdleTest, AfterTheQuietFramesTheProgramRunsUpToTheLeadAheadBetweenWaits) {
+  const IdleCase cases[] = {
+      {"window", kWindowIdle, "...w...w...w"},
+      {"page", kPageIdle, "........w........w"},
+  };
+  for (const IdleCase& c : cases) {
+    const int frames = static_cast<int>(std::string(c.pattern).size());
+    for (const machine::Micros programMicros : {0, 300, 1'000}) {
+      int waitsBeforeIdle = 0;
+      EXPECT_EQ(idlePattern(c.idle, frames, programMicros, waitsBeforeIdle), c.pattern)
+          << c.backEnd << ", program " << programMicros << " us a frame";
+      EXPECT_EQ(waitsBeforeIdle, c.idle.quietFrames) << c.backEnd;  // every frame until idle
+    }
   }
+}
+
+TEST(FramePacerIdleTest, AProgramBehindTheClockWaitsForNothingAndStillTakesItsInput) {
+  FramePacer pacer(kWindowIdle);
+  pacer.anchor(0, 1'000'000);
+  for (int i = 0; i < kWindowIdle.quietFrames + 5; ++i) pacer.frameDone(false);
+  ASSERT_TRUE(pacer.idle());
+  EXPECT_FALSE(pacer.runsAhead(kFrame, 1'000'000 + 2 * kFrame));  // behind
+  EXPECT_FALSE(pacer.runsAhead(kFrame, 1'000'000 + kFrame));      // exactly due
+  EXPECT_TRUE(pacer.runsAhead(kFrame, 1'000'000));                // a frame ahead
+  EXPECT_TRUE(pacer.runsAhead(3 * kFrame, 1'000'000));            // at the lead
+  EXPECT_FALSE(pacer.runsAhead(3 * kFrame + 1, 1'000'000));       // beyond it
+}
+
+TEST(FramePacerIdleTest, ActivityEndsIdlingAndALeadOfZeroNeverIdles) {
+  FramePacer pacer(kWindowIdle);
+  pacer.anchor(0, 1'000'000);
+  for (int i = 0; i < kWindowIdle.quietFrames - 1; ++i) pacer.frameDone(false);
+  EXPECT_FALSE(pacer.idle());
+  EXPECT_FALSE(pacer.runsAhead(kFrame, 1'000'000));
+  pacer.frameDone(false);
   EXPECT_TRUE(pacer.idle());
-  EXPECT_EQ(waits.size(), 9u);
-  EXPECT_EQ(std::count(waits.begin(), waits.end(), 'w'), 2);  // one in four, never two in a row
-  EXPECT_EQ(waits.find("ww"), std::string::npos);
   pacer.frameDone(true);  // something shown: waiting every frame again
   EXPECT_FALSE(pacer.idle());
-  EXPECT_TRUE(pacer.waitsThisFrame());
+  EXPECT_FALSE(pacer.runsAhead(kFrame, 1'000'000));
+
+  FramePacer never;
+  for (int i = 0; i < 1000; ++i) never.frameDone(false);
+  EXPECT_FALSE(never.idle());
 }
 
 TEST(FramePacerIdleTest, InputWhileIdlingLetsTheProgramGoOnAtOnce) {
-  FramePacer pacer;
+  FramePacer pacer(kWindowIdle);
   pacer.anchor(0, 1'000'000);
-  for (int i = 0; i < FramePacer::kStillFrames + 3; ++i) pacer.frameDone(false);
+  for (int i = 0; i < kWindowIdle.quietFrames + 3; ++i) pacer.frameDone(false);
   ASSERT_TRUE(pacer.idle());
   // The program ran three frames ahead of the clock; input comes while it waits.
   const machine::Micros ahead = 3 * kFrame;
@@ -195,7 +255,7 @@ TEST(FramePacerIdleTest, InputWhileIdlingLetsTheProgramGoOnAtOnce) {
 }
 
 TEST(FramePacerIdleTest, InputWhileBusyKeepsTheClock) {
-  FramePacer pacer;
+  FramePacer pacer(kWindowIdle);
   pacer.anchor(0, 1'000'000);
   pacer.frameDone(false);
   pacer.wake(kFrame, 1'000'000);
