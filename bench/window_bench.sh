@@ -6,7 +6,8 @@
 #   CPU over 10 s (at most 1 % of one core);
 #   with --latency, a stroke dragged over the picture area: CPU use (at most
 #   15 % of one core without a GPU) and input-to-frame latency (p95 at most
-#   15 ms);
+#   15 ms), and pointer-to-screen latency, from each motion event to the
+#   present that shows the pointer there (p95 at most 3 ms);
 #   then "r" pressed 12 times, 250 ms apart, each flipping the whole Canvas
 #   with the stroke on it: CPU use and key-to-frame latency;
 #   with --full-screen, all of it in full screen on a large desktop (without a
@@ -99,17 +100,19 @@ measure_first_frames() {
   printf '%-34s %8.2f ms\n' "first frame, slowest" "$(echo "$sorted" | tail -n1)"
 }
 
-# A zigzag stroke over the picture area (screen 0..239 x 0..149), one xdotool
-# run: button down, a move every 5 ms, button up.
-drag_stroke() {
+# A zigzag over the picture area (screen 0..239 x 0..149), one xdotool run: a
+# move every 5 ms for 400 moves; with --press, as a stroke with the left button
+# held from the first move to the last.
+zigzag() {
   local steps=400 args=() i x y
   read -r x y <<<"$(window_point 10 10)"
-  args+=(mousemove --window "$window" "$x" "$y" sleep 0.2 mousedown 1)
+  args+=(mousemove --window "$window" "$x" "$y" sleep 0.2)
+  [ "${1:-}" = --press ] && args+=(mousedown 1)
   for i in $(seq 0 $((steps - 1))); do
     read -r x y <<<"$(window_point $((10 + i * 220 / steps)) $((10 + (i * 13) % 130)))"
     args+=(mousemove --window "$window" "$x" "$y" sleep 0.005)
   done
-  args+=(mouseup 1)
+  [ "${1:-}" = --press ] && args+=(mouseup 1)
   xdotool "${args[@]}"
 }
 
@@ -117,8 +120,19 @@ measure_stroke() {
   local before start
   before=$(cpu_ticks)
   start=$(now_ms)
-  drag_stroke
+  zigzag --press
   report "CPU while dragging a stroke" "$(cpu_percent $(($(cpu_ticks) - before)) $(($(now_ms) - start)))" "%" 15
+  sleep 0.5
+}
+
+# The program hides its pointer while it paints a stroke, so the pointer is
+# followed with the buttons up: the same zigzag over the Canvas.
+measure_pointer_drag() {
+  local before start
+  before=$(cpu_ticks)
+  start=$(now_ms)
+  zigzag
+  printf '%-34s %8.2f %%\n' "CPU while dragging the pointer" "$(cpu_percent $(($(cpu_ticks) - before)) $(($(now_ms) - start)))"
   sleep 0.5
 }
 
@@ -144,7 +158,8 @@ go_full_screen() {
   fi
 }
 
-# latency_line KIND TARGET-NAME: p95 against the target, then median, max, count.
+# latency_line KIND TARGET-NAME [LIMIT]: p95 against the target (15 ms unless
+# given), then median, max, count.
 latency_line() {
   local sorted="$work/latency.$1"
   grep "^$1 " "$work/latency" | awk '{ print $2 }' | sort -n >"$sorted"
@@ -152,13 +167,14 @@ latency_line() {
     i = int(NR * 0.95 + 0.999); if (i > NR) i = NR
     printf "%d %.2f %.2f %.2f\n", NR, v[int((NR + 1) * 0.50)] / 1000, v[i] / 1000, v[NR] / 1000 }' "$sorted")"
   [ "$count" -gt 0 ] || fail "no $1 latency figures"
-  report "$2" "$p95" ms 15
+  report "$2" "$p95" ms "${3:-15}"
   printf '%-34s %8.2f ms (median), %.2f ms (max), %d events\n' "" "$p50" "$max" "$count"
 }
 
 report_latency() {
   [ -s "$work/latency" ] || fail "no latency figures written (does the program read the mouse?)"
   latency_line mouse "mouse to frame while dragging, p95"
+  latency_line pointer "pointer to screen while dragging, p95" 3
   latency_line key "key to frame while flipping, p95"
 }
 
@@ -185,6 +201,7 @@ echo "window ${win_w}x${win_h}, $(presentation_used) presentation"
 measure_idle_cpu
 if [ "$latency" -eq 1 ]; then
   measure_stroke
+  measure_pointer_drag
   measure_canvas_flips
 fi
 report "peak RSS" "$(peak_rss_mb)" MB 30

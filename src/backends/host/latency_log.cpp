@@ -1,5 +1,6 @@
 #include "backends/host/latency_log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -39,13 +40,37 @@ void LatencyLog::keyEvent(const machine::HostPort& host, machine::Micros realNow
 void LatencyLog::settle(std::deque<Pending>& pending, const char* kind, std::uint64_t counter,
                         machine::Micros realNow) {
   while (!pending.empty() && counter >= pending.front().threshold) {
-    lines_ += kind;
-    lines_ += ' ';
-    lines_ += std::to_string(realNow - pending.front().received);
-    lines_ += '\n';
+    line(kind, realNow - pending.front().received);
     pending.pop_front();
   }
+}
+
+void LatencyLog::line(const char* kind, machine::Micros micros) {
+  lines_ += kind;
+  lines_ += ' ';
+  lines_ += std::to_string(micros);
+  lines_ += '\n';
   if (lines_.size() >= kFlushBytes) flush();
+}
+
+void LatencyLog::pointerMoved(const PointerSpot& spot, machine::Micros realNow) {
+  if (latencyPath_.empty()) return;
+  if (pointerMoves_.size() >= kMaxPending) pointerMoves_.pop_front();
+  pointerMoves_.emplace_back(PointerSpot{true, spot.x, spot.y}, realNow);
+}
+
+void LatencyLog::pointerShown(const PointerSpot& shown, machine::Micros realNow) {
+  if (!shown.visible) {
+    pointerMoves_.clear();
+    return;
+  }
+  const auto last = std::find_if(pointerMoves_.rbegin(), pointerMoves_.rend(),
+                                 [&](const auto& move) { return move.first == shown; });
+  if (last == pointerMoves_.rend()) return;
+  const auto end = last.base();
+  for (auto move = pointerMoves_.begin(); move != end; ++move)
+    line("pointer", realNow - move->second);
+  pointerMoves_.erase(pointerMoves_.begin(), end);
 }
 
 void LatencyLog::frameDone(const machine::HostPort& host, machine::Micros realNow) {

@@ -2,7 +2,10 @@
 // Latency figures for the benchmarks, written only when asked for:
 //   TREVOLA_LATENCY_LOG      one line "kind microseconds" per input event, from
 //                            its arrival to the first frame after the program
-//                            read the device concerned (kind: mouse or key);
+//                            read the device concerned (kind: mouse or key),
+//                            and for each move of the pointer, from its arrival
+//                            to the present that shows the pointer there
+//                            (kind: pointer);
 //   TREVOLA_FIRST_FRAME_LOG  microseconds from process start to the first frame,
 //                            as the back-end's clock of the process age says,
 //                            and the presentation path ("65000 software").
@@ -13,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "backends/host/pointer_spot.h"
 #include "machine/host_port.h"
 
 namespace trevola::backends {
@@ -30,6 +34,12 @@ class LatencyLog {
   // Call right after the event went into the machine.
   void mouseEvent(const machine::HostPort& host, machine::Micros realNow);
   void keyEvent(const machine::HostPort& host, machine::Micros realNow);
+  // Call when a move of the pointer to `spot` went into the machine.
+  void pointerMoved(const PointerSpot& spot, machine::Micros realNow);
+  // Call after each present, frame or pointer alone, with the pointer it shows:
+  // the moves up to the last one to that spot are shown. A hidden pointer shows
+  // no move, and those made so far never will be.
+  void pointerShown(const PointerSpot& shown, machine::Micros realNow);
   // Call at each frame boundary, after presenting: the screen shown is current.
   void frameDone(const machine::HostPort& host, machine::Micros realNow);
   // Call after presenting; the first frame's line also names how it was
@@ -47,6 +57,7 @@ class LatencyLog {
   void record(std::deque<Pending>& pending, Pending event);
   void settle(std::deque<Pending>& pending, const char* kind, std::uint64_t counter,
               machine::Micros realNow);
+  void line(const char* kind, machine::Micros micros);
   void flush();
 
   std::string latencyPath_;
@@ -54,6 +65,7 @@ class LatencyLog {
   std::function<machine::Micros()> processAge_;
   std::deque<Pending> mouse_;
   std::deque<Pending> keys_;
+  std::deque<std::pair<PointerSpot, machine::Micros>> pointerMoves_;  // and their arrival
   std::string lines_;
   bool firstFrameDone_ = false;
 };

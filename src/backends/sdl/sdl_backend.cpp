@@ -1,5 +1,6 @@
 #include "backends/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -43,8 +44,13 @@ void SdlBackend::frameBoundary(machine::HostPort& host) {
 
 bool SdlBackend::showFrame(machine::HostPort& host) {
   const bool presented = window_->show(host.screen(), pointerSpotOf(host));
-  if (presented) log_->framePresented(window_->presentationName());
-  log_->frameDone(host, realMicros());
+  const machine::Micros now = realMicros();
+  if (presented) {
+    log_->framePresented(window_->presentationName());
+    log_->pointerShown(window_->shownPointer(), now);
+  }
+  log_->frameDone(host, now);
+  pointerBehind_ = false;
   return presented;
 }
 
@@ -65,21 +71,46 @@ bool SdlBackend::drainQueue(machine::HostPort& host) {
 
 // Sleeps until real time reaches the virtual time, waking at once for input:
 // then the program may run up to a frame ahead, so its reaction is presented
-// right away, and later waits pay the lead back.
+// right away, and later waits pay the lead back. A move of the mouse is
+// presented at once, the pointer alone; the program sees it at its next read.
 void SdlBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
   for (;;) {
     const machine::Micros wait = pacer_.waitNeeded(host.now(), realMicros(), inputTaken);
     if (wait <= 0) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMillis(wait)) == 0) continue;
-    inputTaken = input_->apply(event, host, realMicros()) || inputTaken;
-    // SDL 2.26 on X11 can report an empty queue to the first poll after an
-    // interrupted wait; a second pass picks up what the first missed.
-    inputTaken = drainQueue(host) || inputTaken;
-    inputTaken = drainQueue(host) || inputTaken;
-    inputTaken = input_->flushKeypadKey(host) || inputTaken;
-    if (inputTaken) pacer_.wake(host.now(), realMicros());
+    if (SDL_WaitEventTimeout(&event, waitMillis(waitTimeout(wait))) != 0) {
+      inputTaken = input_->apply(event, host, realMicros()) || inputTaken;
+      // SDL 2.26 on X11 can report an empty queue to the first poll after an
+      // interrupted wait; a second pass picks up what the first missed.
+      inputTaken = drainQueue(host) || inputTaken;
+      inputTaken = drainQueue(host) || inputTaken;
+      inputTaken = input_->flushKeypadKey(host) || inputTaken;
+      if (inputTaken) pacer_.wake(host.now(), realMicros());
+    }
+    followPointer(host);
   }
+}
+
+// A pointer held back by the gap is presented when the gap ends.
+machine::Micros SdlBackend::waitTimeout(machine::Micros wait) const {
+  if (!pointerBehind_) return wait;
+  return std::clamp<machine::Micros>(pointerPresentedAt_ + kPointerPresentGap - realMicros(), 0,
+                                     wait);
+}
+
+void SdlBackend::followPointer(const machine::HostPort& host) {
+  const PointerSpot spot = pointerSpotOf(host);
+  const PointerSpot& shown = window_->shownPointer();
+  pointerBehind_ = false;
+  if (!shown.visible || (spot.x == shown.x && spot.y == shown.y)) return;
+  const machine::Micros now = realMicros();
+  if (now - pointerPresentedAt_ < kPointerPresentGap) {
+    pointerBehind_ = true;
+    return;
+  }
+  if (!window_->movePointer(spot.x, spot.y)) return;
+  pointerPresentedAt_ = now;
+  log_->pointerShown(window_->shownPointer(), realMicros());
 }
 
 double SdlBackend::secondsSinceMidnight() {

@@ -30,6 +30,8 @@ class SdlBackend final : public machine::Backend {
   bool takeEvents(machine::HostPort& host);
   bool drainQueue(machine::HostPort& host);
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
+  machine::Micros waitTimeout(machine::Micros wait) const;
+  void followPointer(const machine::HostPort& host);
 
   std::unique_ptr<LatencyLog> log_;
   std::unique_ptr<SdlWindow> window_;
@@ -38,8 +40,15 @@ class SdlBackend final : public machine::Backend {
   // fourth frame only, with the program up to three frames ahead in between.
   static constexpr IdleRunAhead kIdle{35, 3 * machine::kFrameMicros};
 
+  // Between frames the pointer is presented where the mouse went at once, but
+  // at most once in this time, so a mouse of 1000 reports a second cannot keep
+  // the processor busy presenting.
+  static constexpr machine::Micros kPointerPresentGap = 2'000;
+
   FramePacer pacer_{kIdle};
   machine::Micros nextFrame_ = 0;
+  machine::Micros pointerPresentedAt_ = 0;  // real time
+  bool pointerBehind_ = false;              // moved since, within the gap
 };
 
 }  // namespace trevola::backends

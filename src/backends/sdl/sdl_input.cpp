@@ -168,6 +168,8 @@ bool SdlInput::applyMouse(const SDL_Event& event, machine::HostPort& host,
   const bool changed = after.horizontal != before.horizontal || after.vertical != before.vertical ||
                        after.buttons != before.buttons;
   if (changed) log_.mouseEvent(host, realNow);
+  const bool moved = after.horizontal != before.horizontal || after.vertical != before.vertical;
+  if (moved) log_.pointerMoved(pointerSpotOf(host), realNow);
   return changed;
 }
 

@@ -224,15 +224,26 @@ bool SdlWindow::unchanged(std::span<const std::uint8_t> screen, const PointerSpo
 
 bool SdlWindow::show(std::span<const std::uint8_t> screen, const PointerSpot& pointer) {
   if (!repaintWanted_ && unchanged(screen, pointer)) return false;
-  if (onSurface_) {
-    if (!presentSurface(screen, pointer)) return false;
-  } else {
-    compose(screen, pointer);
-    presentTexture();
-  }
+  if (!present(screen, pointer)) return false;
   std::copy(screen.begin(), screen.end(), shownScreen_.begin());
   shownPointer_ = pointer;
   repaintWanted_ = false;
+  return true;
+}
+
+bool SdlWindow::movePointer(int x, int y) {
+  const PointerSpot moved{shownPointer_.visible, x, y};
+  // A window that needs repainting waits for the whole next frame.
+  if (!moved.visible || moved == shownPointer_ || repaintWanted_) return false;
+  if (!present(shownScreen_, moved)) return false;
+  shownPointer_ = moved;
+  return true;
+}
+
+bool SdlWindow::present(std::span<const std::uint8_t> screen, const PointerSpot& pointer) {
+  if (onSurface_) return presentSurface(screen, pointer);
+  compose(screen, pointer);
+  presentTexture();
   return true;
 }
 

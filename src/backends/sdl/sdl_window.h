@@ -28,6 +28,12 @@ class SdlWindow {
   // Presents the screen with the pointer over it when either differs from what
   // is shown or the window needs repainting; returns whether it presented.
   bool show(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
+  // Between frames: presents the shown screen with the pointer moved to the
+  // spot (x, y), which redraws only the pointer's old and new places. The
+  // pointer keeps the visibility of the last frame. Returns whether it
+  // presented.
+  bool movePointer(int x, int y);
+  const PointerSpot& shownPointer() const { return shownPointer_; }
   void requestRepaint() { repaintWanted_ = true; }
   void toggleFullScreen();
   // The screen pixel under a position in window coordinates.
@@ -45,6 +51,7 @@ class SdlWindow {
   void releaseWindow();
   bool unchanged(std::span<const std::uint8_t> screen, const PointerSpot& pointer) const;
   void compose(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
+  bool present(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
   void presentTexture();
   bool presentSurface(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
   void drawChanges(SDL_Surface* surface, const Rect& shown);

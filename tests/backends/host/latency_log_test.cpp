@@ -60,6 +60,24 @@ TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
   EXPECT_EQ(dir.readText("latency"), "key 9000\nkey 28000\nkey 19000\n");
 }
 
+TEST(LatencyLogTest, APointerMoveCountsUntilAPresentShowsThePointerThereOrFurtherOn) {
+  testing::TempDirectory dir;
+  {
+    LatencyLog log((dir / "latency").string(), "", nullptr);
+    log.pointerMoved({true, 10, 10}, 1'000);
+    log.pointerShown({true, 0, 0}, 1'500);  // an older spot: shows no move
+    log.pointerMoved({true, 11, 10}, 2'000);
+    log.pointerShown({true, 11, 10}, 2'500);  // shows both: the first was passed by
+    log.pointerShown({true, 11, 10}, 9'000);  // each move once
+    log.pointerMoved({true, 12, 10}, 10'000);
+    log.pointerShown({false, 12, 10}, 10'200);  // hidden: that move is never shown
+    log.pointerShown({true, 12, 10}, 11'000);
+    log.pointerMoved({true, 13, 10}, 20'000);
+    log.pointerShown({true, 13, 10}, 21'000);
+  }
+  EXPECT_EQ(dir.readText("latency"), "pointer 1500\npointer 500\npointer 1000\n");
+}
+
 TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
   testing::TempDirectory dir;
   machine::Machine machine;
@@ -70,6 +88,8 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
     log.mouseEvent(host, 1'000);
     machine.mouse(3);
     log.frameDone(host, 2'000);
+    log.pointerMoved({true, 5, 5}, 2'000);
+    log.pointerShown({true, 5, 5}, 3'000);
     log.framePresented();
   }
   EXPECT_TRUE(dir.entries().empty());
