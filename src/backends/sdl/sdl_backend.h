@@ -42,7 +42,10 @@ class SdlBackend final : public machine::Backend {
 
   // Between frames the pointer is presented where the mouse went at once, but
   // at most once in this time, so a mouse of 1000 reports a second cannot keep
-  // the processor busy presenting.
+  // the processor busy presenting. The host's own cursor cannot stand in: at a
+  // window scale such as 3.6 the arrow's rows are 3 or 4 window rows tall
+  // depending on the pointer's screen row, which one fixed cursor image cannot
+  // follow, and it would leave the screen's edges for the black bars.
   static constexpr machine::Micros kPointerPresentGap = 2'000;
 
   FramePacer pacer_{kIdle};
