@@ -1,6 +1,7 @@
 // trevola-play: runs TREVOLA on the headless machine from a script.
 //
-//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]
+//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
+//   trevola-play --journal FILE [--until MS] [--screen FILE]
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +22,10 @@
 
 #include "backends/headless/headless.h"
 #include "core/program.h"
+#include "journal/file_sink.h"
+#include "journal/recorder.h"
+#include "journal/replay.h"
+#include "journal/session_files.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 
@@ -34,6 +40,9 @@ struct Options {
   std::optional<fs::path> directory;
   std::optional<fs::path> screenFile;
   std::string script = "-";
+  std::optional<fs::path> journal;  // replay this journal instead of a script
+  std::optional<fs::path> record;   // record the scripted session into this journal
+  std::optional<double> untilMs;
   bool help = false;
 };
 
@@ -42,7 +51,10 @@ void printUsage(std::ostream& out) {
          "  SCRIPT         the input script; '-' or none reads standard input\n"
          "  --seed N       seconds since midnight for the random generator (default 0)\n"
          "  --dir DIR      the program's current directory (default: this one)\n"
-         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n";
+         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n"
+         "  --record FILE  record the session into a journal\n"
+         "  --journal FILE replay a session journal instead of a script\n"
+         "  --until MS     stop the replay at this virtual time\n";
 }
 
 int usageError(const std::string& message) {
@@ -65,6 +77,14 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
     error = "--seed needs seconds since midnight, 0 to 86399, not '" + std::string(value) + "'";
     return false;
   }
+  if (name == "--until") {
+    double ms = 0;
+    if (parseSeed(value, ms)) return options.untilMs = ms, true;
+    error = "--until needs milliseconds, not '" + std::string(value) + "'";
+    return false;
+  }
+  if (name == "--journal") return options.journal = fs::path(value), true;
+  if (name == "--record") return options.record = fs::path(value), true;
   if (name == "--dir")
     options.directory = fs::path(value);
   else
@@ -73,7 +93,8 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
 }
 
 bool takesValue(std::string_view arg) {
-  return arg == "--seed" || arg == "--dir" || arg == "--screen";
+  return arg == "--seed" || arg == "--dir" || arg == "--screen" || arg == "--journal" ||
+         arg == "--record" || arg == "--until";
 }
 
 bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
@@ -145,6 +166,26 @@ std::optional<fs::path> programDirectory(const Options& options) {
   return fs::absolute(*options.directory, ec);
 }
 
+int finishRun(const Options& options, const trevola::machine::Machine& machine, int code) {
+  if (machine.failed() && code == 0) code = 1;
+  if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
+    return kExitBadInput;
+  }
+  return code;
+}
+
+std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file, double seed) {
+  std::string error;
+  auto sink = trevola::journal::FileSink::create(file, error);
+  if (!sink) {
+    std::cerr << "trevola-play: cannot record into '" << file.string() << "': " << error << "\n";
+    return nullptr;
+  }
+  return std::make_unique<trevola::journal::Recorder>(
+      std::move(sink), trevola::journal::currentHeader(seed, 0),
+      [](const std::string& message) { std::cerr << "trevola-play: " << message << "\n"; });
+}
+
 int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
@@ -152,12 +193,39 @@ int play(const Options& options) {
   if (const auto failed = loadScript(options.script, steps)) return *failed;
   trevola::machine::Machine machine(*directory);
   trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
-  int code = trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola);
-  if (machine.failed() && code == 0) code = 1;
-  if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
+  std::unique_ptr<trevola::journal::Recorder> recorder;
+  if (options.record && !(recorder = startRecording(*options.record, options.seed)))
+    return kExitBadInput;
+  if (!recorder)
+    return finishRun(options, machine,
+                     trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola));
+  trevola::journal::RecordingBackend recording(backend, *recorder);
+  machine.setTap(recorder.get());
+  const int code = trevola::machine::runAttached(machine, recording, trevola::core::runTrevola);
+  recorder->finish(machine.now());
+  return finishRun(options, machine, code);
+}
+
+int replay(const Options& options) {
+  const auto read = trevola::journal::loadJournal(*options.journal);
+  if (!read.journal) {
+    std::cerr << "trevola-play: " << options.journal->string() << ": " << read.error << "\n";
     return kExitBadInput;
   }
-  return code;
+  if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
+  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
+    std::cerr << "trevola-play: " << why << "\n";
+    return 1;
+  }
+  trevola::journal::ReplayOptions replayOptions;
+  if (options.untilMs)
+    replayOptions.until = static_cast<trevola::machine::Micros>(*options.untilMs * 1000);
+  trevola::journal::ReplayBackend backend(*read.journal, replayOptions);
+  // The replay reads nothing from disk and writes nothing: the folder is never touched.
+  trevola::machine::Machine machine(fs::temp_directory_path() / "trevola-replay-has-no-folder");
+  machine.setFileReplay(&backend);
+  const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  return finishRun(options, machine, code);
 }
 
 }  // namespace
@@ -172,7 +240,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return play(options);
+    return options.journal ? replay(options) : play(options);
   } catch (const std::exception& e) {
     std::cerr << "trevola-play: " << e.what() << "\n";
     return 1;
