@@ -38,6 +38,16 @@ std::string startTimeName(std::int64_t unixMs) {
   return std::string(name) + millis;
 }
 
+// The header's seed: the local time of day at the start. The program's own
+// reading of the clock is a record of its own.
+double secondsSinceMidnight(std::int64_t unixMs) {
+  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm local{};
+  if (const std::tm* converted = std::localtime(&seconds)) local = *converted;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(unixMs % 1000) / 1000.0;
+}
+
 bool sameFolder(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec);
@@ -78,7 +88,7 @@ void keepNewest(const fs::path& folder, std::size_t kept) {
 }
 
 std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& programDirectory,
-                                       double seed, const Report& report) {
+                                       const Report& report) {
   auto refuse = [&](const std::string& why) {
     report("no session journal in '" + folder.string() + "': " + why + "; going on without one");
     return nullptr;
@@ -94,7 +104,8 @@ std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& p
   auto sink = FileSink::create(file, error);
   if (!sink) return refuse(error);
   keepNewest(folder, kJournalsKept);
-  return std::make_unique<Recorder>(std::move(sink), currentHeader(seed, start), report);
+  return std::make_unique<Recorder>(std::move(sink),
+                                    currentHeader(secondsSinceMidnight(start), start), report);
 }
 
 ReadResult loadJournal(const fs::path& file) {

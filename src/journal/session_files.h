@@ -31,7 +31,7 @@ void keepNewest(const std::filesystem::path& folder, std::size_t kept);
 // A recorder on a new journal in `folder`, or nullptr with the reason reported
 // once: a folder that cannot be written, or the program's own directory.
 std::unique_ptr<Recorder> startJournal(const std::filesystem::path& folder,
-                                       const std::filesystem::path& programDirectory, double seed,
+                                       const std::filesystem::path& programDirectory,
                                        const Report& report);
 
 // The whole journal read from disk; the reason in `error` when there is none.
