@@ -2,6 +2,7 @@
 //
 //   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
 //   trevola-play --journal FILE [--until MS] [--screen FILE]
+//                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
@@ -28,6 +29,7 @@
 #include "journal/session_files.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
+#include "timelapse/gif_timelapse.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ struct Options {
   std::optional<fs::path> journal;  // replay this journal instead of a script
   std::optional<fs::path> record;   // record the scripted session into this journal
   std::optional<double> untilMs;
+  std::optional<fs::path> gif;  // a time-lapse of the replay
+  trevola::timelapse::TimeLapseOptions lapse;
   bool help = false;
 };
 
@@ -54,7 +58,11 @@ void printUsage(std::ostream& out) {
          "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n"
          "  --record FILE  record the session into a journal\n"
          "  --journal FILE replay a session journal instead of a script\n"
-         "  --until MS     stop the replay at this virtual time\n";
+         "  --until MS     stop the replay at this virtual time\n"
+         "  --gif FILE     write a time-lapse of the replay as an animated GIF\n"
+         "  --every MS     one frame for each MS of session time (default 1000)\n"
+         "  --scale K      each pixel as K x K (default 1)\n"
+         "  --fps N        the GIF's playback rate (default 10)\n";
 }
 
 int usageError(const std::string& message) {
@@ -83,6 +91,19 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
     error = "--until needs milliseconds, not '" + std::string(value) + "'";
     return false;
   }
+  if (name == "--every" || name == "--scale" || name == "--fps") {
+    double number = 0;
+    if (!parseSeed(value, number) || number < 1) {
+      error = std::string(name) + " needs a positive number, not '" + std::string(value) + "'";
+      return false;
+    }
+    if (name == "--every")
+      options.lapse.every = static_cast<trevola::machine::Micros>(number * 1000);
+    if (name == "--scale") options.lapse.scale = static_cast<int>(number);
+    if (name == "--fps") options.lapse.fps = static_cast<int>(number);
+    return true;
+  }
+  if (name == "--gif") return options.gif = fs::path(value), true;
   if (name == "--journal") return options.journal = fs::path(value), true;
   if (name == "--record") return options.record = fs::path(value), true;
   if (name == "--dir")
@@ -94,7 +115,8 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
 
 bool takesValue(std::string_view arg) {
   return arg == "--seed" || arg == "--dir" || arg == "--screen" || arg == "--journal" ||
-         arg == "--record" || arg == "--until";
+         arg == "--record" || arg == "--until" || arg == "--gif" || arg == "--every" ||
+         arg == "--scale" || arg == "--fps";
 }
 
 bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
@@ -206,6 +228,12 @@ int play(const Options& options) {
   return finishRun(options, machine, code);
 }
 
+std::string minutesAndSeconds(trevola::machine::Micros micros) {
+  const auto seconds = micros / 1'000'000;
+  const auto rest = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
+}
+
 int replay(const Options& options) {
   const auto read = trevola::journal::loadJournal(*options.journal);
   if (!read.journal) {
@@ -220,11 +248,35 @@ int replay(const Options& options) {
   trevola::journal::ReplayOptions replayOptions;
   if (options.untilMs)
     replayOptions.until = static_cast<trevola::machine::Micros>(*options.untilMs * 1000);
+  std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
+  if (options.gif)
+    lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
+  const trevola::journal::ReplayBackend* running = nullptr;
+  int shownFrames = -1;
+  if (lapse)
+    replayOptions.watch = [&](const trevola::machine::HostPort& host) {
+      lapse->watch(host);
+      if (lapse->framesTaken() / 50 == shownFrames / 50) return;
+      shownFrames = lapse->framesTaken();
+      std::cerr << "\rtrevola-play: time-lapse at " << minutesAndSeconds(host.now()) << " of "
+                << minutesAndSeconds(running->endTime()) << ", " << shownFrames << " frames"
+                << std::flush;
+    };
   trevola::journal::ReplayBackend backend(*read.journal, replayOptions);
+  running = &backend;
   // The replay reads nothing from disk and writes nothing: the folder is never touched.
   trevola::machine::Machine machine(fs::temp_directory_path() / "trevola-replay-has-no-folder");
   machine.setFileReplay(&backend);
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  std::string error;
+  if (lapse && !lapse->finish(error)) {
+    std::cerr << "\ntrevola-play: " << options.gif->string() << ": " << error << "\n";
+    return kExitBadInput;
+  }
+  if (lapse)
+    std::cerr << "\rtrevola-play: time-lapse of " << minutesAndSeconds(machine.now()) << ": "
+              << lapse->framesTaken() << " frames, " << lapse->framesWritten()
+              << " after merging\n";
   return finishRun(options, machine, code);
 }
 
