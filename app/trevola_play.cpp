@@ -1,6 +1,8 @@
 // trevola-play: runs TREVOLA on the headless machine from a script.
 //
-//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]
+//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
+//   trevola-play --journal FILE [--until MS] [--screen FILE]
+//                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,8 +24,13 @@
 #include "backends/headless/headless.h"
 #include "backends/host/seed_option.h"
 #include "core/program.h"
+#include "journal/file_sink.h"
+#include "journal/recorder.h"
+#include "journal/replay.h"
+#include "journal/session_files.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
+#include "timelapse/gif_timelapse.h"
 
 namespace {
 
@@ -35,6 +43,11 @@ struct Options {
   std::optional<fs::path> directory;
   std::optional<fs::path> screenFile;
   std::string script = "-";
+  std::optional<fs::path> journal;  // replay this journal instead of a script
+  std::optional<fs::path> record;   // record the scripted session into this journal
+  std::optional<double> untilMs;
+  std::optional<fs::path> gif;  // a time-lapse of the replay
+  trevola::timelapse::TimeLapseOptions lapse;
   bool help = false;
 };
 
@@ -43,7 +56,14 @@ void printUsage(std::ostream& out) {
          "  SCRIPT         the input script; '-' or none reads standard input\n"
          "  --seed N       seconds since midnight for the random generator (default 0)\n"
          "  --dir DIR      the program's current directory (default: this one)\n"
-         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n";
+         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n"
+         "  --record FILE  record the session into a journal\n"
+         "  --journal FILE replay a session journal instead of a script\n"
+         "  --until MS     stop the replay at this virtual time\n"
+         "  --gif FILE     write a time-lapse of the replay as an animated GIF\n"
+         "  --every MS     one frame for each MS of session time (default 1000)\n"
+         "  --scale K      each pixel as K x K (default 1)\n"
+         "  --fps N        the GIF's playback rate (default 10)\n";
 }
 
 int usageError(const std::string& message) {
@@ -61,6 +81,27 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
     options.seed = *seed;
     return true;
   }
+  if (name == "--until") {
+    double ms = 0;
+    if (parseSeed(value, ms)) return options.untilMs = ms, true;
+    error = "--until needs milliseconds, not '" + std::string(value) + "'";
+    return false;
+  }
+  if (name == "--every" || name == "--scale" || name == "--fps") {
+    double number = 0;
+    if (!parseSeed(value, number) || number < 1) {
+      error = std::string(name) + " needs a positive number, not '" + std::string(value) + "'";
+      return false;
+    }
+    if (name == "--every")
+      options.lapse.every = static_cast<trevola::machine::Micros>(number * 1000);
+    if (name == "--scale") options.lapse.scale = static_cast<int>(number);
+    if (name == "--fps") options.lapse.fps = static_cast<int>(number);
+    return true;
+  }
+  if (name == "--gif") return options.gif = fs::path(value), true;
+  if (name == "--journal") return options.journal = fs::path(value), true;
+  if (name == "--record") return options.record = fs::path(value), true;
   if (name == "--dir")
     options.directory = fs::path(value);
   else
@@ -69,7 +110,9 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
 }
 
 bool takesValue(std::string_view arg) {
-  return arg == "--seed" || arg == "--dir" || arg == "--screen";
+  return arg == "--seed" || arg == "--dir" || arg == "--screen" || arg == "--journal" ||
+         arg == "--record" || arg == "--until" || arg == "--gif" || arg == "--every" ||
+         arg == "--scale" || arg == "--fps";
 }
 
 bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
@@ -141,6 +184,26 @@ std::optional<fs::path> programDirectory(const Options& options) {
   return fs::absolute(*options.directory, ec);
 }
 
+int finishRun(const Options& options, const trevola::machine::Machine& machine, int code) {
+  if (machine.failed() && code == 0) code = 1;
+  if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
+    return kExitBadInput;
+  }
+  return code;
+}
+
+std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file, double seed) {
+  std::string error;
+  auto sink = trevola::journal::FileSink::create(file, error);
+  if (!sink) {
+    std::cerr << "trevola-play: cannot record into '" << file.string() << "': " << error << "\n";
+    return nullptr;
+  }
+  return std::make_unique<trevola::journal::Recorder>(
+      std::move(sink), trevola::journal::currentHeader(seed, 0),
+      [](const std::string& message) { std::cerr << "trevola-play: " << message << "\n"; });
+}
+
 int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
@@ -148,12 +211,69 @@ int play(const Options& options) {
   if (const auto failed = loadScript(options.script, steps)) return *failed;
   trevola::machine::Machine machine(*directory);
   trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
-  int code = trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola);
-  if (machine.failed() && code == 0) code = 1;
-  if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
+  std::unique_ptr<trevola::journal::Recorder> recorder;
+  if (options.record && !(recorder = startRecording(*options.record, options.seed)))
+    return kExitBadInput;
+  if (!recorder)
+    return finishRun(options, machine,
+                     trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola));
+  trevola::journal::RecordingBackend recording(backend, *recorder);
+  machine.setTap(recorder.get());
+  const int code = trevola::machine::runAttached(machine, recording, trevola::core::runTrevola);
+  recorder->finish(machine.now());
+  return finishRun(options, machine, code);
+}
+
+std::string minutesAndSeconds(trevola::machine::Micros micros) {
+  const auto seconds = micros / 1'000'000;
+  const auto rest = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
+}
+
+int replay(const Options& options) {
+  const auto read = trevola::journal::loadJournal(*options.journal);
+  if (!read.journal) {
+    std::cerr << "trevola-play: " << options.journal->string() << ": " << read.error << "\n";
     return kExitBadInput;
   }
-  return code;
+  if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
+  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
+    std::cerr << "trevola-play: " << why << "\n";
+    return 1;
+  }
+  trevola::journal::ReplayOptions replayOptions;
+  if (options.untilMs)
+    replayOptions.until = static_cast<trevola::machine::Micros>(*options.untilMs * 1000);
+  std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
+  if (options.gif)
+    lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
+  const trevola::journal::ReplayBackend* running = nullptr;
+  int shownFrames = -1;
+  if (lapse)
+    replayOptions.watch = [&](const trevola::machine::HostPort& host) {
+      lapse->watch(host);
+      if (lapse->framesTaken() / 50 == shownFrames / 50) return;
+      shownFrames = lapse->framesTaken();
+      std::cerr << "\rtrevola-play: time-lapse at " << minutesAndSeconds(host.now()) << " of "
+                << minutesAndSeconds(running->endTime()) << ", " << shownFrames << " frames"
+                << std::flush;
+    };
+  trevola::journal::ReplayBackend backend(*read.journal, replayOptions);
+  running = &backend;
+  // The replay reads nothing from disk and writes nothing: the folder is never touched.
+  trevola::machine::Machine machine(fs::temp_directory_path() / "trevola-replay-has-no-folder");
+  machine.setFileReplay(&backend);
+  const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  std::string error;
+  if (lapse && !lapse->finish(error)) {
+    std::cerr << "\ntrevola-play: " << options.gif->string() << ": " << error << "\n";
+    return kExitBadInput;
+  }
+  if (lapse)
+    std::cerr << "\rtrevola-play: time-lapse of " << minutesAndSeconds(machine.now()) << ": "
+              << lapse->framesTaken() << " frames, " << lapse->framesWritten()
+              << " after merging\n";
+  return finishRun(options, machine, code);
 }
 
 }  // namespace
@@ -168,7 +288,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return play(options);
+    return options.journal ? replay(options) : play(options);
   } catch (const std::exception& e) {
     std::cerr << "trevola-play: " << e.what() << "\n";
     return 1;

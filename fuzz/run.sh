@@ -17,9 +17,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
-for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz; do
+for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz journal_read_fuzz; do
   seeds=fuzz/corpus/trv
   [ "$target" = screen_image_fuzz ] && seeds=fuzz/corpus/screen
+  [ "$target" = journal_read_fuzz ] && seeds=fuzz/corpus/journal
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
   if ! build-fuzz/fuzz/$target -max_total_time="$seconds" -seed=1 -print_final_stats=1 \

@@ -38,7 +38,7 @@ class HostPort {
   // --- the clock ---
   Micros now() const { return machine_.now(); }
   // Moves virtual time on without a tick, for a back-end that waits for the host.
-  void advance(Micros micros) { machine_.now_ += micros; }
+  void advance(Micros micros) { machine_.advanceByHost(micros); }
 
   // --- what the program has read ---
   std::size_t keysWaiting() const { return machine_.keysWaiting(); }

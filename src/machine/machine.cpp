@@ -67,6 +67,11 @@ void Machine::advance(Micros micros) {
   if (backend_ != nullptr) backend_->tick(*host_);
 }
 
+void Machine::advanceByHost(Micros micros) {
+  if (tap_ != nullptr) tap_->clockAdvanced(now_, micros);
+  now_ += micros;
+}
+
 void Machine::advanceFractional(double micros) {
   fraction_ += micros;
   const double whole = std::floor(fraction_);
@@ -79,6 +84,7 @@ void Machine::service(Micros cost) {
 }
 
 [[noreturn]] void Machine::endProgram() {
+  if (tap_ != nullptr) tap_->programEnded(now_);
   throw MachineHalt{0};
 }
 
@@ -91,7 +97,9 @@ float Machine::rnd() {
 
 double Machine::timer() {
   service(0);
-  return backend_ != nullptr ? backend_->secondsSinceMidnight() : 0.0;
+  const double seconds = backend_ != nullptr ? backend_->secondsSinceMidnight() : 0.0;
+  if (tap_ != nullptr) tap_->clockRead(now_, seconds);
+  return seconds;
 }
 
 // ---------------------------------------------------------------- failure
@@ -111,6 +119,7 @@ double Machine::timer() {
   while (pollKeyboard().empty()) {
   }
   videoMode_ = kTextModeInitial;
+  if (tap_ != nullptr) tap_->programEnded(now_);
   throw MachineHalt{1};
 }
 

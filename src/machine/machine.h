@@ -18,6 +18,7 @@
 
 #include "machine/costs.h"
 #include "machine/file_channel.h"
+#include "machine/outside.h"
 #include "machine/random.h"
 
 namespace trevola::machine {
@@ -41,19 +42,6 @@ inline constexpr std::size_t kKeyBufferSize = 15;
 using BlockBuffer = std::vector<std::int16_t>;
 
 enum class LineKind { kLine = 0, kBox = 1, kFilledBox = 2 };
-
-struct MouseState {
-  int buttons = 0;     // bit 0 left, bit 1 right, bit 2 middle
-  int horizontal = 0;  // 0..639, even
-  int vertical = 0;    // 0..199
-};
-
-// What a DOS find-first leaves in the disk transfer area (only what we use).
-struct FindRecord {
-  std::uint8_t attribute = 0;
-  std::uint32_t size = 0;
-  std::string name;  // upper-case 8.3
-};
 
 // Thrown out of a service call to end the program at once: the program ended,
 // the window was closed, or a script ran out.
@@ -85,6 +73,10 @@ class Machine {
 
   // The back-end whose tick follows every service; nullptr for none.
   void attach(Backend* backend) { backend_ = backend; }
+  // The tap that sees all the machine takes from outside, and the replay that
+  // answers the file services instead of the disk; nullptr for none.
+  void setTap(OutsideTap* tap) { tap_ = tap; }
+  void setFileReplay(FileReplay* replay) { fileReplay_ = replay; }
 
   // --- display ---
   void clearScreen();
@@ -174,7 +166,10 @@ class Machine {
   bool pushKey(std::string key);
   bool typeCharacter(char character);
   void setMouse(int horizontal, int vertical, int buttons);
-  void toggleCapsLock() { capsLock_ = !capsLock_; }
+  void toggleCapsLock();
+  void advanceByHost(Micros micros);
+  template <class LiveCall>
+  FileResult fileCall(FileService service, LiveCall live);
   void service(Micros cost);
   void plot(int x, int y, int colour);
   void drawLine(int x1, int y1, int x2, int y2, int colour);
@@ -185,6 +180,8 @@ class Machine {
   void scrollTextWindow();
 
   Backend* backend_ = nullptr;
+  OutsideTap* tap_ = nullptr;
+  FileReplay* fileReplay_ = nullptr;
   std::unique_ptr<HostPort> host_;  // what the attached back-end is handed
   std::array<std::uint8_t, kScreenBytes + kScreenGuardBytes> memory_{};
   int videoMode_ = kTextModeInitial;

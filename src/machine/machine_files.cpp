@@ -1,18 +1,22 @@
-// The DOS find-first and file channel 1, each charging the virtual clock.
+// The DOS find-first and file channel 1, each charging the virtual clock. Each
+// result passes the tap; under a file replay it comes from the replay instead
+// of the disk, and nothing is read or written.
 
 #include <algorithm>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 #include "machine/dos_names.h"
 #include "machine/machine.h"
 
 namespace trevola::machine {
 
-std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int attributes) {
-  service(cost::kFileCall);
-  (void)attributes;  // only plain files are ever searched for
-  const DosPath where = dosPath(currentDirectory(), namePattern, NameUse::kPattern);
+namespace {
+
+std::optional<FindRecord> findOnDisk(const std::filesystem::path& directory,
+                                     std::string_view namePattern) {
+  const DosPath where = dosPath(directory, namePattern, NameUse::kPattern);
   if (where.error != FileError::kNone) return {};
   std::error_code ec;
   for (const DosEntry& found : dosEntries(where.folder)) {
@@ -27,45 +31,89 @@ std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int a
   return {};
 }
 
+FileResult errorResult(FileError error) {
+  FileResult result;
+  result.error = error;
+  return result;
+}
+
+}  // namespace
+
+template <class LiveCall>
+FileResult Machine::fileCall(FileService service, LiveCall live) {
+  std::optional<FileResult> replayed;
+  if (fileReplay_ != nullptr) replayed = fileReplay_->nextFileResult(service);
+  FileResult result = replayed ? std::move(*replayed) : live();
+  if (tap_ != nullptr) tap_->fileResult(now_, service, result);
+  return result;
+}
+
+std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int attributes) {
+  service(cost::kFileCall);
+  (void)attributes;  // only plain files are ever searched for
+  return fileCall(FileService::kFindFirst,
+                  [&] {
+                    FileResult result;
+                    result.found = findOnDisk(currentDirectory(), namePattern);
+                    return result;
+                  })
+      .found;
+}
+
 // ---------------------------------------------------------------- file channel
 
 FileError Machine::openTextOutput(std::string_view name) {
   service(cost::kFileCall);
-  return files_.openTextOutput(name);
+  return fileCall(FileService::kOpenTextOutput,
+                  [&] { return errorResult(files_.openTextOutput(name)); })
+      .error;
 }
 
 FileError Machine::openBinary(std::string_view name) {
   service(cost::kFileCall);
-  return files_.openBinary(name);
+  return fileCall(FileService::kOpenBinary, [&] { return errorResult(files_.openBinary(name)); })
+      .error;
 }
 
 FileError Machine::writeWord(std::int16_t value) {
   advanceFractional(2 * cost::kPerFileByte);
   service(0);
-  return files_.writeWord(value);
+  return fileCall(FileService::kWriteWord, [&] { return errorResult(files_.writeWord(value)); })
+      .error;
 }
 
 std::optional<std::int16_t> Machine::readWord() {
   advanceFractional(2 * cost::kPerFileByte);
   service(0);
-  return files_.readWord();
+  return fileCall(FileService::kReadWord,
+                  [&] {
+                    FileResult result;
+                    result.word = files_.readWord();
+                    return result;
+                  })
+      .word;
 }
 
 FileError Machine::writeLine(std::string_view text) {
   advanceFractional(static_cast<double>(text.size() + 2) * cost::kPerFileByte);
   service(0);
-  return files_.writeLine(text);
+  return fileCall(FileService::kWriteLine, [&] { return errorResult(files_.writeLine(text)); })
+      .error;
 }
 
 FileError Machine::closeAll() {
   service(cost::kFileCall);
-  return files_.closeAll();
+  return fileCall(FileService::kCloseAll, [&] { return errorResult(files_.closeAll()); }).error;
 }
 
 std::optional<std::vector<std::uint8_t>> Machine::readFilePrefix(std::string_view name,
                                                                  std::size_t maxBytes) {
   service(cost::kFileCall);
-  auto bytes = files_.readPrefix(name, maxBytes);
+  auto bytes = fileCall(FileService::kReadPrefix, [&] {
+                 FileResult result;
+                 result.bytes = files_.readPrefix(name, maxBytes);
+                 return result;
+               }).bytes;
   if (bytes) advanceFractional(static_cast<double>(bytes->size()) * cost::kPerFileByte);
   return bytes;
 }
@@ -73,7 +121,8 @@ std::optional<std::vector<std::uint8_t>> Machine::readFilePrefix(std::string_vie
 FileError Machine::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   advanceFractional(static_cast<double>(bytes.size()) * cost::kPerFileByte);
   service(cost::kFileCall);
-  return files_.replace(name, bytes);
+  return fileCall(FileService::kReplace, [&] { return errorResult(files_.replace(name, bytes)); })
+      .error;
 }
 
 }  // namespace trevola::machine

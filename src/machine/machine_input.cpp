@@ -24,7 +24,13 @@ void Machine::capsLockOff() {
   service(0);
 }
 
+void Machine::toggleCapsLock() {
+  if (tap_ != nullptr) tap_->capsLockToggled(now_);
+  capsLock_ = !capsLock_;
+}
+
 bool Machine::pushKey(std::string key) {
+  if (tap_ != nullptr) tap_->keyPushed(now_, key);
   if (keys_.size() >= kKeyBufferSize) return false;  // a full buffer drops the key
   keys_.push_back(std::move(key));
   return true;
@@ -64,9 +70,13 @@ MouseState Machine::mouse(int function) {
 }
 
 void Machine::setMouse(int horizontal, int vertical, int buttons) {
+  const MouseState before = mouse_;
   mouse_.horizontal = std::clamp(horizontal, 0, 639) & ~1;
   mouse_.vertical = std::clamp(vertical, 0, 199);
   mouse_.buttons = buttons & 7;
+  const bool changed = mouse_.horizontal != before.horizontal ||
+                       mouse_.vertical != before.vertical || mouse_.buttons != before.buttons;
+  if (changed && tap_ != nullptr) tap_->mouseChanged(now_, mouse_);
 }
 
 }  // namespace trevola::machine

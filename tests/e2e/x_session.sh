@@ -21,6 +21,8 @@ start_trevola() {
   local program=$1
   shift
   mkdir "$work/run"
+  # The session journals go with the run, not into the user's state folder.
+  export TREVOLA_JOURNAL_DIR=${TREVOLA_JOURNAL_DIR:-$work/journals}
   (cd "$work/run" && exec env "$@" "$program") >"$work/trevola.log" 2>&1 &
   app_pid=$!
   window=""

@@ -1,0 +1,43 @@
+#include "journal/file_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace trevola::journal {
+
+std::unique_ptr<FileSink> FileSink::create(const std::filesystem::path& path, std::string& error) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<FileSink>(new FileSink(descriptor));
+}
+
+FileSink::~FileSink() {
+  ::close(descriptor_);
+}
+
+bool FileSink::write(std::span<const std::uint8_t> bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = written < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool FileSink::sync(std::string& error) {
+  if (::fsync(descriptor_) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+}  // namespace trevola::journal

@@ -1,0 +1,29 @@
+#pragma once
+// A journal file on disk, written with plain POSIX calls so that what was
+// written survives the process being killed, and synced at the end.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "journal/sink.h"
+
+namespace trevola::journal {
+
+class FileSink final : public Sink {
+ public:
+  // A new file; nullptr with the reason in `error` when it cannot be made.
+  static std::unique_ptr<FileSink> create(const std::filesystem::path& path, std::string& error);
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool write(std::span<const std::uint8_t> bytes, std::string& error) override;
+  bool sync(std::string& error) override;
+
+ private:
+  explicit FileSink(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_;
+};
+
+}  // namespace trevola::journal

@@ -1,0 +1,114 @@
+#include "journal/recorder.h"
+
+#include <chrono>
+#include <utility>
+
+namespace trevola::journal {
+
+namespace {
+
+std::int64_t steadyMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Real time is looked at only every so many ticks: ticks come after every service.
+constexpr std::uint32_t kPollsPerClockLook = 64;
+
+Record recordOf(RecordKind kind, machine::Micros at) {
+  Record record;
+  record.kind = kind;
+  record.at = at;
+  return record;
+}
+
+}  // namespace
+
+Recorder::Recorder(std::unique_ptr<Sink> sink, const Header& header, Report report,
+                   RealMillis realMillis)
+    : sink_(std::move(sink)),
+      report_(std::move(report)),
+      realMillis_(realMillis ? std::move(realMillis) : RealMillis(steadyMillis)) {
+  lastWrite_ = realMillis_();
+  std::string error;
+  if (!sink_->write(encodeHeader(header), error)) stop(error);
+}
+
+void Recorder::add(const Record& record) {
+  if (stopped_) return;
+  encoder_.encode(record, pending_);
+  ++records_;
+  if (pending_.size() >= kFlushBytes) writeBlock(record.at);
+}
+
+void Recorder::keyPushed(machine::Micros at, std::string_view key) {
+  Record record = recordOf(RecordKind::kKey, at);
+  record.key = std::string(key);
+  add(record);
+}
+
+void Recorder::capsLockToggled(machine::Micros at) {
+  add(recordOf(RecordKind::kCapsLock, at));
+}
+
+void Recorder::mouseChanged(machine::Micros at, const machine::MouseState& state) {
+  Record record = recordOf(RecordKind::kMouse, at);
+  record.mouse = state;
+  add(record);
+}
+
+void Recorder::clockAdvanced(machine::Micros at, machine::Micros micros) {
+  Record record = recordOf(RecordKind::kAdvance, at);
+  record.micros = micros;
+  add(record);
+}
+
+void Recorder::clockRead(machine::Micros at, double secondsSinceMidnight) {
+  Record record = recordOf(RecordKind::kClock, at);
+  record.seconds = secondsSinceMidnight;
+  add(record);
+}
+
+void Recorder::fileResult(machine::Micros at, machine::FileService service,
+                          const machine::FileResult& result) {
+  Record record = recordOf(RecordKind::kFile, at);
+  record.service = service;
+  record.file = result;
+  add(record);
+}
+
+void Recorder::poll(machine::Micros now) {
+  if (stopped_ || pending_.empty() || ++pollsSinceClock_ < kPollsPerClockLook) return;
+  pollsSinceClock_ = 0;
+  if (realMillis_() - lastWrite_ >= kFlushMillis) writeBlock(now);
+}
+
+void Recorder::writeBlock(machine::Micros now) {
+  // Each block ends with the virtual time reached, so a replay of a journal
+  // that was cut off runs on to where the session had got.
+  encoder_.encode(recordOf(RecordKind::kTimeMark, now), pending_);
+  std::string error;
+  const auto block = encodeBlock(pending_);
+  pending_.clear();
+  lastWrite_ = realMillis_();
+  if (!sink_->write(block, error)) return stop(error);
+  bytesWritten_ += block.size();
+}
+
+void Recorder::finish(machine::Micros now) {
+  if (stopped_) return;
+  const RecordKind end = programEnded_ ? RecordKind::kProgramEnd : RecordKind::kHostEnd;
+  encoder_.encode(recordOf(end, programEnded_.value_or(now)), pending_);
+  writeBlock(now);
+  std::string error;
+  if (!stopped_ && !sink_->sync(error)) stop(error);
+  stopped_ = true;
+}
+
+void Recorder::stop(const std::string& reason) {
+  if (stopped_) return;
+  stopped_ = true;
+  if (report_) report_("the session journal stopped: " + reason);
+}
+
+}  // namespace trevola::journal

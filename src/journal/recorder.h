@@ -1,0 +1,84 @@
+#pragma once
+// Records what the machine takes from outside into a journal as it goes: the
+// records gather in a small block that is written when a quarter second of real
+// time has passed since the last write (or when it grows large), so a kill
+// loses at most that much input. A write that fails is reported once and the
+// journal stops; the program goes on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journal/format.h"
+#include "journal/sink.h"
+#include "machine/host_port.h"
+#include "machine/machine.h"
+
+namespace trevola::journal {
+
+using RealMillis = std::function<std::int64_t()>;
+using Report = std::function<void(const std::string&)>;
+
+class Recorder final : public machine::OutsideTap {
+ public:
+  static constexpr std::int64_t kFlushMillis = 250;
+  static constexpr std::size_t kFlushBytes = 32 * 1024;
+
+  Recorder(std::unique_ptr<Sink> sink, const Header& header, Report report,
+           RealMillis realMillis = {});
+
+  void keyPushed(machine::Micros at, std::string_view key) override;
+  void capsLockToggled(machine::Micros at) override;
+  void mouseChanged(machine::Micros at, const machine::MouseState& state) override;
+  void clockAdvanced(machine::Micros at, machine::Micros micros) override;
+  void clockRead(machine::Micros at, double secondsSinceMidnight) override;
+  void fileResult(machine::Micros at, machine::FileService service,
+                  const machine::FileResult& result) override;
+  void programEnded(machine::Micros at) override { programEnded_ = at; }
+
+  // Writes the gathered block when it is due; cheap when it is not.
+  void poll(machine::Micros now);
+  // Writes the end record and the last block, and syncs the journal.
+  void finish(machine::Micros now);
+
+  std::uint64_t records() const { return records_; }
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+ private:
+  void add(const Record& record);
+  void writeBlock(machine::Micros now);
+  void stop(const std::string& reason);
+
+  std::unique_ptr<Sink> sink_;
+  Report report_;
+  RealMillis realMillis_;
+  RecordEncoder encoder_;
+  std::vector<std::uint8_t> pending_;
+  std::int64_t lastWrite_ = 0;
+  std::uint32_t pollsSinceClock_ = 0;
+  std::optional<machine::Micros> programEnded_;
+  std::uint64_t records_ = 0;
+  std::uint64_t bytesWritten_ = 0;
+  bool stopped_ = false;
+};
+
+// A back-end that records: it hands every tick to the real back-end and lets
+// the recorder write its block when due.
+class RecordingBackend final : public machine::Backend {
+ public:
+  RecordingBackend(machine::Backend& inner, Recorder& recorder)
+      : inner_(inner), recorder_(recorder) {}
+  void tick(machine::HostPort& host) override {
+    inner_.tick(host);
+    recorder_.poll(host.now());
+  }
+  double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+
+ private:
+  machine::Backend& inner_;
+  Recorder& recorder_;
+};
+
+}  // namespace trevola::journal

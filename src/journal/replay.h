@@ -1,0 +1,59 @@
+#pragma once
+// Replays a journal: a back-end that puts the recorded input in at the
+// recorded virtual times, returns the recorded clock readings, and answers
+// the file services from the journal, so the replay needs nothing from the
+// disk and writes nothing. When the journal is done it halts, or, when
+// resuming, hands the machine on to a live back-end.
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "journal/format.h"
+#include "machine/host_port.h"
+#include "machine/machine.h"
+
+namespace trevola::journal {
+
+struct ReplayOptions {
+  machine::Micros until = std::numeric_limits<machine::Micros>::max();
+  // Resume: leave out a "q" that ended the journal (the last key and what follows it).
+  bool dropFinalQuit = false;
+  // Called when the replay is done; the back-end it returns goes on live.
+  std::function<machine::Backend*()> goLive;
+  // Called on every tick of the replay, for the time-lapse.
+  std::function<void(const machine::HostPort&)> watch;
+};
+
+// The program's input differs from the journal's: another program, or damage.
+struct ReplayDiverged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class ReplayBackend final : public machine::Backend, public machine::FileReplay {
+ public:
+  ReplayBackend(const Journal& journal, ReplayOptions options);
+
+  void tick(machine::HostPort& host) override;
+  double secondsSinceMidnight() override;
+  std::optional<machine::FileResult> nextFileResult(machine::FileService service) override;
+
+  bool live() const { return live_ != nullptr; }
+  std::size_t recordsReplayed() const { return next_; }
+  // The virtual time at which the replay ends of itself.
+  machine::Micros endTime() const { return endTime_; }
+
+ private:
+  void applyDue(machine::HostPort& host);
+  bool isInput(const Record& record) const;
+  void finished(machine::HostPort& host);
+
+  const std::vector<Record>& records_;
+  ReplayOptions options_;
+  std::size_t next_ = 0;
+  std::size_t stop_ = 0;  // the records replayed are [0, stop_)
+  machine::Micros endTime_ = 0;
+  machine::Backend* live_ = nullptr;
+};
+
+}  // namespace trevola::journal

@@ -1,0 +1,73 @@
+#pragma once
+// What the machine takes from outside, as it takes it: input the back-end puts
+// in, clock readings and the results of the file services. A tap sees each of
+// these in order; a file replay hands the file services their results instead
+// of the disk, so a recorded session can run again without it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/costs.h"
+#include "machine/file_error.h"
+
+namespace trevola::machine {
+
+struct MouseState {
+  int buttons = 0;     // bit 0 left, bit 1 right, bit 2 middle
+  int horizontal = 0;  // 0..639, even
+  int vertical = 0;    // 0..199
+};
+
+// What a DOS find-first leaves in the disk transfer area (only what we use).
+struct FindRecord {
+  std::uint8_t attribute = 0;
+  std::uint32_t size = 0;
+  std::string name;  // upper-case 8.3
+};
+
+// The file services, in the order the journal numbers them.
+enum class FileService : std::uint8_t {
+  kFindFirst,
+  kOpenTextOutput,
+  kOpenBinary,
+  kWriteWord,
+  kReadWord,
+  kWriteLine,
+  kCloseAll,
+  kReadPrefix,
+  kReplace,
+};
+inline constexpr int kFileServiceCount = 9;
+
+// What one file service returned to the program; only the field of its kind is set.
+struct FileResult {
+  FileError error = FileError::kNone;
+  std::optional<std::int16_t> word;                // kReadWord
+  std::optional<FindRecord> found;                 // kFindFirst
+  std::optional<std::vector<std::uint8_t>> bytes;  // kReadPrefix
+};
+
+class OutsideTap {
+ public:
+  virtual ~OutsideTap() = default;
+  virtual void keyPushed(Micros at, std::string_view key) = 0;  // as stored, after case
+  virtual void capsLockToggled(Micros at) = 0;
+  virtual void mouseChanged(Micros at, const MouseState& state) = 0;
+  virtual void clockAdvanced(Micros at, Micros micros) = 0;  // by the back-end, without a tick
+  virtual void clockRead(Micros at, double secondsSinceMidnight) = 0;
+  virtual void fileResult(Micros at, FileService service, const FileResult& result) = 0;
+  virtual void programEnded(Micros at) = 0;  // the program itself ended (endProgram, fail)
+};
+
+class FileReplay {
+ public:
+  virtual ~FileReplay() = default;
+  // The recorded result of the next file service, which must be `service`;
+  // nothing once the replay is over and the disk answers again.
+  virtual std::optional<FileResult> nextFileResult(FileService service) = 0;
+};
+
+}  // namespace trevola::machine

@@ -1,0 +1,159 @@
+#include "timelapse/gif_timelapse.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "backends/host/pointer_shape.h"
+
+namespace trevola::timelapse {
+
+namespace {
+
+constexpr int kWidth = machine::kScreenWidth;
+constexpr int kHeight = machine::kScreenHeight;
+constexpr int kWhite = 15;
+constexpr int kBlack = 0;
+// Unchanged pixels of a frame are written as this index, transparent, so that
+// they compress to almost nothing; a frame that shows the colour itself is
+// written whole.
+constexpr std::uint8_t kSeeThrough = 255;
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+// The rectangle in which the two frames differ; the whole frame when there is none before.
+Box changedBox(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+  if (before.empty()) return {0, 0, kWidth, kHeight};
+  Box box{kWidth, kHeight, 0, 0};
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto i = static_cast<std::size_t>(y * kWidth + x);
+      if (before[i] == after[i]) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+             std::max(box.bottom, y + 1)};
+    }
+  }
+  if (box.right == 0) return {0, 0, 1, 1};  // a frame must hold at least one pixel
+  return box;
+}
+
+}  // namespace
+
+struct GifTimeLapse::Gif {
+  GifFileType* file = nullptr;
+  bool failed = false;
+  void check(int result) { failed = failed || result == GIF_ERROR; }
+};
+
+GifTimeLapse::GifTimeLapse(const std::filesystem::path& file, TimeLapseOptions options)
+    : gif_(std::make_unique<Gif>()), options_(options) {
+  options_.scale = std::clamp(options_.scale, 1, 16);
+  options_.fps = std::clamp(options_.fps, 1, 100);
+  int error = 0;
+  gif_->file = EGifOpenFileName(file.c_str(), false, &error);
+  if (gif_->file == nullptr)
+    throw std::runtime_error("cannot write '" + file.string() + "': " + GifErrorString(error));
+  GifColorType colours[256];
+  for (int c = 0; c < 256; ++c) {
+    const auto rgb = machine::paletteRgb(c);
+    colours[c] = {rgb[0], rgb[1], rgb[2]};
+  }
+  ColorMapObject* map = GifMakeMapObject(256, colours);
+  EGifSetGifVersion(gif_->file, true);
+  gif_->check(
+      EGifPutScreenDesc(gif_->file, kWidth * options_.scale, kHeight * options_.scale, 8, 0, map));
+  GifFreeMapObject(map);
+  // Played in a loop.
+  static const GifByteType kNetscape[] = "NETSCAPE2.0";
+  static const GifByteType kLoop[] = {1, 0, 0};
+  gif_->check(EGifPutExtensionLeader(gif_->file, APPLICATION_EXT_FUNC_CODE));
+  gif_->check(EGifPutExtensionBlock(gif_->file, 11, kNetscape));
+  gif_->check(EGifPutExtensionBlock(gif_->file, 3, kLoop));
+  gif_->check(EGifPutExtensionTrailer(gif_->file));
+}
+
+GifTimeLapse::~GifTimeLapse() {
+  if (gif_->file != nullptr) EGifCloseFile(gif_->file, nullptr);
+}
+
+GifTimeLapse::Frame GifTimeLapse::compose(const machine::HostPort& host) const {
+  const auto screen = host.screen();
+  Frame frame(screen.begin(), screen.end());
+  if (!host.pointerVisible()) return frame;
+  const machine::MouseState mouse = host.mouseState();
+  const int left = mouse.horizontal / 2;
+  for (int y = 0; y < backends::pointer::kHeight; ++y) {
+    for (int x = 0; x < backends::pointer::kWidth; ++x) {
+      const int sx = left + x, sy = mouse.vertical + y;
+      if (sx >= kWidth || sy >= kHeight) continue;
+      auto& pixel = frame[static_cast<std::size_t>(sy * kWidth + sx)];
+      if (backends::pointer::isOutline(x, y)) pixel = kBlack;
+      if (backends::pointer::isFill(x, y)) pixel = kWhite;
+    }
+  }
+  return frame;
+}
+
+void GifTimeLapse::watch(const machine::HostPort& host) {
+  if (host.now() < nextFrame_) return;
+  Frame frame = compose(host);
+  // Frames skipped by a jump of the clock show the same screen.
+  int frames = 0;
+  while (nextFrame_ <= host.now()) {
+    nextFrame_ += options_.every;
+    ++frames;
+  }
+  taken_ += frames;
+  if (frame == pending_) {
+    pendingRun_ += frames;
+    return;
+  }
+  writePending();
+  pending_ = std::move(frame);
+  pendingRun_ = frames;
+}
+
+void GifTimeLapse::writePending() {
+  if (pendingRun_ == 0 || gif_->failed) return;
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  const bool seeThrough =
+      !shown_.empty() && std::find(pending_.begin(), pending_.end(), kSeeThrough) == pending_.end();
+  control.TransparentColor = seeThrough ? kSeeThrough : NO_TRANSPARENT_COLOR;
+  control.DelayTime = std::max(1, pendingRun_ * 100 / options_.fps);
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  gif_->check(EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, 4, extension));
+  const Box box = changedBox(shown_, pending_);
+  const int k = options_.scale;
+  const int width = (box.right - box.left) * k;
+  gif_->check(EGifPutImageDesc(gif_->file, box.left * k, box.top * k, width,
+                               (box.bottom - box.top) * k, false, nullptr));
+  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  for (int y = box.top; y < box.bottom && !gif_->failed; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto i = static_cast<std::size_t>(y * kWidth + box.left + x / k);
+      const bool same = seeThrough && shown_[i] == pending_[i];
+      line[static_cast<std::size_t>(x)] = same ? kSeeThrough : pending_[i];
+    }
+    for (int r = 0; r < k; ++r) gif_->check(EGifPutLine(gif_->file, line.data(), width));
+  }
+  shown_ = pending_;
+  ++written_;
+  pendingRun_ = 0;
+}
+
+bool GifTimeLapse::finish(std::string& error) {
+  writePending();
+  int code = 0;
+  const bool closed = EGifCloseFile(gif_->file, &code) == GIF_OK;
+  gif_->file = nullptr;
+  if (closed && !gif_->failed) return true;
+  error = closed ? "writing the GIF failed" : GifErrorString(code);
+  return false;
+}
+
+}  // namespace trevola::timelapse
