@@ -72,6 +72,13 @@ int usageError(const std::string& message) {
   return kExitBadInput;
 }
 
+// A finite number of at least 0, the whole text.
+bool parseNumber(std::string_view text, double& number) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, number);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(number) && number >= 0.0;
+}
+
 // Fills in the option that takes `value`; false with a message when it is bad.
 bool takeValue(std::string_view name, std::string_view value, Options& options,
                std::string& error) {
@@ -83,13 +90,13 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
   }
   if (name == "--until") {
     double ms = 0;
-    if (parseSeed(value, ms)) return options.untilMs = ms, true;
+    if (parseNumber(value, ms)) return options.untilMs = ms, true;
     error = "--until needs milliseconds, not '" + std::string(value) + "'";
     return false;
   }
   if (name == "--every" || name == "--scale" || name == "--fps") {
     double number = 0;
-    if (!parseSeed(value, number) || number < 1) {
+    if (!parseNumber(value, number) || number < 1) {
       error = std::string(name) + " needs a positive number, not '" + std::string(value) + "'";
       return false;
     }
