@@ -29,10 +29,10 @@ void WebBackend::tick(machine::HostPort& host) {
 void WebBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
+  if (pageHidden()) waitWhileHidden(host);
   const bool inputTaken = input_.take(host);
   const bool shown = page_.show(host.screen(), pointerOf(host));
   quietFrames_ = inputTaken || shown ? 0 : quietFrames_ + 1;
-  folder_.storeWhenChanged(host);
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
   if (mayRunAhead(host)) {
@@ -40,6 +40,15 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
     return;
   }
   waitForRealTime(host, inputTaken);
+}
+
+// Nobody sees a hidden page, so the program waits at the frame boundary until
+// the page is shown again and then goes on from there, as after a backlog.
+void WebBackend::waitWhileHidden(machine::HostPort& host) {
+  constexpr int kLookEvery = 1000;  // ms; showing the page wakes it at once
+  while (pageHidden()) sleepUntilInput(kLookEvery);
+  lastYield_ = realMicros();
+  pacer_.anchor(host.now(), realMicros());
 }
 
 // While nothing changes on the page, the program runs a few frames ahead and
@@ -88,7 +97,6 @@ double WebBackend::secondsSinceMidnight() {
 }
 
 void WebBackend::finish(int exitCode) {
-  folder_.storeNow();
   reportProgramEnded(exitCode);
 }
 
