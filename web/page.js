@@ -49,12 +49,13 @@ function stage() {
 function showFocusHint() {
   const running = Module.firstFrameMs !== undefined && Module.trevolaExitCode === undefined;
   const needed = running && document.activeElement !== stage();
-  showLine('focus-hint', needed ? 'Click the picture to use the keyboard.' : '');
+  // Kept in its place while invisible, so the panel does not move under a click.
+  document.getElementById('focus-hint').style.visibility = needed ? 'visible' : 'hidden';
 }
 
 function failed(text) {
   showLine('program-status', '');
-  showLine('focus-hint', '');
+  document.getElementById('focus-hint').hidden = true;
   document.getElementById('failure-text').textContent = text;
   document.getElementById('failure').hidden = false;
 }
