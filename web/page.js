@@ -91,13 +91,16 @@ function listFiles() {
   if (!folder()) return;
   for (const file of folder().list()) {
     const row = body.insertRow();
+    row.className = 'file';
     const name = row.insertCell();
     name.className = 'name';
     name.textContent = shownName(file.name);
     const size = row.insertCell();
     size.className = 'size';
     size.textContent = sizeText(file.size);
-    const actions = row.insertCell();
+    // The buttons on a line of their own, so nothing runs past the panel.
+    const actions = body.insertRow().insertCell();
+    actions.colSpan = 2;
     actions.className = 'actions';
     actions.append(button('Download', () => download(file.name)),
                    button('Delete', () => remove(file.name)));
