@@ -6,7 +6,9 @@ and requires every one of the 64000 pixels of the screen canvas to equal the
 screen that trevola-play leaves for the same script and seed; saves a TRV file
 in the page and requires its bytes to equal the file trevola-play writes;
 uploads files through the page and requires the DOS name rules and the stored
-folder to hold across a reload.
+folder to hold across a reload; and checks two tabs saving in turn, a store the
+browser refuses, a duplicate upload, Delete, Start again after "q", a hidden
+tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
