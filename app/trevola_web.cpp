@@ -14,6 +14,7 @@
 #include "backends/host/seed_option.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_folder.h"
+#include "backends/web/web_library.h"
 #include "core/program.h"
 #include "machine/dos_names.h"
 #include "machine/machine.h"
@@ -43,15 +44,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trevola_dos_name(const char* hostName, char*
   return 1;
 }
 
+namespace {
+
+using trevola::backends::WebFolder;
+
+// What the page asks for after the program ended (trevola_wait_for_start).
+enum class StartChoice { kStartAgain = 1, kResume = 2 };
+
+// One run of the program on a fresh machine, from the title screen.
+int runOnce(WebFolder& folder, std::optional<double> seed) {
+  trevola::machine::Machine machine(WebFolder::kPath);
+  machine.keepFilesWith(&folder);
+  trevola::backends::WebBackend backend(seed);
+  const int exitCode = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  backend.finish(exitCode);
+  return exitCode;
+}
+
+// The hook for the session journal: a run that replays the journal before it
+// hands over to the user. Until the journal is kept, the page never offers it,
+// and a resume starts again.
+int resumeFromJournal(WebFolder& folder, std::optional<double> seed) {
+  return runOnce(folder, seed);
+}
+
+}  // namespace
+
+// The page stays: after "q" it offers to start again, and the program runs
+// anew in the same page, with the same folder.
 int main(int argc, char** argv) {
-  using trevola::backends::WebFolder;
   try {
     WebFolder::restore();
-    trevola::machine::Machine machine(WebFolder::kPath);
-    trevola::backends::WebBackend backend(seedArgument(argc, argv));
-    const int exitCode = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
-    backend.finish(exitCode);
-    return exitCode;
+    WebFolder folder;
+    const std::optional<double> seed = seedArgument(argc, argv);
+    runOnce(folder, seed);
+    for (;;) {
+      const auto choice = static_cast<StartChoice>(trevola_wait_for_start());
+      if (choice == StartChoice::kResume) {
+        resumeFromJournal(folder, seed);
+      } else {
+        runOnce(folder, seed);
+      }
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "trevola: %s\n", error.what());
     return 1;

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Web page benchmark, in headless Chromium on a loopback server:
 
-  size         trevola.js + trevola.wasm in bytes (goal: at most 1.5 MB), and gzipped;
+  size         trevola.js + trevola.wasm in bytes (goal: at most 1 MB), and gzipped;
   first frame  milliseconds from the start of the page's load to the first frame
-               drawn on the screen canvas (median of several fresh loads);
+               drawn on the screen canvas (median of several fresh loads; goal: at
+               most 300 ms);
   idle CPU     after leaving the title with a key, the CPU time of the tab's renderer
                process, and of all of Chromium's processes, over 10 s on the editor
-               screen, as % of one core (goal for the tab: at most 2 %).
+               screen, as % of one core (goal for the tab: at most 1 %);
+  hidden CPU   the same with the screen saver running and the tab hidden behind
+               another one (goal for the tab: at most 0.5 %).
 
 Usage: bench/web_bench.py [BUILD-WEB]   (default: build-web, made by ./web.sh build)
 """
@@ -84,15 +87,20 @@ def first_frame_ms(browser_paths, url):
     return statistics.median(times), min(times), max(times)
 
 
-def idle_cpu(browser_paths, url):
+def idle_cpu(browser_paths, url, hidden=False):
     with browser_test.browser(*browser_paths) as driver:
         browser_test.open_page(driver, url, browser_test.SEED)
         player = browser_test.Player(driver)
         player.line("key space")
         player.line("move 100 170")
+        if hidden:
+            player.line("key i")  # the screen saver
+            driver.switch_to.new_window("tab")
         time.sleep(2)  # the editor screen is drawn
         processes = chromium_processes(profile_of(driver))
         renderers = [pid for pid, renderer in processes if renderer]
+        if hidden:  # the blank tab's renderer is not the page's
+            renderers = renderers[:1]
         before = {pid: cpu_ticks(pid) for pid, _ in processes}
         started = time.monotonic()
         time.sleep(IDLE_SECONDS)
@@ -112,14 +120,18 @@ def main():
         return 1
     raw, packed = size_figures(site)
     print(f"size: {raw} bytes ({raw / 1e6:.2f} MB) for trevola.js + trevola.wasm, "
-          f"{packed} bytes gzipped (goal: at most 1.5 MB)")
+          f"{packed} bytes gzipped (goal: at most 1 MB)")
     with browser_test.serve(site) as url:
         median, low, high = first_frame_ms(paths, url)
         print(f"first frame: {median:.0f} ms from the start of the load "
-              f"(median of {LOADS}, {low:.0f}..{high:.0f})")
+              f"(median of {LOADS}, {low:.0f}..{high:.0f}; goal: at most 300 ms)")
         tab, everything = idle_cpu(paths, url)
         print(f"idle CPU: tab {tab:.2f} % of one core, all of Chromium {everything:.2f} % "
-              f"over {IDLE_SECONDS} s on the editor screen (goal for the tab: at most 2 %)")
+              f"over {IDLE_SECONDS} s on the editor screen (goal for the tab: at most 1 %)")
+        tab, everything = idle_cpu(paths, url, hidden=True)
+        print(f"hidden CPU: tab {tab:.2f} % of one core, all of Chromium {everything:.2f} % "
+              f"over {IDLE_SECONDS} s, screen saver running in a hidden tab "
+              f"(goal for the tab: at most 0.5 %)")
     return 0
 
 

@@ -1,70 +1,144 @@
 'use strict';
 // The page around TREVOLA: the seed from the address (?seed=N), the list of
-// the program's files with Download and Upload, files dropped on the page, and
-// the full-screen button. The program itself draws, takes input and keeps its
-// folder (web back-end); this script only reads and adds files there.
+// the program's files with Download, Delete and Upload, files dropped on the
+// page, full screen and sharp pixels, the help, touch, the page shown after the
+// program ended, and failures told in words. The program itself draws, takes
+// input and keeps its folder (web back-end, Module.trevolaFiles).
 
-const trevolaFolder = '/trevola';
 const largestUpload = 8 * 1024 * 1024;
+const kStartAgain = 1;
+const kResume = 2;
 
 var Module = {
   arguments: seedArguments(new URLSearchParams(location.search).get('seed')),
-  onFilesChanged: listFiles,
-  onFirstFrame: () => showStatus('Click the picture to use the keyboard.'),
-  onAbort: what => showStatus('TREVOLA stopped after an internal error: ' + what),
-  onProgramEnded: code =>
-    showStatus(code === 0 ? 'TREVOLA has ended. Reload the page to start again.'
-                          : 'TREVOLA ended after an error. Reload the page to start again.'),
+  onFilesChanged: filesChanged,
+  onFirstFrame: () => {
+    showLine('program-status', '');
+    showFocusHint();
+  },
+  onAbort: what => failed(Module.firstFrameMs === undefined ?
+      'The program could not be loaded (trevola.wasm is missing or damaged). Reload the page; ' +
+      'if this stays, build the page again (see the README).' :
+      'TREVOLA stopped after an internal error (' + what + '). Your saved files are kept; ' +
+      'reload the page to start again.'),
+  onProgramEnded: programEnded,
 };
+
+// The session journal's hook: the journal sets Module.trevolaJournalAvailable
+// to a function that says whether there is a session to resume; without it the
+// page offers "Start again" alone.
+function journalAvailable() {
+  return typeof Module.trevolaJournalAvailable === 'function' && Module.trevolaJournalAvailable();
+}
 
 // "--seed N" for a seed of whole or fractional seconds since midnight.
 function seedArguments(seed) {
   return seed !== null && /^[0-9]{1,5}(\.[0-9]+)?$/.test(seed) ? ['--seed', seed] : [];
 }
 
-function showStatus(text) {
-  document.getElementById('status').textContent = text;
+// One line for each kind of message: program-status, focus-hint, file-status,
+// storage-status.
+function showLine(id, text) {
+  document.getElementById(id).textContent = text;
 }
 
-function filePath(name) {
-  return trevolaFolder + '/' + name;
+function stage() {
+  return document.getElementById('stage');
 }
 
-function storedFiles() {
-  const FS = Module.FS;
-  return FS.readdir(trevolaFolder)
-      .filter(name => FS.isFile(FS.stat(filePath(name)).mode))
-      .sort()
-      .map(name => ({name, size: FS.stat(filePath(name)).size}));
+function showFocusHint() {
+  const running = Module.firstFrameMs !== undefined && Module.trevolaExitCode === undefined;
+  const needed = running && document.activeElement !== stage();
+  // Kept in its place while invisible, so the panel does not move under a click.
+  document.getElementById('focus-hint').style.visibility = needed ? 'visible' : 'hidden';
+}
+
+function failed(text) {
+  showLine('program-status', '');
+  document.getElementById('focus-hint').hidden = true;
+  document.getElementById('failure-text').textContent = text;
+  document.getElementById('failure').hidden = false;
+}
+
+// --- the files ---
+
+function folder() {
+  return Module.trevolaFiles;
+}
+
+function sizeText(bytes) {
+  if (bytes < 1024) return bytes + ' B';
+  if (bytes < 1024 * 1024) return Math.round(bytes / 1024) + ' KB';
+  return (bytes / (1024 * 1024)).toFixed(1) + ' MB';
+}
+
+function button(text, action) {
+  const made = document.createElement('button');
+  made.type = 'button';
+  made.textContent = text;
+  made.addEventListener('click', action);
+  return made;
+}
+
+// Names as the program writes them: in lower case.
+function shownName(name) {
+  return name.toLowerCase();
 }
 
 function listFiles() {
   const body = document.querySelector('#files tbody');
   body.replaceChildren();
-  for (const file of storedFiles()) {
+  if (!folder()) return;
+  for (const file of folder().list()) {
     const row = body.insertRow();
-    row.insertCell().textContent = file.name;
+    row.className = 'file';
+    const name = row.insertCell();
+    name.className = 'name';
+    name.textContent = shownName(file.name);
     const size = row.insertCell();
     size.className = 'size';
-    size.textContent = file.size;
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = 'Download';
-    button.addEventListener('click', () => download(file.name));
-    row.insertCell().append(button);
+    size.textContent = sizeText(file.size);
+    // The buttons on a line of their own, so nothing runs past the panel.
+    const actions = body.insertRow().insertCell();
+    actions.colSpan = 2;
+    actions.className = 'actions';
+    actions.append(button('Download', () => download(file.name)),
+                   button('Delete', () => remove(file.name)));
+  }
+}
+
+function filesChanged() {
+  listFiles();
+  if (folder() && !folder().kept) {
+    showLine('storage-status', 'Files are not kept: this browser does not let the page store ' +
+                                   'them, so they are gone after a reload. Download what you ' +
+                                   'want to keep.');
   }
 }
 
 function download(name) {
-  const bytes = Module.FS.readFile(filePath(name));
+  const bytes = folder().read(name);
   const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
   const link = document.createElement('a');
   link.href = url;
-  link.download = name;
+  link.download = shownName(name);
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+async function remove(name) {
+  if (!confirm('Delete ' + shownName(name) + ' from the program\'s folder? This cannot be undone.')) {
+    return;
+  }
+  try {
+    await folder().remove(name);
+    showLine('file-status', shownName(name) + ' deleted.');
+  } catch (error) {
+    showLine('file-status', shownName(name) + ' was not deleted: the browser refused (' +
+                                error.name + ').');
+  }
 }
 
 // The name a file is stored under, by the program's own DOS name rules, or
@@ -82,37 +156,152 @@ function dosName(hostName) {
   }
 }
 
+// Each file under its DOS name in lower case; one that DOS would see as a file
+// already there replaces it only when the user says so.
 async function upload(files) {
-  if (!Module.FS) return;
-  const refused = [];
+  if (!folder()) return;
+  const added = [], refused = [], kept = [], failures = [];
   for (const file of files) {
     const name = dosName(file.name);
     if (name === null || file.size > largestUpload) {
       refused.push(file.name);
       continue;
     }
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    Module.FS.writeFile(filePath(name), bytes);
+    const existing = folder().find(name);
+    if (existing !== null &&
+        !confirm(shownName(existing) + ' is already in the program\'s folder. Replace it with ' +
+                 'the uploaded ' + file.name + '?')) {
+      kept.push(shownName(existing));
+      continue;
+    }
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      await folder().add(existing !== null ? existing : shownName(name), bytes);
+      added.push(shownName(name));
+    } catch (error) {
+      failures.push(file.name);
+    }
   }
-  Module.FS.syncfs(false, error => error && console.warn('TREVOLA: files not stored', error));
-  listFiles();
-  showStatus(refused.length === 0 ? 'Files added.'
-                                  : 'Not added (needs an 8.3 name and at most 8 MB): ' +
-                                        refused.join(', '));
-  document.getElementById('stage').focus();
+  const parts = [];
+  if (added.length) parts.push('Added: ' + added.join(', ') + '.');
+  if (kept.length) parts.push('Not replaced: ' + kept.join(', ') + '.');
+  if (refused.length) {
+    parts.push('Not added (needs a DOS name of at most 8.3 characters and at most 8 MB): ' +
+               refused.join(', ') + '.');
+  }
+  if (failures.length) parts.push('Not stored, the browser refused: ' + failures.join(', ') + '.');
+  showLine('file-status', parts.join(' '));
+  stage().focus();
 }
 
+// --- the screen ---
+
 function enterFullScreen() {
-  const stage = document.getElementById('stage');
-  stage.requestFullscreen().catch(() => {});
-  stage.focus();
+  stage().requestFullscreen().catch(() => {});
+  stage().focus();
+}
+
+function setSharp(on) {
+  document.body.classList.toggle('sharp', on);
+  document.getElementById('sharp').checked = on;
+  try {
+    localStorage.setItem('trevola-sharp', on ? '1' : '0');
+  } catch (ignored) {
+  }
+  dispatchEvent(new Event('resize'));  // the back-end places the screen again
+}
+
+function savedSharp() {
+  try {
+    return localStorage.getItem('trevola-sharp') === '1';
+  } catch (ignored) {
+    return false;
+  }
+}
+
+// A touch drag on the screen is a left-button drag.
+function touchAsMouse(event) {
+  const touch = event.changedTouches[0];
+  const type = {touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup',
+                touchcancel: 'mouseup'}[event.type];
+  document.getElementById('touch-notice').hidden = false;
+  event.preventDefault();
+  stage().dispatchEvent(new MouseEvent(type, {
+    clientX: touch.clientX, clientY: touch.clientY, button: 0,
+    buttons: type === 'mouseup' ? 0 : 1, bubbles: true, cancelable: true,
+  }));
+}
+
+// --- start and end ---
+
+function programEnded(code) {
+  document.getElementById('ended-detail').textContent =
+      code === 0 ? '' : 'It ended after an error. Your saved files are kept.';
+  document.getElementById('resume').hidden = !journalAvailable();
+  document.getElementById('ended').hidden = false;
+  showFocusHint();
+  document.getElementById('start-again').focus();
+}
+
+function startAgain(choice) {
+  if (!Module.trevolaStart) return;
+  document.getElementById('ended').hidden = true;
+  stage().focus();
+  Module.trevolaStart(choice);
+}
+
+// Why the program cannot run here, in words, or null.
+function cannotRun() {
+  if (location.protocol === 'file:') {
+    return 'This page was opened as a file, and browsers do not let such a page load the ' +
+           'program. Serve this folder with a web server (./web.sh does it; see the README) ' +
+           'and open its address.';
+  }
+  if (typeof WebAssembly !== 'object') {
+    return 'This browser cannot run WebAssembly, which TREVOLA needs. Open the page in a ' +
+           'current Chromium, Firefox or Safari.';
+  }
+  return null;
+}
+
+function loadProgram() {
+  const reason = cannotRun();
+  if (reason !== null) {
+    failed(reason);
+    return;
+  }
+  const script = document.createElement('script');
+  script.src = 'trevola.js';
+  script.async = true;
+  script.onerror = () => failed('The program could not be loaded (trevola.js is missing). ' +
+                                'Reload the page; if this stays, build the page again.');
+  document.body.append(script);
 }
 
 function preparePage() {
-  const stage = document.getElementById('stage');
-  stage.addEventListener('contextmenu', event => event.preventDefault());
-  stage.focus();
+  stage().addEventListener('contextmenu', event => event.preventDefault());
+  stage().addEventListener('focus', showFocusHint);
+  stage().addEventListener('blur', showFocusHint);
+  // Tab belongs to the program; Ctrl+M hands the keyboard to the side panel.
+  stage().addEventListener('keydown', event => {
+    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'm') {
+      event.preventDefault();
+      document.getElementById('full-screen').focus();
+    }
+  });
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    stage().addEventListener(type, touchAsMouse, {passive: false});
+  }
+  if (matchMedia('(pointer: coarse)').matches) {
+    document.getElementById('touch-notice').hidden = false;
+  }
+  stage().focus();
   document.getElementById('full-screen').addEventListener('click', enterFullScreen);
+  document.getElementById('sharp').addEventListener('change',
+                                                    event => setSharp(event.target.checked));
+  setSharp(savedSharp());
+  document.getElementById('start-again').addEventListener('click', () => startAgain(kStartAgain));
+  document.getElementById('resume').addEventListener('click', () => startAgain(kResume));
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());
   input.addEventListener('change', () => {
@@ -131,8 +320,5 @@ function preparePage() {
   });
 }
 
-// The program stores its folder twice a second of its time; a reload right
-// after a save still keeps the file.
-addEventListener('pagehide', () => Module.FS && Module.FS.syncfs(false, () => {}));
-
-document.addEventListener('DOMContentLoaded', preparePage);
+preparePage();
+loadProgram();

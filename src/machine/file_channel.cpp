@@ -44,10 +44,14 @@ FileError writeTemporary(const fs::path& temporary, std::span<const std::uint8_t
   return fileErrorFromErrno(error);
 }
 
+}  // namespace
+
 // Writes bytes to a temporary file beside the target and renames it over the
 // target, so the target is either the old file or the complete new one. The
 // new file keeps the old one's permissions; a read-only target is left alone.
-FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes) {
+// The keeper has the new file before it replaces the old one.
+FileError FileChannel::writeWhole(const fs::path& target,
+                                  std::span<const std::uint8_t> bytes) const {
   const FileError access = writeAccess(target);
   if (access != FileError::kNone) return access;
   fs::path temporary = target;
@@ -58,14 +62,13 @@ FileError writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes
   if (error == FileError::kNone && fs::exists(old)) {
     fs::permissions(temporary, old.permissions(), ec);
   }
+  if (error == FileError::kNone && keeper_ != nullptr) error = keeper_->keep(target, bytes);
   if (error == FileError::kNone && std::rename(temporary.c_str(), target.c_str()) != 0) {
     error = fileErrorFromErrno(errno);
   }
   if (error != FileError::kNone) std::remove(temporary.c_str());
   return error;
 }
-
-}  // namespace
 
 FileChannel::FileChannel(fs::path directory) : directory_(std::move(directory)) {}
 

@@ -16,11 +16,24 @@
 
 namespace trevola::machine {
 
+// Told of each whole file just before it replaces the one in the folder, for a
+// back-end that keeps the folder somewhere else too (the web page keeps it in
+// the browser's storage). An error it returns fails the write, and the folder
+// keeps the file that was there.
+class FileKeeper {
+ public:
+  virtual ~FileKeeper() = default;
+  virtual FileError keep(const std::filesystem::path& path,
+                         std::span<const std::uint8_t> bytes) = 0;
+};
+
 class FileChannel {
  public:
   explicit FileChannel(std::filesystem::path directory);
 
   const std::filesystem::path& directory() const { return directory_; }
+  // nullptr for none; the keeper outlives the channel's use of it.
+  void keepWith(FileKeeper* keeper) { keeper_ = keeper; }
   // Channel 1, one file at a time. Opening closes what was open; opening a
   // read-only file gives kAccessError.
   FileError openTextOutput(std::string_view name);
@@ -39,8 +52,11 @@ class FileChannel {
  private:
   FileError openPath(std::string_view name);
   FileError load(const std::filesystem::path& path);
+  FileError writeWhole(const std::filesystem::path& target,
+                       std::span<const std::uint8_t> bytes) const;
 
   std::filesystem::path directory_;
+  FileKeeper* keeper_ = nullptr;
   bool open_ = false;
   bool dirty_ = false;
   bool existed_ = false;

@@ -120,6 +120,8 @@ class Machine {
   // --- DOS ---
   std::optional<FindRecord> findFirst(std::string_view namePattern, int attributes);
   const std::filesystem::path& currentDirectory() const { return files_.directory(); }
+  // Whoever must have every file the program writes before the write succeeds.
+  void keepFilesWith(FileKeeper* keeper) { files_.keepWith(keeper); }
 
   // --- file channel 1: one file at a time; the caller decides what an error does ---
   // A missing file is created; an existing one is emptied.

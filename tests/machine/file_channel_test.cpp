@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/screen_probe.h"
@@ -71,6 +73,48 @@ TEST_F(FileChannelTest, AFailedFinalWriteKeepsTheOldFileIntact) {
   EXPECT_NE(channel.closeAll(), FileError::kNone);
   EXPECT_EQ(dir.readText("keep.ans"), "precious");
   EXPECT_FALSE(channel.isOpen());
+}
+
+// A keeper that records what it is given and answers with a set error.
+struct RecordingKeeper final : FileKeeper {
+  FileError answer = FileError::kNone;
+  std::vector<std::pair<fs::path, Bytes>> kept;
+  FileError keep(const fs::path& path, std::span<const std::uint8_t> bytes) override {
+    kept.emplace_back(path, Bytes(bytes.begin(), bytes.end()));
+    return answer;
+  }
+};
+
+TEST_F(FileChannelTest, TheKeeperHasEachWholeFileBeforeItReplacesTheOldOne) {
+  RecordingKeeper keeper;
+  channel.keepWith(&keeper);
+  dir.write("pic.ans", "old");
+  ASSERT_EQ(channel.openTextOutput("PIC.ANS"), FileError::kNone);
+  channel.writeLine("new");
+  EXPECT_TRUE(keeper.kept.empty());  // nothing before the close
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  ASSERT_EQ(keeper.kept.size(), 1u);
+  EXPECT_EQ(keeper.kept[0].first, dir / "pic.ans");  // the existing entry, in its case
+  EXPECT_EQ(keeper.kept[0].second, (Bytes{'n', 'e', 'w', '\r', '\n'}));
+  const Bytes image{1, 2, 3};
+  EXPECT_EQ(channel.replace("shot.pix", image), FileError::kNone);
+  ASSERT_EQ(keeper.kept.size(), 2u);
+  EXPECT_EQ(keeper.kept[1].second, image);
+}
+
+TEST_F(FileChannelTest, AKeeperThatFailsFailsTheWriteAndTheOldFileStays) {
+  RecordingKeeper keeper;
+  keeper.answer = FileError::kDiskFull;
+  channel.keepWith(&keeper);
+  dir.write("keep.trv", "precious");
+  ASSERT_EQ(channel.openBinary("keep.trv"), FileError::kNone);
+  channel.writeWord(7);
+  EXPECT_EQ(channel.closeAll(), FileError::kDiskFull);
+  EXPECT_EQ(channel.replace("new.pix", Bytes{1}), FileError::kDiskFull);
+  EXPECT_EQ(dir.readText("keep.trv"), "precious");
+  EXPECT_FALSE(fs::exists(dir / "new.pix"));
+  EXPECT_FALSE(fs::exists(dir / "keep.trv.trevola-tmp"));
+  EXPECT_FALSE(fs::exists(dir / "new.pix.trevola-tmp"));
 }
 
 TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {

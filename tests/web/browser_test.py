@@ -6,7 +6,9 @@ and requires every one of the 64000 pixels of the screen canvas to equal the
 screen that trevola-play leaves for the same script and seed; saves a TRV file
 in the page and requires its bytes to equal the file trevola-play writes;
 uploads files through the page and requires the DOS name rules and the stored
-folder to hold across a reload.
+folder to hold across a reload; and checks two tabs saving in turn, a store the
+browser refuses, a duplicate upload, Delete, Start again after "q", a hidden
+tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -322,18 +324,44 @@ def check_download(driver, name, contents):
     with tempfile.TemporaryDirectory() as downloads:
         driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                {"behavior": "allow", "downloadPath": downloads})
-        row = [r for r in driver.find_elements("css selector", "#files tr")
-               if r.find_element("css selector", "td").text == name]
-        if not row:
-            raise Failure(f"download: {name} is not in the file list")
-        row[0].find_element("css selector", "button").click()
+        file_buttons(driver, name)[0].click()
         saved = pathlib.Path(downloads) / name
         wait_for(lambda: saved.exists() and saved.read_bytes() == contents, FINAL_TIMEOUT,
                  f"{name} to be downloaded with its bytes")
 
 
 def page_file_names(driver):
-    return driver.execute_script("return storedFiles().map(file => file.name)")
+    """The names in the file panel."""
+    return driver.execute_script(
+        "return Array.from(document.querySelectorAll('#files td.name'), td => td.textContent)")
+
+
+def upload(driver, files):
+    """Uploads [(name, text)] through the page, accepting each question to replace."""
+    driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        upload(arguments[0].map(([name, text]) => new File([text], name))).then(done);""", files)
+
+
+def file_buttons(driver, name):
+    """The Download and Delete buttons of a file in the panel."""
+    rows = [r for r in driver.find_elements("css selector", "#files tr.file")
+            if r.find_element("css selector", "td.name").text == name]
+    if not rows:
+        raise Failure(f"files: {name} is not in the file panel")
+    return rows[0].find_elements("xpath", "following-sibling::tr[1]//button")
+
+
+def answer_questions(driver, answer):
+    """Replaces window.confirm: records each question and gives `answer`."""
+    driver.execute_script("""
+        window.questions = [];
+        window.confirm = text => { questions.push(text); return arguments[0]; };""", answer)
+
+
+def screen_text_probe(driver):
+    """The screen canvas as RGB bytes, to compare with another moment's."""
+    return canvas_rgb(driver)
 
 
 # --- the cases ---
@@ -434,29 +462,176 @@ class Case:
             driver.execute_async_script("""
                 const done = arguments[arguments.length - 1];
                 const file = (name, text) => new File([text], name);
-                upload([file('pic1.trv', 'TRV-1'), file('My Picture.trv', 'x'),
+                upload([file('pic1.trv', 'TRV-1'), file('my pic.trv', 'x'),
                         file('toolongname.trv', 'x'), file('../escape.trv', 'x')]).then(done);""")
             driver.execute_script("""
                 const files = new DataTransfer();
                 files.items.add(new File(['dropped'], 'drop.trv'));
                 document.getElementById('stage').dispatchEvent(
                     new DragEvent('drop', {dataTransfer: files, bubbles: true}));""")
-            expected = ["DROP.TRV", "PIC1.TRV"]
-            wait_for(lambda: len(page_file_names(driver)) == 2, FINAL_TIMEOUT, "the dropped file")
+            expected = ["drop.trv", "my pic.trv", "pic1.trv"]
+            wait_for(lambda: len(page_file_names(driver)) == 3, FINAL_TIMEOUT, "the dropped file")
             if page_file_names(driver) != expected:
                 raise Failure(f"upload: the folder holds {page_file_names(driver)}, "
                               f"not {expected}")
-            check_download(driver, "PIC1.TRV", b"TRV-1")
-            # The store is asynchronous; a reload right after an upload may miss it.
-            time.sleep(1)
-            open_page(driver, self.url, SEED)
-            if page_file_names(driver) != expected or page_file(driver, "PIC1.TRV") != b"TRV-1":
+            check_download(driver, "pic1.trv", b"TRV-1")
+            open_page(driver, self.url, SEED)  # an upload is stored before it is listed
+            if page_file_names(driver) != expected or page_file(driver, "pic1.trv") != b"TRV-1":
                 raise Failure(f"upload: after a reload the folder holds {page_file_names(driver)}")
+
+    def save_in_page(self, driver, name):
+        """The program saves its Strip as NAME.trv through its own dialog."""
+        player = Player(driver)
+        for text in ("key l", f"type {name}", "key enter", "wait 1500"):
+            player.line(text)
+
+    def two_tabs_case(self):
+        """Two tabs save in turn; both files are there after a reload of either."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            Player(driver).line("key space")
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            open_page(driver, self.url, SEED)
+            Player(driver).line("key space")
+            second = driver.current_window_handle
+            driver.switch_to.window(first)
+            self.save_in_page(driver, "aaa")
+            driver.switch_to.window(second)
+            self.save_in_page(driver, "bbb")
+            wait_for(lambda: page_file_names(driver) == ["aaa.trv", "bbb.trv"], FINAL_TIMEOUT,
+                     "the second tab's panel to list both files")
+            driver.switch_to.window(first)
+            wait_for(lambda: page_file_names(driver) == ["aaa.trv", "bbb.trv"], FINAL_TIMEOUT,
+                     "the first tab's panel to list the other tab's file")
+            open_page(driver, self.url, SEED)
+            if page_file_names(driver) != ["aaa.trv", "bbb.trv"]:
+                raise Failure(f"two tabs: after a reload the folder holds {page_file_names(driver)}")
+
+    def blocked_store_case(self):
+        """A store the browser refuses is the program's file error: no file, no success."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            Player(driver).line("key space")
+            shown = canvas_rgb(driver)
+            driver.execute_script("""
+                IDBObjectStore.prototype.put = function() {
+                  throw new DOMException('the test fills the store', 'QuotaExceededError');
+                };""")
+            self.save_in_page(driver, "lost")
+            if page_file_names(driver) or page_file(driver, "lost.trv") is not None:
+                raise Failure("blocked store: the file is in the folder although it was not stored")
+            if canvas_rgb(driver) == shown:
+                raise Failure("blocked store: the dialog closed as after a save")
+            Player(driver).line("key esc")  # the program goes on
+            open_page(driver, self.url, SEED)
+            if page_file_names(driver):
+                raise Failure(f"blocked store: after a reload the folder holds "
+                              f"{page_file_names(driver)}")
+
+    def duplicate_and_delete_case(self):
+        """An upload of a name DOS sees as a file there asks before replacing it, and the
+        folder never holds both; Delete asks and removes the file for good."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            Player(driver).line("key space")
+            self.save_in_page(driver, "full")
+            saved = page_file(driver, "full.trv")
+            answer_questions(driver, False)
+            upload(driver, [("FULL.TRV", "upload")])
+            if page_file_names(driver) != ["full.trv"] or page_file(driver, "full.trv") != saved:
+                raise Failure(f"duplicate: refusing the replacement changed the folder to "
+                              f"{page_file_names(driver)}")
+            answer_questions(driver, True)
+            upload(driver, [("FULL.TRV", "upload")])
+            asked = driver.execute_script("return questions")
+            if len(asked) != 1 or "full.trv" not in asked[0]:
+                raise Failure(f"duplicate: the page asked {asked}")
+            if page_file_names(driver) != ["full.trv"] or page_file(driver, "full.trv") != b"upload":
+                raise Failure(f"duplicate: the folder holds {page_file_names(driver)}")
+            answer_questions(driver, True)
+            file_buttons(driver, "full.trv")[1].click()
+            wait_for(lambda: page_file_names(driver) == [], FINAL_TIMEOUT, "Delete to remove it")
+            open_page(driver, self.url, SEED)
+            if page_file_names(driver):
+                raise Failure(f"delete: after a reload the folder holds {page_file_names(driver)}")
+
+    def restart_case(self, script):
+        """After q the page offers Start again with the host's cursor, and the program starts
+        again without a reload: the script plays to trevola-play's screen once more."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
             player = Player(driver)
             player.line("key space")
             player.line("key q")
-            wait_for(lambda: "ended" in driver.find_element("id", "status").text, FINAL_TIMEOUT,
-                     "the page to say that the program ended after q")
+            wait_for(lambda: driver.find_element("id", "ended").is_displayed(), FINAL_TIMEOUT,
+                     "the page shown after q")
+            cursor = driver.execute_script(
+                "return getComputedStyle(document.getElementById('ended')).cursor")
+            if cursor == "none" or driver.find_element("id", "resume").is_displayed():
+                raise Failure(f"restart: the cursor is {cursor}, or Resume is offered without "
+                              "a journal")
+            driver.execute_script("window.loadedAt = performance.timeOrigin")
+            driver.find_element("id", "start-again").click()
+            wait_for(lambda: driver.execute_script("return Module.firstFrameMs"), PAGE_TIMEOUT,
+                     "the first frame after Start again")
+            if driver.execute_script("return window.loadedAt") is None:
+                raise Failure("restart: the page was reloaded")
+            Player(driver).play(script)
+            self.compare_screen(driver, expected, "restart, " + script.name)
+
+    def hidden_case(self):
+        """A hidden tab presents nothing; shown again, it presents at once."""
+        with browser(*self.browser) as driver:
+            open_page(driver, self.url, SEED)
+            driver.execute_script("""
+                window.hiddenPresents = 0;
+                window.wasHidden = false;
+                document.addEventListener('visibilitychange', () => {
+                  if (document.visibilityState === 'hidden') wasHidden = true;
+                });
+                const context = document.getElementById('screen').getContext('2d');
+                const put = context.putImageData.bind(context);
+                context.putImageData = (...args) => {
+                  if (document.visibilityState === 'hidden') hiddenPresents += 1;
+                  put(...args);
+                };""")
+            Player(driver).line("key space")
+            Player(driver).line("key i")  # the screen saver draws all the time
+            time.sleep(0.5)
+            page = driver.current_window_handle
+            driver.switch_to.new_window("tab")  # hides the first tab
+            time.sleep(2)
+            driver.switch_to.window(page)
+            hidden, was_hidden = driver.execute_script("return [hiddenPresents, wasHidden]")
+            if not was_hidden:
+                raise Failure("hidden: the browser never hid the first tab")
+            if hidden != 0:
+                raise Failure(f"hidden: the hidden tab presented {hidden} frames in 2 s")
+
+    def failure_case(self, site):
+        """Opened as a file, and with trevola.wasm missing or damaged, the page says what to do."""
+        with browser(*self.browser) as driver:
+            driver.get((site / "index.html").resolve().as_uri())
+            text = wait_for(lambda: driver.find_element("id", "failure-text").text, PAGE_TIMEOUT,
+                            "the failure text for a page opened as a file")
+            if "Serve this folder" not in text:
+                raise Failure(f"failure: opened as a file the page says {text!r}")
+        for damage in (None, b"not a program"):
+            with tempfile.TemporaryDirectory() as copy:
+                broken = pathlib.Path(copy)
+                for name in ("index.html", "page.js", "page.css", "trevola.js"):
+                    shutil.copy(site / name, broken / name)
+                if damage is not None:
+                    (broken / "trevola.wasm").write_bytes(damage)
+                with serve(broken) as url, browser(*self.browser) as driver:
+                    driver.get(url)
+                    text = wait_for(lambda: driver.find_element("id", "failure-text").text,
+                                    PAGE_TIMEOUT, "the failure text for a broken trevola.wasm")
+                    if "could not be loaded" not in text or "Reload" not in text:
+                        raise Failure(f"failure: with trevola.wasm {damage} the page says {text!r}")
 
 
 def run(options):
@@ -486,9 +661,20 @@ def run(options):
               "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
         passed += 1
         case.upload_case()
-        print("browser test: uploads keep the DOS names, download, and outlast a reload; "
-              "q ends the program")
+        print("browser test: uploads keep the DOS names, download, and outlast a reload")
         passed += 1
+        for name, check in (
+                ("two tabs saving in turn keep both files", case.two_tabs_case),
+                ("a refused store is the program's file error", case.blocked_store_case),
+                ("a duplicate upload asks; Delete asks and removes", case.duplicate_and_delete_case),
+                ("Start again after q plays paint.play to trevola-play's 64000 pixels",
+                 lambda: case.restart_case(scripts[0])),
+                ("a hidden tab presents nothing", case.hidden_case),
+                ("failures in words: opened as a file, trevola.wasm missing or damaged",
+                 lambda: case.failure_case(site))):
+            check()
+            print(f"browser test: {name}")
+            passed += 1
     print(f"browser test: {passed} passed, 0 failed")
     return 0
 

@@ -16,10 +16,10 @@ void WebBackend::tick(machine::HostPort& host) {
 void WebBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
+  if (pageHidden()) waitWhileHidden(host);
   const bool inputTaken = input_.take(host);
   if (inputTaken) pacer_.wake(host.now(), realMicros());
   pacer_.frameDone(page_.show(host.screen(), pointerSpotOf(host)) || inputTaken);
-  folder_.storeWhenChanged(host);
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
   if (pacer_.runsAhead(host.now(), realMicros())) {
@@ -27,6 +27,15 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
     return;
   }
   waitForRealTime(host, inputTaken);
+}
+
+// Nobody sees a hidden page, so the program waits at the frame boundary until
+// the page is shown again and then goes on from there, as after a backlog.
+void WebBackend::waitWhileHidden(machine::HostPort& host) {
+  constexpr int kLookEvery = 1000;  // ms; showing the page wakes it at once
+  while (pageHidden()) sleepUntilInput(kLookEvery);
+  lastYield_ = realMicros();
+  pacer_.anchor(host.now(), realMicros());
 }
 
 // Sleeps until real time reaches the virtual time; input wakes it at once, and
@@ -65,7 +74,6 @@ double WebBackend::secondsSinceMidnight() {
 }
 
 void WebBackend::finish(int exitCode) {
-  folder_.storeNow();
   reportProgramEnded(exitCode);
 }
 

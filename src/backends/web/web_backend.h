@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "backends/host/frame_pacer.h"
-#include "backends/web/web_folder.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_page.h"
 #include "machine/host_port.h"
@@ -23,7 +22,7 @@ class WebBackend final : public machine::Backend {
 
   void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
-  // After the program ended: stores its files and tells the page.
+  // After the program ended: tells the page.
   void finish(int exitCode);
 
  private:
@@ -34,6 +33,7 @@ class WebBackend final : public machine::Backend {
   static constexpr IdleRunAhead kIdle{7, 8 * machine::kFrameMicros};
 
   void frameBoundary(machine::HostPort& host);
+  void waitWhileHidden(machine::HostPort& host);
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
   void yieldWhenBusy();
   void report(const machine::HostPort& host);
@@ -41,7 +41,6 @@ class WebBackend final : public machine::Backend {
   std::optional<double> seed_;
   WebPage page_;
   WebInput input_;
-  WebFolder folder_;
   FramePacer pacer_{kIdle};
   machine::Micros nextFrame_ = 0;
   machine::Micros lastYield_ = 0;  // real time

@@ -1,47 +1,23 @@
 #include "backends/web/web_folder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "backends/web/web_library.h"
 
 namespace trevola::backends {
 
 void WebFolder::restore() {
-  trevola_restore_folder(kPath);
+  trevola_restore_folder();
 }
 
-namespace {
-
-// Names, sizes and times of the folder's files: what storing it would change.
-std::string folderFingerprint(const std::filesystem::path& folder) {
-  std::string fingerprint;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    fingerprint += entry.path().filename().string();
-    const auto written = entry.last_write_time(ec).time_since_epoch().count();
-    fingerprint += ':' + std::to_string(static_cast<unsigned long long>(entry.file_size(ec)));
-    fingerprint += ':' + std::to_string(static_cast<long long>(written));
-    fingerprint += '\n';
+machine::FileError WebFolder::keep(const std::filesystem::path& path,
+                                   std::span<const std::uint8_t> bytes) {
+  switch (trevola_store_file(path.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
+    case 0:
+      return machine::FileError::kNone;
+    case 1:
+      return machine::FileError::kDiskFull;
+    default:
+      return machine::FileError::kDeviceIoError;
   }
-  return fingerprint;
-}
-
-}  // namespace
-
-WebFolder::WebFolder() : fingerprint_(folderFingerprint(kPath)) {}
-
-void WebFolder::storeWhenChanged(const machine::HostPort& host) {
-  if (host.now() < nextCheck_) return;
-  nextCheck_ = host.now() + kCheckEvery;
-  std::string now = folderFingerprint(host.currentDirectory());
-  if (now == fingerprint_) return;
-  fingerprint_ = std::move(now);
-  storeNow();
-}
-
-void WebFolder::storeNow() {
-  trevola_store_folder();
 }
 
 }  // namespace trevola::backends

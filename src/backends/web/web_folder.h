@@ -1,28 +1,25 @@
 #pragma once
-// The program's folder: a folder in the browser's storage (IndexedDB), read
-// back before the program starts and written out whenever its files changed.
+// The program's folder: files in memory, each also kept in the browser's
+// storage (IndexedDB) one file at a time. A file the program writes is stored
+// before the write succeeds, and a store that fails fails the write, so the
+// program says the file was not saved. Without the browser's storage the
+// folder lives in memory alone, and the page says so.
 
-#include <string>
+#include <filesystem>
+#include <span>
 
-#include "machine/host_port.h"
+#include "machine/file_channel.h"
 
 namespace trevola::backends {
 
-class WebFolder {
+class WebFolder final : public machine::FileKeeper {
  public:
   static constexpr const char* kPath = "/trevola";
-  // Mounts the folder and waits until its stored files are back.
+  // Makes the folder and waits until its stored files are back in it.
   static void restore();
-  WebFolder();  // after restore()
-  // Stores the folder when its files differ from the last check; checks at
-  // most every half second of virtual time.
-  void storeWhenChanged(const machine::HostPort& host);
-  void storeNow();
-
- private:
-  static constexpr machine::Micros kCheckEvery = 500'000;
-  machine::Micros nextCheck_ = 0;
-  std::string fingerprint_;
+  // Waits until the browser has committed the file.
+  machine::FileError keep(const std::filesystem::path& path,
+                          std::span<const std::uint8_t> bytes) override;
 };
 
 }  // namespace trevola::backends

@@ -16,8 +16,10 @@ void trevola_focus_stage();
 void trevola_sleep_until_input(int millis);  // asynchronous
 void trevola_wake();
 double trevola_seconds_since_midnight();
-void trevola_restore_folder(const char* path);  // asynchronous
-void trevola_store_folder();
+void trevola_restore_folder();                                                  // asynchronous
+int trevola_store_file(const char* path, const std::uint8_t* bytes, int size);  // asynchronous
+int trevola_page_hidden();
+int trevola_wait_for_start();  // asynchronous
 void trevola_report_input(int keysWaiting, int eventsQueued);
 void trevola_report_end(int exitCode);
 }

@@ -3,19 +3,226 @@
 // the browser's storage. The page's elements are #stage, #screen and #pointer.
 
 mergeInto(LibraryManager.library, {
+  // The program's folder: files in memory (the program reads and writes them
+  // there) and each one also in the browser's IndexedDB, written and deleted
+  // one file at a time, so tabs never write over each other's files. Other tabs
+  // hear of every change on a BroadcastChannel. Without IndexedDB the folder is
+  // kept in memory only, and kept is false. The page uses it as
+  // Module.trevolaFiles.
+  $TrevolaFolder__deps: ['$FS'],
+  $TrevolaFolder: {
+    path: '/trevola',
+    // The database and its layout are those of emscripten's IDBFS, which kept
+    // the folder before, so files stored then are still found.
+    databaseName: '/trevola',
+    databaseVersion: 21,
+    storeName: 'FILE_DATA',
+    fileMode: 0x81b6,  // a plain file, rw-rw-rw-
+    database: null,
+    kept: false,
+    channel: null,
+
+    // DOS sees one name whatever its case.
+    dosKey: function(name) {
+      return name.toUpperCase();
+    },
+    hostPath: function(name) {
+      return TrevolaFolder.path + '/' + name;
+    },
+    // The folder's files: [{name, size}] sorted by DOS name.
+    list: function() {
+      const folder = TrevolaFolder;
+      return FS.readdir(folder.path)
+          .filter(name => FS.isFile(FS.stat(folder.hostPath(name)).mode))
+          .map(name => ({name: name, size: FS.stat(folder.hostPath(name)).size}))
+          .sort((a, b) => folder.dosKey(a.name) < folder.dosKey(b.name) ? -1 : 1);
+    },
+    // The name in the folder that DOS sees as `name`, or null.
+    find: function(name) {
+      const key = TrevolaFolder.dosKey(name);
+      const found = TrevolaFolder.list().find(file => TrevolaFolder.dosKey(file.name) === key);
+      return found ? found.name : null;
+    },
+    read: function(name) {
+      return FS.readFile(TrevolaFolder.hostPath(name));
+    },
+
+    open: function() {
+      return new Promise(resolve => {
+        let request;
+        try {
+          request = indexedDB.open(TrevolaFolder.databaseName, TrevolaFolder.databaseVersion);
+        } catch (error) {
+          resolve(null);  // no IndexedDB at all, or refused outright
+          return;
+        }
+        request.onupgradeneeded = () => {
+          const database = request.result;
+          if (!database.objectStoreNames.contains(TrevolaFolder.storeName)) {
+            database.createObjectStore(TrevolaFolder.storeName);
+          }
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      });
+    },
+    transaction: function(mode, work) {
+      return new Promise((resolve, reject) => {
+        const transaction = TrevolaFolder.database.transaction(TrevolaFolder.storeName, mode);
+        const store = transaction.objectStore(TrevolaFolder.storeName);
+        let result;
+        transaction.oncomplete = () => resolve(result);
+        transaction.onerror = transaction.onabort = () =>
+            reject(transaction.error || new Error('the store was not committed'));
+        try {
+          work(store, value => result = value);
+        } catch (error) {
+          try {
+            transaction.abort();
+          } catch (ignored) {
+          }
+          reject(error);
+        }
+      });
+    },
+    // Every stored record: [{key, name, value}] with the file's name in the folder.
+    records: function() {
+      return TrevolaFolder.transaction('readonly', (store, done) => {
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        values.onsuccess = () => done(keys.result.map(
+            (key, i) => ({key: key, name: String(key).split('/').pop(), value: values.result[i]})));
+      });
+    },
+    // Stores one file under its name and deletes any stored name DOS sees as the
+    // same; resolves once committed.
+    store: function(name, bytes) {
+      if (!TrevolaFolder.database) return Promise.resolve();
+      const key = TrevolaFolder.dosKey(name);
+      return TrevolaFolder.transaction('readwrite', store => {
+        const record = {timestamp: new Date(), mode: TrevolaFolder.fileMode, contents: bytes};
+        const keys = store.getAllKeys();
+        keys.onsuccess = () => {
+          for (const old of keys.result) {
+            const oldName = String(old).split('/').pop();
+            if (TrevolaFolder.dosKey(oldName) === key && oldName !== name) store.delete(old);
+          }
+          store.put(record, TrevolaFolder.hostPath(name));
+        };
+      });
+    },
+    unstore: function(name) {
+      if (!TrevolaFolder.database) return Promise.resolve();
+      const key = TrevolaFolder.dosKey(name);
+      return TrevolaFolder.transaction('readwrite', store => {
+        const keys = store.getAllKeys();
+        keys.onsuccess = () => {
+          for (const old of keys.result) {
+            if (TrevolaFolder.dosKey(String(old).split('/').pop()) === key) store.delete(old);
+          }
+        };
+      });
+    },
+    // In memory, `name` replaces whatever DOS sees as the same name.
+    placeInMemory: function(name, bytes, timestamp) {
+      const old = TrevolaFolder.find(name);
+      if (old !== null && old !== name) FS.unlink(TrevolaFolder.hostPath(old));
+      const path = TrevolaFolder.hostPath(name);
+      FS.writeFile(path, bytes);
+      if (timestamp) FS.utime(path, timestamp.getTime(), timestamp.getTime());
+    },
+    removeFromMemory: function(name) {
+      const old = TrevolaFolder.find(name);
+      if (old !== null) FS.unlink(TrevolaFolder.hostPath(old));
+    },
+    changed: function(name) {
+      if (TrevolaFolder.channel) TrevolaFolder.channel.postMessage({name: name});
+      if (Module.onFilesChanged) Module.onFilesChanged();
+    },
+    // For the page: stored first, then in memory, then the other tabs are told.
+    add: function(name, bytes) {
+      return TrevolaFolder.store(name, bytes).then(() => {
+        TrevolaFolder.placeInMemory(name, bytes);
+        TrevolaFolder.changed(name);
+      });
+    },
+    remove: function(name) {
+      return TrevolaFolder.unstore(name).then(() => {
+        TrevolaFolder.removeFromMemory(name);
+        TrevolaFolder.changed(name);
+      });
+    },
+
+    // The stored files into memory; of names DOS sees as one, the newest.
+    restore: function() {
+      return TrevolaFolder.records().then(records => {
+        const newest = new Map();
+        for (const record of records) {
+          if (!record.value || !FS.isFile(record.value.mode)) continue;
+          if (record.name.endsWith('.trevola-tmp')) continue;  // a write cut short
+          const key = TrevolaFolder.dosKey(record.name);
+          const known = newest.get(key);
+          if (!known || known.value.timestamp < record.value.timestamp) newest.set(key, record);
+        }
+        for (const record of newest.values()) {
+          TrevolaFolder.placeInMemory(record.name, record.value.contents, record.value.timestamp);
+        }
+      });
+    },
+    // Another tab changed `name`: take the stored file, or its absence, over.
+    refresh: function(name) {
+      const key = TrevolaFolder.dosKey(name);
+      return TrevolaFolder.records().then(records => {
+        const stored = records.find(record => TrevolaFolder.dosKey(record.name) === key);
+        if (stored) {
+          TrevolaFolder.placeInMemory(stored.name, stored.value.contents, stored.value.timestamp);
+        } else {
+          TrevolaFolder.removeFromMemory(name);
+        }
+        if (Module.onFilesChanged) Module.onFilesChanged();
+      });
+    },
+    start: function() {
+      FS.mkdir(TrevolaFolder.path);
+      Module.trevolaFiles = TrevolaFolder;
+      return TrevolaFolder.open()
+          .then(database => {
+            TrevolaFolder.database = database;
+            return database ? TrevolaFolder.restore() : null;
+          })
+          .then(() => {
+            TrevolaFolder.kept = TrevolaFolder.database !== null;
+            if (TrevolaFolder.kept && typeof BroadcastChannel === 'function') {
+              TrevolaFolder.channel = new BroadcastChannel('trevola-files');
+              TrevolaFolder.channel.onmessage = event => TrevolaFolder.refresh(event.data.name);
+            }
+          })
+          .catch(error => {
+            console.warn('TREVOLA: the stored files could not be read', error);
+            TrevolaFolder.database = null;
+            TrevolaFolder.kept = false;
+          });
+    },
+  },
+
   trevola_present_screen: function(rgba) {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
     const canvas = document.getElementById('screen');
     canvas.getContext('2d').putImageData(new ImageData(pixels, 320, 200), 0, 0);
   },
 
-  // The pointer's canvas is transparent but for the arrow.
+  // The pointer's canvas is transparent but for the arrow. Between frames the
+  // arrow follows the browser's pointer at once (trevolaPointerMoved), where the
+  // mouse driver will put it; the program's own frame confirms it.
   trevola_present_pointer: function(visible, x, y, rgba, width, height) {
-    const context = document.getElementById('pointer').getContext('2d');
-    context.clearRect(0, 0, 320, 200);
-    if (!visible) return;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), x, y);
+    Module.trevolaPointer = {visible: visible, arrow: new ImageData(pixels.slice(), width, height)};
+    Module.trevolaDrawPointer(x, y);
+  },
+
+  trevola_page_hidden: function() {
+    return document.visibilityState === 'hidden';
   },
 
   trevola_first_frame: function() {
@@ -23,11 +230,14 @@ mergeInto(LibraryManager.library, {
     if (Module.onFirstFrame) Module.onFirstFrame();
   },
 
-  // Writes the stage's client rectangle (left, top, width, height) to box.
+  // Writes the stage's client rectangle (left, top, width, height) and whether
+  // the page asks for whole-number scaling to box.
   trevola_stage_box: function(box) {
     const r = document.getElementById('stage').getBoundingClientRect();
-    HEAP32.set([Math.round(r.left), Math.round(r.top), Math.floor(r.width), Math.floor(r.height)],
-               box >> 2);
+    const sharp = document.body.classList.contains('sharp') ? 1 : 0;
+    HEAP32.set(
+        [Math.round(r.left), Math.round(r.top), Math.floor(r.width), Math.floor(r.height), sharp],
+        box >> 2);
   },
 
   trevola_place_canvases: function(x, y, width, height) {
@@ -38,6 +248,9 @@ mergeInto(LibraryManager.library, {
       style.width = width + 'px';
       style.height = height + 'px';
     }
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    Module.trevolaShown =
+        {x: Math.round(stage.left) + x, y: Math.round(stage.top) + y, width: width, height: height};
   },
 
   trevola_toggle_full_screen: function() {
@@ -78,36 +291,82 @@ mergeInto(LibraryManager.library, {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
   },
 
-  trevola_restore_folder__deps: ['$FS', '$IDBFS'],
-  trevola_restore_folder: function(path) {
-    const folder = UTF8ToString(path);
+  // Also sets up what the page needs before the program's first frame: the
+  // pointer that follows the browser's at once, and the wake-up when the page
+  // is shown again.
+  trevola_restore_folder__deps: ['$TrevolaFolder'],
+  trevola_restore_folder: function() {
+    Module.trevolaDrawPointer = (x, y) => {
+      const context = document.getElementById('pointer').getContext('2d');
+      context.clearRect(0, 0, 320, 200);
+      const pointer = Module.trevolaPointer;
+      if (pointer && pointer.visible) context.putImageData(pointer.arrow, x, y);
+    };
+    // The screen pixel under a client point, clamped, as the back-end maps it.
+    const screenPixel = (client, start, length, pixels) => {
+      const at = Math.trunc(((2 * (Math.trunc(client) - start) + 1) * pixels) / (2 * length));
+      return Math.min(Math.max(at, 0), pixels - 1);
+    };
+    document.addEventListener('mousemove', event => {
+      const shown = Module.trevolaShown;
+      if (!shown || !Module.trevolaPointer || shown.width <= 0) return;
+      Module.trevolaDrawPointer(screenPixel(event.clientX, shown.x, shown.width, 320),
+                                screenPixel(event.clientY, shown.y, shown.height, 200));
+    });
+    document.addEventListener('visibilitychange', () => Module.trevolaWake && Module.trevolaWake());
     Asyncify.handleSleep(wakeUp => {
-      FS.mkdir(folder);
-      FS.mount(IDBFS, {}, folder);
-      FS.syncfs(true, error => {
-        if (error) console.warn('TREVOLA: the stored files could not be read', error);
+      TrevolaFolder.start().then(() => {
         if (Module.onFilesChanged) Module.onFilesChanged();
         wakeUp();
       });
     });
   },
 
-  trevola_store_folder__deps: ['$FS'],
-  trevola_store_folder: function() {
-    FS.syncfs(false, error => {
-      if (error) console.warn('TREVOLA: the files could not be stored', error);
+  // 0 once the browser committed the file, 1 when the browser's storage is
+  // full, 2 when it failed otherwise.
+  trevola_store_file__deps: ['$TrevolaFolder'],
+  trevola_store_file: function(path, bytes, size) {
+    const name = UTF8ToString(path).split('/').pop();
+    const copy = HEAPU8.slice(bytes, bytes + size);
+    return Asyncify.handleSleep(wakeUp => {
+      TrevolaFolder.store(name, copy).then(
+          () => {
+            // The program renames its new file into place after this returns.
+            setTimeout(() => TrevolaFolder.changed(name), 0);
+            wakeUp(0);
+          },
+          error => {
+            console.warn('TREVOLA: ' + name + ' could not be stored', error);
+            wakeUp(error && error.name === 'QuotaExceededError' ? 1 : 2);
+          });
     });
-    if (Module.onFilesChanged) Module.onFilesChanged();
   },
 
   trevola_report_input: function(keysWaiting, eventsQueued) {
     Module.trevolaInput = {keysWaiting: keysWaiting, eventsQueued: eventsQueued};
   },
 
-  // Keys left in the buffer stay there: the program takes no more input.
+  // Keys left in the buffer stay there: the program takes no more input, and
+  // its event handlers go, so the next run registers its own.
+  trevola_report_end__deps: ['$JSEvents'],
   trevola_report_end: function(exitCode) {
+    JSEvents.removeAllEventListeners();
     Module.trevolaInput = null;
     Module.trevolaExitCode = exitCode;
+    Module.trevolaPointer = null;
     if (Module.onProgramEnded) Module.onProgramEnded(exitCode);
+  },
+
+  // Waits until the page asks for the program again: 1 to start again, 2 to
+  // resume from the session journal.
+  trevola_wait_for_start: function() {
+    return Asyncify.handleSleep(wakeUp => {
+      Module.trevolaStart = choice => {
+        Module.trevolaStart = null;
+        Module.trevolaExitCode = undefined;
+        Module.firstFrameMs = undefined;
+        wakeUp(choice);
+      };
+    });
   },
 });

@@ -23,6 +23,16 @@ std::vector<std::uint32_t> arrowPicture() {
   return arrow;
 }
 
+// Sharp pixels: the largest whole multiple of 320 x 240 that fits, centred;
+// where not even one fits, the plain letterbox.
+Rect wholeNumberFit(int width, int height) {
+  const int times = std::min(width / kShownWidth, height / kShownHeight);
+  if (times < 1) return letterbox(width, height);
+  const int fitWidth = times * kShownWidth;
+  const int fitHeight = times * kShownHeight;
+  return {(width - fitWidth) / 2, (height - fitHeight) / 2, fitWidth, fitHeight};
+}
+
 bool inside(const Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
@@ -35,7 +45,9 @@ WebPage::WebPage()
   layout();
 }
 
+// A hidden page presents nothing; what changed meanwhile is shown when it is back.
 bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& pointer) {
+  if (pageHidden()) return false;
   const bool screenChanged =
       firstFrame_ || !std::equal(screen.begin(), screen.end(), shownScreen_.begin());
   if (screenChanged) {
@@ -56,10 +68,13 @@ bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& poin
 }
 
 void WebPage::layout() {
-  int box[4] = {};
+  int box[5] = {};
   trevola_stage_box(box);
   stage_ = {box[0], box[1], box[2], box[3]};
-  const Rect fit = letterbox(std::max(stage_.width, 1), std::max(stage_.height, 1));
+  const bool sharp = box[4] != 0;
+  const int width = std::max(stage_.width, 1);
+  const int height = std::max(stage_.height, 1);
+  const Rect fit = sharp ? wholeNumberFit(width, height) : letterbox(width, height);
   trevola_place_canvases(fit.x, fit.y, fit.width, fit.height);
   shown_ = {stage_.x + fit.x, stage_.y + fit.y, fit.width, fit.height};
 }
@@ -78,6 +93,10 @@ void WebPage::toggleFullScreen() {
 
 void WebPage::focusStage() {
   trevola_focus_stage();
+}
+
+bool pageHidden() {
+  return trevola_page_hidden() != 0;
 }
 
 void sleepUntilInput(int millis) {

@@ -21,7 +21,8 @@ class WebPage {
 
   // Draws what differs from what is shown; returns whether anything did.
   bool show(std::span<const std::uint8_t> screen, const PointerSpot& pointer);
-  // Fits the canvases into the stage again; call when the page's size changed.
+  // Fits the canvases into the stage again, by a whole number when the page
+  // asks for sharp pixels; call when the page's size or that choice changed.
   void layout();
   // The screen pixel under a point in the page's client coordinates, clamped
   // to the screen's edges.
@@ -41,6 +42,8 @@ class WebPage {
   Rect shown_{};  // where the screen is, in client coordinates
 };
 
+// Whether the browser hides the page (another tab, a minimised window).
+bool pageHidden();
 // Sleeps until input arrives or `millis` have passed, letting the page run.
 void sleepUntilInput(int millis);
 // Ends such a sleep at once.
