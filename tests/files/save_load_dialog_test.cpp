@@ -373,6 +373,35 @@ TEST_F(DialogSession, SaveClickNeedsAName) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ans"});
 }
 
+// Once the buttons come up, the pointer's x alone chooses the action, wherever
+// the release happens to be.
+TEST_F(DialogSession, AReleaseOutsideTheButtonRowStillChoosesByX) {
+  struct Case {
+    const char* what;
+    int x;
+    std::vector<std::string> entries;
+    bool dialogOpen;
+  };
+  const std::vector<Case> cases = {
+      {"SAVE", 50, {"r.ans"}, false},
+      {"LOAD (of a missing file: stays open)", 120, {}, true},
+      {"(X)", 190, {}, false},
+      {"between the buttons", 90, {}, true},
+  };
+  for (const Case& c : cases) {
+    const testing::TempDir here;
+    testing::ProgramRun session(here.path(), 3600);
+    const std::string x = std::to_string(c.x);
+    auto steps = startWithPatterns(session) +
+                 script("key tab\ntype r\nmove " + x + " 165\npress left\nmove " + x +
+                        " 100\nrelease\nwait 2000\ntype s\n");
+    EXPECT_EQ(session.run(steps), 0) << c.what;
+    EXPECT_EQ(here.entries(), c.entries) << c.what;
+    // Typing goes to the name field only while the dialog is open.
+    EXPECT_EQ(session.program.dialog.name, c.dialogOpen ? "rs" : "r") << c.what;
+  }
+}
+
 TEST_F(DialogSession, OverwritePromptTakesLowerCaseKeysAndCancelKeepsTheFlip) {
   dir.write("pic.trv", std::string("old"));
   auto steps = start("key l\nclick right 280 100\ntype pic\nkey enter\nkey O\nkey C\nkey space\n");
