@@ -3,9 +3,15 @@
 // (dos_names.h), a file without write permission is read-only, and what is
 // written replaces a file only when it is complete, so a failed write never
 // destroys the file that was there.
+//
+// An open file is streamed: reads come from the old file a window at a time,
+// writes go to a new file beside it, and at close the rest of the old file is
+// copied over (holes stay holes) before the new file takes the old one's name.
+// Memory stays bounded whatever the file's size.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,9 +22,14 @@
 
 namespace trevola::machine {
 
+class OpenFile;
+
 class FileChannel {
  public:
   explicit FileChannel(std::filesystem::path directory);
+  ~FileChannel();
+  FileChannel(const FileChannel&) = delete;
+  FileChannel& operator=(const FileChannel&) = delete;
 
   const std::filesystem::path& directory() const { return directory_; }
   // Channel 1, one file at a time. Opening closes what was open; opening a
@@ -29,7 +40,7 @@ class FileChannel {
   std::optional<std::int16_t> readWord();  // nothing past the end of the file
   FileError writeLine(std::string_view text);
   FileError closeAll();
-  bool isOpen() const { return open_; }
+  bool isOpen() const { return file_ != nullptr; }
 
   // Whole-file transfers for the display library's image files.
   std::optional<std::vector<std::uint8_t>> readPrefix(std::string_view name,
@@ -37,16 +48,10 @@ class FileChannel {
   FileError replace(std::string_view name, std::span<const std::uint8_t> bytes) const;
 
  private:
-  FileError openPath(std::string_view name);
-  FileError load(const std::filesystem::path& path);
+  FileError openPath(std::string_view name, bool keepOldBytes);
 
   std::filesystem::path directory_;
-  bool open_ = false;
-  bool dirty_ = false;
-  bool existed_ = false;
-  std::filesystem::path path_;
-  std::vector<std::uint8_t> contents_;
-  std::size_t position_ = 0;
+  std::unique_ptr<OpenFile> file_;
 };
 
 }  // namespace trevola::machine

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/resource_limits.h"
 #include "support/screen_probe.h"
 
 namespace trevola::machine {
@@ -206,6 +208,84 @@ TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(channel.replace("mine.pix", Bytes{1, 2}), FileError::kNone);
   EXPECT_EQ(dir.read("mine.pix"), (Bytes{1, 2}));
   EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
+}
+
+// An 8 GiB file that takes no room: a few bytes at its start and at its end,
+// holes between. Reading it whole would need 8 GiB of memory.
+class HugeFileTest : public FileChannelTest {
+ protected:
+  static constexpr std::uint64_t kSize = std::uint64_t{8} << 30;
+  void SetUp() override {
+    std::ofstream out(dir / "in.trv", std::ios::binary);
+    out.write("\x01\x00\x02\x00\x34\x12", 6);
+    out.seekp(static_cast<std::streamoff>(kSize - 4));
+    out.write("TAIL", 4);
+  }
+  Bytes bytesAt(std::uint64_t at, std::size_t count) const {
+    std::ifstream in(dir / "in.trv", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    Bytes bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    return bytes;
+  }
+  void expectOldFileWhole() const {
+    EXPECT_EQ(fs::file_size(dir / "in.trv"), kSize);
+    EXPECT_EQ(bytesAt(0, 6), (Bytes{1, 0, 2, 0, 0x34, 0x12}));
+    EXPECT_EQ(bytesAt(kSize - 4, 4), (Bytes{'T', 'A', 'I', 'L'}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.trv"});
+  }
+  // Memory for what a reader takes, far from the file's size.
+  testing::AddressSpaceLimit limit{std::uint64_t{1} << 30};
+};
+
+TEST_F(HugeFileTest, ReadingTakesOnlyWhatIsRead) {
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 1);
+  EXPECT_EQ(channel.readWord(), 2);
+  EXPECT_EQ(channel.readWord(), 0x1234);
+  EXPECT_EQ(channel.readWord(), 0);  // a hole reads as zeros
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  expectOldFileWhole();
+}
+
+TEST_F(HugeFileTest, SavingOverItKeepsItsLengthAndTail) {
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(5), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(7), FileError::kNone);
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(fs::file_size(dir / "in.trv"), kSize);
+  EXPECT_EQ(bytesAt(0, 6), (Bytes{5, 0, 7, 0, 0x34, 0x12}));
+  EXPECT_EQ(bytesAt(kSize / 2, 4), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(bytesAt(kSize - 4, 4), (Bytes{'T', 'A', 'I', 'L'}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.trv"});
+}
+
+// No room for the new file's copy of the old one's length: the disk is full,
+// and the old file stays whole.
+TEST_F(HugeFileTest, NoRoomForTheCopyIsDiskFullWithTheOldFileWhole) {
+  const testing::FileSizeLimit noRoom(std::uint64_t{1} << 20);
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(5), FileError::kNone);
+  EXPECT_EQ(channel.closeAll(), FileError::kDiskFull);
+  expectOldFileWhole();
+}
+
+TEST_F(FileChannelTest, ABigWriteIsStreamedInPiecesAndReadsBack) {
+  // Over three read windows and write runs, with a word written back inside.
+  dir.write("b.trv", Bytes(200'001, 0x55));
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  for (int i = 0; i < 80'000; ++i) channel.writeWord(static_cast<std::int16_t>(i));
+  channel.closeAll();
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  for (int i = 0; i < 70'000; ++i) ASSERT_EQ(channel.readWord(), static_cast<std::int16_t>(i)) << i;
+  channel.writeWord(-1);  // over word 70000
+  for (int i = 70'001; i < 80'000; ++i) ASSERT_EQ(channel.readWord(), static_cast<std::int16_t>(i));
+  EXPECT_EQ(channel.readWord(), 0x5555);
+  channel.closeAll();
+  const Bytes bytes = dir.read("b.trv");
+  ASSERT_EQ(bytes.size(), 200'001u);
+  EXPECT_EQ(bytes[140'000], 0xFF);
+  EXPECT_EQ(bytes[200'000], 0x55);
 }
 
 TEST(FileErrorTest, DescribeGivesTheDosMessages) {
