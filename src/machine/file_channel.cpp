@@ -121,6 +121,35 @@ DataRun nextData(int fd, std::uint64_t at, std::uint64_t limit) {
 #endif
 }
 
+// An open for reading refused: a name gone by now is not found, a file the
+// kernel will not let us read is an access error, as DOS calls them.
+FileError openError(int error) {
+  if (error == ENOENT) return FileError::kFileNotFound;
+  if (error == EACCES || error == EPERM) return FileError::kAccessError;
+  return fileErrorFromErrno(error);
+}
+
+// The file as it is, open for reading; never created.
+struct OldFile {
+  FileError error = FileError::kNone;
+  Descriptor fd;
+  std::uint64_t size = 0;
+};
+OldFile openOld(const fs::path& path) {
+  OldFile old;
+  old.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!old.fd) {
+    old.error = openError(errno);
+  } else if (::fstat(old.fd.get(), &info) != 0) {
+    old.error = fileErrorFromErrno(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    old.error = FileError::kAccessError;
+  }
+  old.size = static_cast<std::uint64_t>(info.st_size);
+  return old;
+}
+
 }  // namespace
 
 // The file open on channel 1. Its bytes are the new file's for 0..copied_ (with
@@ -130,8 +159,12 @@ class OpenFile {
  public:
   // `old` is the file as it was, or none; a file opened with `dirty` is
   // written at close even when nothing was written to it.
-  OpenFile(fs::path target, Descriptor old, std::uint64_t oldSize, bool dirty)
-      : target_(std::move(target)), old_(std::move(old)), oldSize_(oldSize), dirty_(dirty) {
+  OpenFile(fs::path target, Descriptor old, std::uint64_t oldSize, bool dirty, bool writable)
+      : target_(std::move(target)),
+        old_(std::move(old)),
+        oldSize_(oldSize),
+        writable_(writable),
+        dirty_(dirty) {
     copyPath_ = target_;
     copyPath_ += ".trevola-tmp";
   }
@@ -168,6 +201,7 @@ class OpenFile {
   std::uint64_t pendingAt_ = 0;
   std::vector<std::uint8_t> window_;
   std::uint64_t windowAt_ = 0;
+  bool writable_ = true;
   bool dirty_ = false;
   FileError error_ = FileError::kNone;
 };
@@ -207,6 +241,7 @@ bool OpenFile::fillWindow(std::uint64_t at) {
 // A write continues the pending run or starts a new one; the new file must
 // first hold the old bytes before a write that starts past what it holds.
 FileError OpenFile::write(std::span<const std::uint8_t> bytes) {
+  if (!writable_) return FileError::kAccessError;
   window_.clear();
   dirty_ = true;
   const std::uint64_t at = position;
@@ -314,34 +349,41 @@ FileChannel::FileChannel(fs::path directory) : directory_(std::move(directory)) 
 
 FileChannel::~FileChannel() = default;
 
-// Both opens: the name rule, then write access to what is there. Binary access
-// keeps the old bytes; text output starts an empty file.
-FileError FileChannel::openPath(std::string_view name, bool keepOldBytes) {
+// Every open: the name rule; write access to what is there unless it is only
+// read; the old file unless it is emptied. Only binary access creates a
+// missing file.
+FileError FileChannel::openPath(std::string_view name, Access access) {
   closeAll();
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
   if (where.error != FileError::kNone) return where.error;
-  if (const FileError access = writeAccess(where.path); access != FileError::kNone) return access;
-  Descriptor old;
-  std::uint64_t oldSize = 0;
-  if (keepOldBytes) {
-    old = Descriptor(::open(where.path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!old && errno != ENOENT) return fileErrorFromErrno(errno);
-    if (old && ::fstat(old.get(), &info) != 0) return fileErrorFromErrno(errno);
-    oldSize = old ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (access != Access::kRead) {
+    if (const FileError refused = writeAccess(where.path); refused != FileError::kNone) {
+      return refused;
+    }
+  }
+  OldFile old;
+  if (access != Access::kEmptied) {
+    old = openOld(where.path);
+    if (access == Access::kUpdate && old.error == FileError::kFileNotFound) old.error = {};
+    if (old.error != FileError::kNone) return old.error;
   }
   // An emptied file, or a missing one, is written at close whatever happens.
-  const bool dirty = !keepOldBytes || !old;
-  file_ = std::make_unique<OpenFile>(where.path, std::move(old), oldSize, dirty);
+  const bool dirty = access == Access::kEmptied || (access == Access::kUpdate && !old.fd);
+  file_ = std::make_unique<OpenFile>(where.path, std::move(old.fd), old.size, dirty,
+                                     access != Access::kRead);
   return FileError::kNone;
 }
 
 FileError FileChannel::openTextOutput(std::string_view name) {
-  return openPath(name, false);
+  return openPath(name, Access::kEmptied);
 }
 
 FileError FileChannel::openBinary(std::string_view name) {
-  return openPath(name, true);
+  return openPath(name, Access::kUpdate);
+}
+
+FileError FileChannel::openForReading(std::string_view name) {
+  return openPath(name, Access::kRead);
 }
 
 FileError FileChannel::writeWord(std::int16_t value) {
@@ -398,7 +440,7 @@ FileError FileChannel::replace(std::string_view name, std::span<const std::uint8
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
   if (where.error != FileError::kNone) return where.error;
   if (const FileError access = writeAccess(where.path); access != FileError::kNone) return access;
-  OpenFile file(where.path, Descriptor(), 0, true);
+  OpenFile file(where.path, Descriptor(), 0, true, true);
   file.write(bytes);
   return file.finish();
 }

@@ -36,6 +36,9 @@ class FileChannel {
   // read-only file gives kAccessError.
   FileError openTextOutput(std::string_view name);
   FileError openBinary(std::string_view name);
+  // Reading only: a missing file is kFileNotFound and is not created; a
+  // read-only file opens. Writes to it give kAccessError.
+  FileError openForReading(std::string_view name);
   FileError writeWord(std::int16_t value);
   std::optional<std::int16_t> readWord();  // nothing past the end of the file
   FileError writeLine(std::string_view text);
@@ -48,7 +51,12 @@ class FileChannel {
   FileError replace(std::string_view name, std::span<const std::uint8_t> bytes) const;
 
  private:
-  FileError openPath(std::string_view name, bool keepOldBytes);
+  enum class Access {
+    kEmptied,  // text output: an existing file is emptied
+    kUpdate,   // binary access: read and written, a missing file created
+    kRead,     // reading only
+  };
+  FileError openPath(std::string_view name, Access access);
 
   std::filesystem::path directory_;
   std::unique_ptr<OpenFile> file_;

@@ -135,6 +135,8 @@ class Machine {
   // A missing file is created; an existing one is read and written at position 0
   // and never shortened.
   FileError openBinary(std::string_view name);
+  // For reading only: a missing file is "File not found" and is never created.
+  FileError openForReading(std::string_view name);
   FileError writeWord(std::int16_t value);
   // Nothing once the data has run out.
   std::optional<std::int16_t> readWord();

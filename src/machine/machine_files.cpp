@@ -39,6 +39,11 @@ FileError Machine::openBinary(std::string_view name) {
   return files_.openBinary(name);
 }
 
+FileError Machine::openForReading(std::string_view name) {
+  service(cost::kFileCall);
+  return files_.openForReading(name);
+}
+
 FileError Machine::writeWord(std::int16_t value) {
   advanceFractional(2 * cost::kPerFileByte);
   service(0);

@@ -198,7 +198,27 @@ TEST_F(ReadOnlyFileTest, AFileMadeReadOnlyWhileOpenIsNotReplacedOnClose) {
 
 TEST_F(ReadOnlyFileTest, ItCanStillBeRead) {
   EXPECT_EQ(channel.readPrefix("ro.pix", 3), (Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(channel.openForReading("RO.PIX"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 0x6C6F);  // "ol"
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
   expectUnchanged();
+}
+
+TEST_F(FileChannelTest, AnOpenForReadingNeverCreatesOrWrites) {
+  EXPECT_EQ(channel.openForReading("none.trv"), FileError::kFileNotFound);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.openForReading("a*.trv"), FileError::kBadFileName);
+  EXPECT_EQ(channel.openForReading("sub/x.trv"), FileError::kPathNotFound);
+  fs::create_directory(dir / "dir.trv");
+  EXPECT_EQ(channel.openForReading("dir.trv"), FileError::kAccessError);
+  dir.write("in.trv", Bytes{1, 2});
+  ASSERT_EQ(channel.openForReading("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(7), FileError::kAccessError);
+  EXPECT_EQ(channel.writeLine("x"), FileError::kAccessError);
+  EXPECT_EQ(channel.readWord(), 0x0201);
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(dir.read("in.trv"), (Bytes{1, 2}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dir.trv", "in.trv"}));
 }
 
 TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
@@ -292,6 +312,7 @@ TEST(FileErrorTest, DescribeGivesTheDosMessages) {
   const std::pair<FileError, const char*> cases[] = {
       {FileError::kNone, ""},
       {FileError::kBadFileName, "Bad file name"},
+      {FileError::kFileNotFound, "File not found"},
       {FileError::kPathNotFound, "Path not found"},
       {FileError::kAccessError, "Path/File access error"},
       {FileError::kPermissionDenied, "Permission denied"},
