@@ -418,20 +418,17 @@ FileError FileChannel::closeAll() {
   return error;
 }
 
-std::optional<std::vector<std::uint8_t>> FileChannel::readPrefix(std::string_view name,
-                                                                 std::size_t maxBytes) const {
+FilePrefix FileChannel::readPrefix(std::string_view name, std::size_t maxBytes) const {
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
-  if (where.error != FileError::kNone) return std::nullopt;
-  const fs::path& path = where.path;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> bytes(maxBytes);
-  const std::size_t got = std::fread(bytes.data(), 1, maxBytes, file);
-  std::fclose(file);
-  bytes.resize(got);
-  return bytes;
+  if (where.error != FileError::kNone) return {where.error, {}};
+  OldFile old = openOld(where.path);
+  if (old.error != FileError::kNone) return {old.error, {}};
+  FilePrefix prefix;
+  prefix.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, old.size)));
+  const long long got = readAll(old.fd.get(), prefix.bytes.data(), prefix.bytes.size(), 0);
+  if (got < 0) return {fileErrorFromErrno(static_cast<int>(-got)), {}};
+  prefix.bytes.resize(static_cast<std::size_t>(got));
+  return prefix;
 }
 
 // The whole file written through an emptied channel file, so that it replaces

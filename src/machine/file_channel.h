@@ -24,6 +24,12 @@ namespace trevola::machine {
 
 class OpenFile;
 
+// The first bytes of a file, or why it could not be read.
+struct FilePrefix {
+  FileError error = FileError::kNone;
+  std::vector<std::uint8_t> bytes;
+};
+
 class FileChannel {
  public:
   explicit FileChannel(std::filesystem::path directory);
@@ -46,8 +52,7 @@ class FileChannel {
   bool isOpen() const { return file_ != nullptr; }
 
   // Whole-file transfers for the display library's image files.
-  std::optional<std::vector<std::uint8_t>> readPrefix(std::string_view name,
-                                                      std::size_t maxBytes) const;
+  FilePrefix readPrefix(std::string_view name, std::size_t maxBytes) const;
   FileError replace(std::string_view name, std::span<const std::uint8_t> bytes) const;
 
  private:

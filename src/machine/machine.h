@@ -144,8 +144,7 @@ class Machine {
   // Writes what was changed; a failed write keeps the old file.
   FileError closeAll();
   // Whole-file transfers for the display library's screen image files.
-  std::optional<std::vector<std::uint8_t>> readFilePrefix(std::string_view name,
-                                                          std::size_t maxBytes);
+  FilePrefix readFilePrefix(std::string_view name, std::size_t maxBytes);
   FileError replaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
   // Ends the program with exit code 0.

@@ -67,12 +67,11 @@ FileError Machine::closeAll() {
   return files_.closeAll();
 }
 
-std::optional<std::vector<std::uint8_t>> Machine::readFilePrefix(std::string_view name,
-                                                                 std::size_t maxBytes) {
+FilePrefix Machine::readFilePrefix(std::string_view name, std::size_t maxBytes) {
   service(cost::kFileCall);
-  auto bytes = files_.readPrefix(name, maxBytes);
-  if (bytes) advanceFractional(static_cast<double>(bytes->size()) * cost::kPerFileByte);
-  return bytes;
+  FilePrefix prefix = files_.readPrefix(name, maxBytes);
+  advanceFractional(static_cast<double>(prefix.bytes.size()) * cost::kPerFileByte);
+  return prefix;
 }
 
 FileError Machine::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {

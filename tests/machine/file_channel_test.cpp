@@ -197,7 +197,7 @@ TEST_F(ReadOnlyFileTest, AFileMadeReadOnlyWhileOpenIsNotReplacedOnClose) {
 }
 
 TEST_F(ReadOnlyFileTest, ItCanStillBeRead) {
-  EXPECT_EQ(channel.readPrefix("ro.pix", 3), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(channel.readPrefix("ro.pix", 3).bytes, (Bytes{'o', 'l', 'd'}));
   ASSERT_EQ(channel.openForReading("RO.PIX"), FileError::kNone);
   EXPECT_EQ(channel.readWord(), 0x6C6F);  // "ol"
   EXPECT_EQ(channel.closeAll(), FileError::kNone);
