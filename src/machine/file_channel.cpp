@@ -353,7 +353,8 @@ FileChannel::~FileChannel() = default;
 // read; the old file unless it is emptied. Only binary access creates a
 // missing file.
 FileError FileChannel::openPath(std::string_view name, Access access) {
-  closeAll();
+  // A file open before is closed first; its failure is this open's.
+  if (const FileError closing = closeAll(); closing != FileError::kNone) return closing;
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
   if (where.error != FileError::kNone) return where.error;
   if (access != Access::kRead) {

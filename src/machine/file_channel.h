@@ -38,8 +38,8 @@ class FileChannel {
   FileChannel& operator=(const FileChannel&) = delete;
 
   const std::filesystem::path& directory() const { return directory_; }
-  // Channel 1, one file at a time. Opening closes what was open; opening a
-  // read-only file gives kAccessError.
+  // Channel 1, one file at a time. Opening closes what was open, and a failed
+  // close fails the open; opening a read-only file gives kAccessError.
   FileError openTextOutput(std::string_view name);
   FileError openBinary(std::string_view name);
   // Reading only: a missing file is kFileNotFound and is not created; a

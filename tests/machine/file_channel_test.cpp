@@ -75,6 +75,24 @@ TEST_F(FileChannelTest, AFailedFinalWriteKeepsTheOldFileIntact) {
   EXPECT_FALSE(channel.isOpen());
 }
 
+// Opening closes the file open before; when that close fails, the open says
+// so as a failed write would, and opens nothing.
+TEST_F(FileChannelTest, AnOpenReportsTheFailedCloseOfTheFileBefore) {
+  dir.write("keep.ans", "precious");
+  dir.write("next.trv", "next");
+  fs::create_directory(dir / "keep.ans.trevola-tmp");
+  using Open = FileError (FileChannel::*)(std::string_view);
+  for (const Open open :
+       {&FileChannel::openTextOutput, &FileChannel::openBinary, &FileChannel::openForReading}) {
+    ASSERT_EQ(channel.openTextOutput("keep.ans"), FileError::kNone);
+    channel.writeLine("replacement");
+    EXPECT_EQ((channel.*open)("next.trv"), FileError::kAccessError);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(dir.readText("keep.ans"), "precious");
+    EXPECT_EQ(dir.readText("next.trv"), "next");
+  }
+}
+
 TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {
   ASSERT_EQ(channel.openBinary("w.trv"), FileError::kNone);
   channel.writeWord(0x1234);
