@@ -15,12 +15,9 @@ std::string damagePlace(const LoadedTrv& loaded) {
   const auto& strips = loaded.contents.strips;
   const std::size_t reached = strips.size();
   if (loaded.contents.damage == TrvDamage::kBadCount) {
-    if (reached > 0 && loaded.contents.declaredCounts.back() > files::kTrvMaxRunWords) {
-      return stripName(reached - 1) + " announces " +
-             std::to_string(loaded.contents.declaredCounts.back()) + " run words, more than the " +
-             std::to_string(files::kTrvMaxRunWords) + " a reader keeps";
-    }
-    return stripName(reached) + " has a negative run-word count";
+    return stripName(reached - 1) + " announces " +
+           std::to_string(loaded.contents.declaredCounts.back()) + " run words, more than the " +
+           std::to_string(files::kTrvMaxRunWords) + " a reader keeps";
   }
   if (!loaded.contents.stripCount) return "the file is empty";
   if (reached > 0 &&

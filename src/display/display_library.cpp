@@ -67,12 +67,9 @@ machine::FileError screenImageLoad(machine::Machine& machine, DisplayLibrary& li
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
   if (stored.empty()) return machine::FileError::kBadFileName;
-  const auto bytes = machine.readFilePrefix(stored, machine::kScreenBytes);
-  // The file channel does not say why a file could not be read; DOS calls
-  // any refused open an access error.
-  if (!bytes) return machine::FileError::kAccessError;
-  std::copy(bytes->begin(), bytes->end(), machine.screenForLibrary().begin());
-  return machine::FileError::kNone;
+  const machine::FilePrefix prefix = machine.readFilePrefix(stored, machine::kScreenBytes);
+  std::copy(prefix.bytes.begin(), prefix.bytes.end(), machine.screenForLibrary().begin());
+  return prefix.error;
 }
 
 }  // namespace trevola::display

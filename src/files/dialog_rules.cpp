@@ -26,8 +26,7 @@ bool inButtonRow(int y) {
   return between(y, 160, 174);
 }
 
-ButtonRowHit buttonRowHit(int x, int y) {
-  if (!inButtonRow(y)) return ButtonRowHit::kNone;
+ButtonRowHit buttonRowHit(int x) {
   if (between(x, 23, 85)) return ButtonRowHit::kSave;
   if (between(x, 99, 161)) return ButtonRowHit::kLoad;
   if (between(x, 177, 217)) return ButtonRowHit::kClose;

@@ -19,7 +19,8 @@ bool onPixelLabel(int x, int y);
 // The row of SAVE, LOAD and (X); a click anywhere in it waits for the buttons.
 bool inButtonRow(int y);
 enum class ButtonRowHit { kNone, kSave, kLoad, kClose };
-ButtonRowHit buttonRowHit(int x, int y);
+// After the buttons come up, the action by x alone: the release may be anywhere.
+ButtonRowHit buttonRowHit(int x);
 
 enum class PromptHit { kNone, kOverwrite, kCancel };
 PromptHit overwritePromptHit(int x, int y);

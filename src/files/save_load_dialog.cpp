@@ -188,7 +188,7 @@ void Dialog::pixelToggle() {
 Outcome Dialog::buttonRow() {
   if (!inButtonRow(c_.pointerY()) || c_.buttons() == 0) return Outcome::kStay;
   c_.waitButtonsUp();
-  switch (buttonRowHit(c_.pointerX(), c_.pointerY())) {
+  switch (buttonRowHit(c_.pointerX())) {
     case ButtonRowHit::kSave:
       return state_.name.empty() ? Outcome::kStay : save();
     case ButtonRowHit::kLoad:

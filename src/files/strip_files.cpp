@@ -146,7 +146,7 @@ FileError fiveStripSave(core::Context& c, std::string_view name) {
 }
 
 LoadResult oneStripLoad(core::Context& c, std::string_view name) {
-  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
+  if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
@@ -154,7 +154,7 @@ LoadResult oneStripLoad(core::Context& c, std::string_view name) {
 
 LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
-  if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
+  if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   const TrvContents contents = readFile(c.machine, TrvRead::kWholeFile);

@@ -1,5 +1,7 @@
 #include "files/trv_format.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace trevola::files {
@@ -32,21 +34,17 @@ void appendWord(std::vector<std::uint8_t>& bytes, std::int16_t word) {
   bytes.push_back(static_cast<std::uint8_t>(w >> 8));
 }
 
-// Reads one strip: its count, then its run words. Returns false when the
-// reader has to stop after it.
+// Reads one strip: its count, then its run words; a negative count reads none.
+// Returns false when the reader has to stop after it.
 bool readStrip(const WordSource& next, TrvContents& contents) {
   const auto count = next();
   if (!count) {
     contents.damage = TrvDamage::kEndsEarly;
     return false;
   }
-  if (*count < 0) {
-    contents.damage = TrvDamage::kBadCount;
-    return false;
-  }
   ++contents.endWord;
   contents.declaredCounts.push_back(*count);
-  const int kept = std::min<int>(*count, kTrvMaxRunWords);
+  const int kept = std::clamp<int>(*count, 0, kTrvMaxRunWords);
   RunWords& words = contents.strips.emplace_back();
   words.reserve(static_cast<std::size_t>(kept));
   for (int i = 0; i < kept; ++i) {

@@ -70,7 +70,7 @@ enum class TrvRead {
 enum class TrvDamage {
   kNone,
   kEndsEarly,  // the data ends before a count or inside a strip's run words
-  kBadCount,   // a negative count, or one larger than a reader keeps
+  kBadCount,   // a count larger than a reader keeps
 };
 
 struct TrvContents {
@@ -88,7 +88,8 @@ struct TrvContents {
 };
 
 // Reads a file word by word from `next`, which gives nothing once the data
-// has run out. On damage the reader stops: strips after the damage are not
+// has run out. Counts are taken as they come: a negative one gives its strip
+// no words. On damage the reader stops: strips after the damage are not
 // reached, and a count larger than kTrvMaxRunWords keeps the first
 // kTrvMaxRunWords words of its strip.
 using WordSource = std::function<std::optional<std::int16_t>()>;

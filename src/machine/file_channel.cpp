@@ -1,10 +1,15 @@
 #include "machine/file_channel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "machine/dos_names.h"
 
@@ -13,6 +18,9 @@ namespace trevola::machine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a read window, a write run and one step of a copy hold at most.
+constexpr std::size_t kChunk = 64 * 1024;
 
 // The DOS read-only attribute is a file without write permission. The mode bits
 // decide it, since the kernel lets root write any file; for other users the
@@ -33,159 +41,426 @@ FileError writeAccess(const fs::path& path) {
   return FileError::kNone;
 }
 
-FileError writeTemporary(const fs::path& temporary, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return fileErrorFromErrno(errno);
-  errno = 0;  // what a short write leaves here is the reason, not an older error
-  const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-  int error = written == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
-  if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+// A file descriptor that closes itself.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now; a failed close is an error like a failed write.
+  int close() {
+    const int result = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads up to `size` bytes at `at`, fewer only at the end of the file.
+// Returns the count, or -errno.
+long long readAll(int fd, std::uint8_t* out, std::size_t size, std::uint64_t at) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, out + got, size - got, static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(got);
+}
+
+// Writes all `size` bytes at `at`; returns 0 or the errno.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The next stretch [start, end) of a file that holds data, at or after `at`
+// and before `limit`; start == limit when only holes are left. Where the file
+// system cannot tell holes, the whole rest is data.
+struct DataRun {
+  std::uint64_t start;
+  std::uint64_t end;
+};
+DataRun nextData(int fd, std::uint64_t at, std::uint64_t limit) {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+  const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+  if (data < 0) return errno == ENXIO ? DataRun{limit, limit} : DataRun{at, limit};
+  const auto start = std::min(static_cast<std::uint64_t>(data), limit);
+  const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+  const std::uint64_t end = hole < 0 ? limit : static_cast<std::uint64_t>(hole);
+  return {start, std::min(end, limit)};
+#else
+  (void)fd;
+  return {at, limit};
+#endif
+}
+
+// An open for reading refused: a name gone by now is not found, a file the
+// kernel will not let us read is an access error, as DOS calls them.
+FileError openError(int error) {
+  if (error == ENOENT) return FileError::kFileNotFound;
+  if (error == EACCES || error == EPERM) return FileError::kAccessError;
   return fileErrorFromErrno(error);
+}
+
+// The file as it is, open for reading; never created.
+struct OldFile {
+  FileError error = FileError::kNone;
+  Descriptor fd;
+  std::uint64_t size = 0;
+};
+OldFile openOld(const fs::path& path) {
+  OldFile old;
+  old.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!old.fd) {
+    old.error = openError(errno);
+  } else if (::fstat(old.fd.get(), &info) != 0) {
+    old.error = fileErrorFromErrno(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    old.error = FileError::kAccessError;
+  }
+  old.size = static_cast<std::uint64_t>(info.st_size);
+  return old;
 }
 
 }  // namespace
 
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so the target is either the old file or the complete new one. The
-// new file keeps the old one's permissions; a read-only target is left alone.
-// The keeper has the new file before it replaces the old one.
-FileError FileChannel::writeWhole(const fs::path& target,
-                                  std::span<const std::uint8_t> bytes) const {
-  const FileError access = writeAccess(target);
-  if (access != FileError::kNone) return access;
-  fs::path temporary = target;
-  temporary += ".trevola-tmp";
-  FileError error = writeTemporary(temporary, bytes);
-  std::error_code ec;
-  const fs::file_status old = fs::status(target, ec);
-  if (error == FileError::kNone && fs::exists(old)) {
-    fs::permissions(temporary, old.permissions(), ec);
+// The file open on channel 1. Its bytes are the new file's for 0..copied_ (with
+// the pending run of writes on top) and the old file's after that; the new
+// file beside the target is made by the first write that leaves memory.
+class OpenFile {
+ public:
+  // `old` is the file as it was, or none; a file opened with `dirty` is
+  // written at close even when nothing was written to it.
+  OpenFile(fs::path target, Descriptor old, std::uint64_t oldSize, bool dirty, bool writable,
+           FileKeeper* keeper)
+      : target_(std::move(target)),
+        old_(std::move(old)),
+        oldSize_(oldSize),
+        writable_(writable),
+        dirty_(dirty),
+        keeper_(keeper) {
+    copyPath_ = target_;
+    copyPath_ += ".trevola-tmp";
   }
-  if (error == FileError::kNone && keeper_ != nullptr) error = keeper_->keep(target, bytes);
-  if (error == FileError::kNone && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = fileErrorFromErrno(errno);
+  ~OpenFile() { discardCopy(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  std::size_t read(std::span<std::uint8_t> out);
+  FileError write(std::span<const std::uint8_t> bytes);
+  FileError finish();
+
+  std::uint64_t position = 0;
+
+ private:
+  bool fillWindow(std::uint64_t at);
+  void flushPending();
+  bool makeCopy();
+  void copyOldBytes(std::uint64_t from, std::uint64_t to);
+  void extendCopy(std::uint64_t length);
+  void replaceTarget();
+  void fail(int error) {
+    if (error_ == FileError::kNone && error != 0) error_ = fileErrorFromErrno(error);
   }
-  if (error != FileError::kNone) std::remove(temporary.c_str());
-  return error;
+  void discardCopy();
+  void keepCopy();
+
+  fs::path target_;
+  fs::path copyPath_;
+  Descriptor old_;
+  std::uint64_t oldSize_ = 0;
+  Descriptor copy_;
+  bool copyExists_ = false;
+  std::uint64_t copied_ = 0;
+  std::vector<std::uint8_t> pending_;
+  std::uint64_t pendingAt_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowAt_ = 0;
+  bool writable_ = true;
+  bool dirty_ = false;
+  FileKeeper* keeper_ = nullptr;
+  FileError error_ = FileError::kNone;
+};
+
+std::size_t OpenFile::read(std::span<std::uint8_t> out) {
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::uint64_t at = position + got;
+    const bool inWindow = at >= windowAt_ && at < windowAt_ + window_.size();
+    if (!inWindow && !fillWindow(at)) break;
+    const std::size_t offset = static_cast<std::size_t>(at - windowAt_);
+    const std::size_t n = std::min(out.size() - got, window_.size() - offset);
+    std::memcpy(out.data() + got, window_.data() + offset, n);
+    got += n;
+  }
+  position += out.size();  // as DOS moves on past the end
+  return got;
 }
+
+// Reads the window at `at` from the new file where it holds the bytes, else
+// from the old one.
+bool OpenFile::fillWindow(std::uint64_t at) {
+  window_.clear();
+  windowAt_ = at;
+  const bool fromCopy = at < copied_;
+  if (fromCopy) flushPending();
+  const std::uint64_t end = fromCopy ? copied_ : oldSize_;
+  const int fd = fromCopy ? copy_.get() : old_.get();
+  if (fd < 0 || at >= end) return false;
+  window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - at)));
+  const long long n = readAll(fd, window_.data(), window_.size(), at);
+  if (n < 0) fail(static_cast<int>(-n));
+  window_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return !window_.empty();
+}
+
+// A write continues the pending run or starts a new one; the new file must
+// first hold the old bytes before a write that starts past what it holds.
+FileError OpenFile::write(std::span<const std::uint8_t> bytes) {
+  if (!writable_) return FileError::kAccessError;
+  window_.clear();
+  dirty_ = true;
+  const std::uint64_t at = position;
+  if (pending_.empty() || at != pendingAt_ + pending_.size()) {
+    flushPending();
+    if (at > copied_) copyOldBytes(copied_, at);
+    pendingAt_ = at;
+  }
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  copied_ = std::max(copied_, at + bytes.size());
+  position = at + bytes.size();
+  if (pending_.size() >= kChunk) flushPending();
+  return error_;
+}
+
+void OpenFile::flushPending() {
+  if (pending_.empty()) return;
+  if (makeCopy()) fail(writeAll(copy_.get(), pending_.data(), pending_.size(), pendingAt_));
+  pending_.clear();
+}
+
+bool OpenFile::makeCopy() {
+  if (error_ != FileError::kNone) return false;
+  if (copy_) return true;
+  const int fd = ::open(copyPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fail(errno);
+    return false;
+  }
+  copy_ = Descriptor(fd);
+  copyExists_ = true;
+  return true;
+}
+
+// Copies the old file's bytes from..to into the new file at the same places,
+// leaving its holes as holes.
+void OpenFile::copyOldBytes(std::uint64_t from, std::uint64_t to) {
+  to = std::min(to, oldSize_);
+  if (from >= to || !old_ || !makeCopy()) return;
+  std::vector<std::uint8_t> chunk(kChunk);
+  std::uint64_t at = from;
+  while (at < to && error_ == FileError::kNone) {
+    const DataRun run = nextData(old_.get(), at, to);
+    for (at = run.start; at < run.end && error_ == FileError::kNone;) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, run.end - at));
+      const long long n = readAll(old_.get(), chunk.data(), size, at);
+      if (n <= 0) {
+        fail(n < 0 ? static_cast<int>(-n) : 0);
+        return;  // the old file ended early: what is left stays a hole
+      }
+      fail(writeAll(copy_.get(), chunk.data(), static_cast<std::size_t>(n), at));
+      at += static_cast<std::uint64_t>(n);
+    }
+    at = std::max(at, run.end);
+  }
+}
+
+// Holes at the end take no room but do count in the length.
+void OpenFile::extendCopy(std::uint64_t length) {
+  struct stat info {};
+  if (::fstat(copy_.get(), &info) != 0) return fail(errno);
+  if (static_cast<std::uint64_t>(info.st_size) >= length) return;
+  if (::ftruncate(copy_.get(), static_cast<off_t>(length)) != 0) fail(errno);
+}
+
+// Writes what is left and puts the new file in the old one's place; on any
+// error the old file stays as it was and the new one goes.
+FileError OpenFile::finish() {
+  if (dirty_) replaceTarget();
+  old_.reset();
+  discardCopy();
+  return error_;
+}
+
+void OpenFile::replaceTarget() {
+  flushPending();
+  copyOldBytes(copied_, oldSize_);
+  if (!makeCopy()) return;
+  extendCopy(std::max(copied_, oldSize_));
+  if (error_ == FileError::kNone && ::fsync(copy_.get()) != 0) fail(errno);
+  const int closing = copy_.close();
+  fail(closing);
+  if (error_ != FileError::kNone) return;
+  // The new file keeps the old one's permissions; a read-only target is left alone.
+  if (const FileError access = writeAccess(target_); access != FileError::kNone) {
+    error_ = access;
+    return;
+  }
+  std::error_code ec;
+  const fs::file_status old = fs::status(target_, ec);
+  if (fs::exists(old)) fs::permissions(copyPath_, old.permissions(), ec);
+  keepCopy();
+  if (error_ != FileError::kNone) return;
+  if (std::rename(copyPath_.c_str(), target_.c_str()) != 0) return fail(errno);
+  copyExists_ = false;
+}
+
+// The keeper is handed the new file whole, read back from the copy; only a
+// back-end that keeps the folder elsewhere sets one, and its files are small.
+void OpenFile::keepCopy() {
+  if (keeper_ == nullptr) return;
+  const Descriptor copy(::open(copyPath_.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!copy || ::fstat(copy.get(), &info) != 0) return fail(errno);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  const long long got = readAll(copy.get(), bytes.data(), bytes.size(), 0);
+  if (got < 0) return fail(static_cast<int>(-got));
+  bytes.resize(static_cast<std::size_t>(got));
+  error_ = keeper_->keep(target_, bytes);
+}
+
+void OpenFile::discardCopy() {
+  copy_.reset();
+  if (copyExists_) std::remove(copyPath_.c_str());
+  copyExists_ = false;
+}
+
+// ---------------------------------------------------------------- the channel
 
 FileChannel::FileChannel(fs::path directory) : directory_(std::move(directory)) {}
 
-FileError FileChannel::load(const fs::path& path) {
-  contents_.clear();
-  std::error_code ec;
-  existed_ = fs::exists(path, ec);
-  if (!existed_) return FileError::kNone;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return fileErrorFromErrno(errno);
-  std::uint8_t chunk[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    contents_.insert(contents_.end(), chunk, chunk + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return failed ? FileError::kDeviceIoError : FileError::kNone;
-}
+FileChannel::~FileChannel() = default;
 
-// Both opens: the name rule, then write access to what is there.
-FileError FileChannel::openPath(std::string_view name) {
-  closeAll();
+// Every open: the name rule; write access to what is there unless it is only
+// read; the old file unless it is emptied. Only binary access creates a
+// missing file.
+FileError FileChannel::openPath(std::string_view name, Access access) {
+  // A file open before is closed first; its failure is this open's.
+  if (const FileError closing = closeAll(); closing != FileError::kNone) return closing;
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
   if (where.error != FileError::kNone) return where.error;
-  path_ = where.path;
-  return writeAccess(path_);
+  if (access != Access::kRead) {
+    if (const FileError refused = writeAccess(where.path); refused != FileError::kNone) {
+      return refused;
+    }
+  }
+  OldFile old;
+  if (access != Access::kEmptied) {
+    old = openOld(where.path);
+    if (access == Access::kUpdate && old.error == FileError::kFileNotFound) old.error = {};
+    if (old.error != FileError::kNone) return old.error;
+  }
+  // An emptied file, or a missing one, is written at close whatever happens.
+  const bool dirty = access == Access::kEmptied || (access == Access::kUpdate && !old.fd);
+  file_ = std::make_unique<OpenFile>(where.path, std::move(old.fd), old.size, dirty,
+                                     access != Access::kRead, keeper_);
+  return FileError::kNone;
 }
 
 FileError FileChannel::openTextOutput(std::string_view name) {
-  const FileError error = openPath(name);
-  if (error != FileError::kNone) return error;
-  contents_.clear();
-  position_ = 0;
-  existed_ = false;
-  dirty_ = true;  // an existing file is emptied
-  open_ = true;
-  return FileError::kNone;
+  return openPath(name, Access::kEmptied);
 }
 
 FileError FileChannel::openBinary(std::string_view name) {
-  FileError error = openPath(name);
-  if (error == FileError::kNone) error = load(path_);
-  if (error != FileError::kNone) return error;
-  position_ = 0;
-  dirty_ = !existed_;  // a missing file is created
-  open_ = true;
-  return FileError::kNone;
+  return openPath(name, Access::kUpdate);
 }
+
+FileError FileChannel::openForReading(std::string_view name) {
+  return openPath(name, Access::kRead);
+}
+
 FileError FileChannel::writeWord(std::int16_t value) {
-  if (!open_) return FileError::kAccessError;
+  if (!file_) return FileError::kAccessError;
   const auto word = static_cast<std::uint16_t>(value);
-  if (contents_.size() < position_ + 2) contents_.resize(position_ + 2, 0);
-  contents_[position_] = static_cast<std::uint8_t>(word & 0xFF);
-  contents_[position_ + 1] = static_cast<std::uint8_t>(word >> 8);
-  position_ += 2;
-  dirty_ = true;
-  return FileError::kNone;
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(word & 0xFF),
+                                 static_cast<std::uint8_t>(word >> 8)};
+  return file_->write(bytes);
 }
 
 std::optional<std::int16_t> FileChannel::readWord() {
-  if (!open_) return std::nullopt;
-  if (position_ + 2 > contents_.size()) {
-    position_ += 2;  // as DOS moves on past the end
-    return std::nullopt;
-  }
-  const auto word =
-      static_cast<std::uint16_t>(contents_[position_] | contents_[position_ + 1] << 8);
-  position_ += 2;
-  return static_cast<std::int16_t>(word);
+  if (!file_) return std::nullopt;
+  std::uint8_t bytes[2] = {};
+  if (file_->read(bytes) < 2) return std::nullopt;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
+// Like any DOS write: the bytes replace what is at the position, and the file
+// grows only when they run past its end.
 FileError FileChannel::writeLine(std::string_view text) {
-  if (!open_) return FileError::kAccessError;
-  // Like any DOS write: the bytes replace what is at the position, and the file
-  // grows only when they run past its end.
-  const std::size_t end = position_ + text.size() + 2;
-  if (contents_.size() < end) contents_.resize(end, 0);
-  std::copy(text.begin(), text.end(), contents_.begin() + static_cast<std::ptrdiff_t>(position_));
-  contents_[end - 2] = 0x0D;
-  contents_[end - 1] = 0x0A;
-  position_ = end;
-  dirty_ = true;
-  return FileError::kNone;
+  if (!file_) return FileError::kAccessError;
+  std::vector<std::uint8_t> line(text.begin(), text.end());
+  line.push_back(0x0D);
+  line.push_back(0x0A);
+  return file_->write(line);
 }
 
 FileError FileChannel::closeAll() {
-  if (!open_) return FileError::kNone;
-  open_ = false;
-  FileError error = FileError::kNone;
-  if (dirty_) error = writeWhole(path_, contents_);
-  contents_.clear();
-  contents_.shrink_to_fit();
-  dirty_ = false;
+  if (!file_) return FileError::kNone;
+  const FileError error = file_->finish();
+  file_.reset();
   return error;
 }
 
-std::optional<std::vector<std::uint8_t>> FileChannel::readPrefix(std::string_view name,
-                                                                 std::size_t maxBytes) const {
+FilePrefix FileChannel::readPrefix(std::string_view name, std::size_t maxBytes) const {
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
-  if (where.error != FileError::kNone) return std::nullopt;
-  const fs::path& path = where.path;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> bytes(maxBytes);
-  const std::size_t got = std::fread(bytes.data(), 1, maxBytes, file);
-  std::fclose(file);
-  bytes.resize(got);
-  return bytes;
+  if (where.error != FileError::kNone) return {where.error, {}};
+  OldFile old = openOld(where.path);
+  if (old.error != FileError::kNone) return {old.error, {}};
+  FilePrefix prefix;
+  prefix.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, old.size)));
+  const long long got = readAll(old.fd.get(), prefix.bytes.data(), prefix.bytes.size(), 0);
+  if (got < 0) return {fileErrorFromErrno(static_cast<int>(-got)), {}};
+  prefix.bytes.resize(static_cast<std::size_t>(got));
+  return prefix;
 }
 
+// The whole file written through an emptied channel file, so that it replaces
+// the old one only when complete.
 FileError FileChannel::replace(std::string_view name, std::span<const std::uint8_t> bytes) const {
   const DosPath where = dosPath(directory_, name, NameUse::kFile);
   if (where.error != FileError::kNone) return where.error;
-  return writeWhole(where.path, bytes);
+  if (const FileError access = writeAccess(where.path); access != FileError::kNone) return access;
+  OpenFile file(where.path, Descriptor(), 0, true, true, keeper_);
+  file.write(bytes);
+  return file.finish();
 }
 
 }  // namespace trevola::machine

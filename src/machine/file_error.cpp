@@ -10,6 +10,8 @@ std::string_view describe(FileError error) {
       return "";
     case FileError::kBadFileName:
       return "Bad file name";
+    case FileError::kFileNotFound:
+      return "File not found";
     case FileError::kPathNotFound:
       return "Path not found";
     case FileError::kAccessError:

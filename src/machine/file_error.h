@@ -8,6 +8,7 @@ namespace trevola::machine {
 enum class FileError {
   kNone,
   kBadFileName,
+  kFileNotFound,
   kPathNotFound,
   kAccessError,
   kPermissionDenied,

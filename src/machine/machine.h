@@ -129,6 +129,8 @@ class Machine {
   // A missing file is created; an existing one is read and written at position 0
   // and never shortened.
   FileError openBinary(std::string_view name);
+  // For reading only: a missing file is "File not found" and is never created.
+  FileError openForReading(std::string_view name);
   FileError writeWord(std::int16_t value);
   // Nothing once the data has run out.
   std::optional<std::int16_t> readWord();
@@ -136,8 +138,7 @@ class Machine {
   // Writes what was changed; a failed write keeps the old file.
   FileError closeAll();
   // Whole-file transfers for the display library's screen image files.
-  std::optional<std::vector<std::uint8_t>> readFilePrefix(std::string_view name,
-                                                          std::size_t maxBytes);
+  FilePrefix readFilePrefix(std::string_view name, std::size_t maxBytes);
   FileError replaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
   // Ends the program with exit code 0.

@@ -75,6 +75,13 @@ FileError Machine::openBinary(std::string_view name) {
       .error;
 }
 
+FileError Machine::openForReading(std::string_view name) {
+  service(cost::kFileCall);
+  return fileCall(FileService::kOpenForReading,
+                  [&] { return errorResult(files_.openForReading(name)); })
+      .error;
+}
+
 FileError Machine::writeWord(std::int16_t value) {
   advanceFractional(2 * cost::kPerFileByte);
   service(0);
@@ -106,16 +113,20 @@ FileError Machine::closeAll() {
   return fileCall(FileService::kCloseAll, [&] { return errorResult(files_.closeAll()); }).error;
 }
 
-std::optional<std::vector<std::uint8_t>> Machine::readFilePrefix(std::string_view name,
-                                                                 std::size_t maxBytes) {
+FilePrefix Machine::readFilePrefix(std::string_view name, std::size_t maxBytes) {
   service(cost::kFileCall);
-  auto bytes = fileCall(FileService::kReadPrefix, [&] {
-                 FileResult result;
-                 result.bytes = files_.readPrefix(name, maxBytes);
-                 return result;
-               }).bytes;
-  if (bytes) advanceFractional(static_cast<double>(bytes->size()) * cost::kPerFileByte);
-  return bytes;
+  const FileResult result = fileCall(FileService::kReadPrefix, [&] {
+    FilePrefix prefix = files_.readPrefix(name, maxBytes);
+    FileResult got;
+    got.error = prefix.error;
+    if (prefix.error == FileError::kNone) got.bytes = std::move(prefix.bytes);
+    return got;
+  });
+  FilePrefix prefix;
+  prefix.error = result.error;
+  if (result.bytes) prefix.bytes = *result.bytes;
+  advanceFractional(static_cast<double>(prefix.bytes.size()) * cost::kPerFileByte);
+  return prefix;
 }
 
 FileError Machine::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {

@@ -39,8 +39,9 @@ enum class FileService : std::uint8_t {
   kCloseAll,
   kReadPrefix,
   kReplace,
+  kOpenForReading,
 };
-inline constexpr int kFileServiceCount = 9;
+inline constexpr int kFileServiceCount = 10;
 
 // What one file service returned to the program; only the field of its kind is set.
 struct FileResult {

@@ -273,7 +273,10 @@ TEST(ConvertTrvFile, DamageNotesNameTheWordAndThePlace) {
            Case{words({5, 1, 125}),
                 "damaged at word 3: the data ends before the run-word count of "
                 "strip 2; strips 2 to 5 are not reached"},
-           Case{words({5, 1, 125, -4}), "damaged at word 3: strip 2 has a negative run-word count"},
+           // A negative count reads no words; only the end of the data stops the reader.
+           Case{words({5, 1, 125, -4}),
+                "damaged at word 4: the data ends before the run-word count of strip 3"},
+           Case{words({5, 1, 125, -4, -1, 0, 0}), ""},
            Case{words({1, 32002}),
                 "damaged at word 2: the data ends inside strip 1 after 0 of its"},
            Case{words({1}),

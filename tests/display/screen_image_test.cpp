@@ -89,6 +89,22 @@ TEST_F(ScreenImageTest, LoadingAFileThatCannotBeReadLeavesTheScreenAndSaysSo) {
   EXPECT_EQ(screen(), before);
 }
 
+// The channel says why a file could not be read, and the load passes it on.
+TEST_F(ScreenImageTest, AFailedLoadGivesTheReason) {
+  using machine::FileError;
+  fs::create_directory(dir / "folder.pix");
+  const std::pair<const char*, FileError> cases[] = {
+      {"missing.pix", FileError::kFileNotFound},
+      {"a*.pix", FileError::kBadFileName},
+      {"none/a.pix", FileError::kPathNotFound},
+      {"folder.pix", FileError::kAccessError},
+  };
+  for (const auto& [name, error] : cases) {
+    EXPECT_EQ(screenImageLoad(machine, library, name), error) << name;
+  }
+  EXPECT_TRUE(dir.entries() == std::vector<std::string>{"folder.pix"});
+}
+
 TEST_F(ScreenImageTest, SavingOverAnExistingFileReplacesIt) {
   dir.write("album.pix", "an old file of another size");
   const Bytes image = pattern(kScreenBytes, 11);

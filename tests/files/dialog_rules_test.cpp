@@ -24,17 +24,20 @@ TEST(DialogRules, HitBoxesAreOpenAtTheirEdges) {
 
 TEST(DialogRules, ButtonRowAndPrompt) {
   struct Case {
-    int x, y;
+    int x;
     ButtonRowHit hit;
   };
   const std::vector<Case> row = {
-      {24, 161, ButtonRowHit::kSave},   {84, 173, ButtonRowHit::kSave},
-      {23, 165, ButtonRowHit::kNone},   {90, 165, ButtonRowHit::kNone},
-      {100, 165, ButtonRowHit::kLoad},  {160, 165, ButtonRowHit::kLoad},
-      {178, 165, ButtonRowHit::kClose}, {217, 165, ButtonRowHit::kNone},
-      {50, 160, ButtonRowHit::kNone},   {50, 174, ButtonRowHit::kNone},
+      {24, ButtonRowHit::kSave},   {84, ButtonRowHit::kSave},  {23, ButtonRowHit::kNone},
+      {90, ButtonRowHit::kNone},   {100, ButtonRowHit::kLoad}, {160, ButtonRowHit::kLoad},
+      {178, ButtonRowHit::kClose}, {217, ButtonRowHit::kNone},
   };
-  for (const Case& c : row) EXPECT_EQ(buttonRowHit(c.x, c.y), c.hit) << c.x << "," << c.y;
+  for (const Case& c : row) EXPECT_EQ(buttonRowHit(c.x), c.hit) << c.x;
+  // The press must be inside the row; the release is judged by x alone.
+  EXPECT_TRUE(inButtonRow(161));
+  EXPECT_TRUE(inButtonRow(173));
+  EXPECT_FALSE(inButtonRow(160));
+  EXPECT_FALSE(inButtonRow(174));
   EXPECT_EQ(overwritePromptHit(45, 137), PromptHit::kOverwrite);
   EXPECT_EQ(overwritePromptHit(114, 142), PromptHit::kOverwrite);
   EXPECT_EQ(overwritePromptHit(143, 140), PromptHit::kCancel);

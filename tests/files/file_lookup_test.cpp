@@ -136,7 +136,7 @@ TEST_P(WrittenFileTest, IsFoundByTheNameItWasWrittenUnder) {
   ASSERT_EQ(machine.closeAll(), machine::FileError::kNone);
   EXPECT_TRUE(fs::is_regular_file(dir / c.hostPath)) << c.name;
   EXPECT_EQ(fileLookup(machine, c.name), c.found);
-  EXPECT_TRUE(machine.readFilePrefix(c.name, 10).has_value());
+  EXPECT_EQ(machine.readFilePrefix(c.name, 10).error, machine::FileError::kNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -291,6 +291,48 @@ TEST_F(DialogSession, DamagedFilesLoadWhatTheyHoldAndLeaveTheRestAlone) {
   }
 }
 
+// A negative count reads no words: that strip is drawn from the packing buffer
+// as it stands, which holds the strip decoded before it, and reading goes on.
+TEST_F(DialogSession, ANegativeCountDrawsTheBufferAndTheNextStripsStillLoad) {
+  std::vector<RunWords> strips;
+  std::vector<std::int16_t> buffer(kTrvBufferSize, 0);
+  for (int s = 1; s <= 5; ++s) {
+    packPicture(patternPicture(10 + s), buffer);
+    strips.push_back(encodeRuns(buffer));
+  }
+  std::vector<std::int16_t> words = trvFileWords(strips);
+  // Strip 3's count becomes -5 and its run words go.
+  const auto third = words.begin() + static_cast<long>(1 + 2 + strips[0].size() + strips[1].size());
+  words.erase(third + 1, third + 1 + static_cast<long>(strips[2].size()));
+  *third = -5;
+  std::vector<std::uint8_t> bytes;
+  for (const std::int16_t w : words) {
+    bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(w) >> 8));
+  }
+  dir.write("neg.trv", bytes);
+  EXPECT_EQ(run.run(start("key l\nkey tab\ntype neg\nclick left 120 165\nwait 2000\n")), 0);
+  const int expected[] = {11, 12, 12, 14, 15};
+  for (int slot = 1; slot <= 5; ++slot) {
+    EXPECT_EQ(slotPicture(slot), patternPicture(expected[slot - 1])) << "slot " << slot;
+  }
+  EXPECT_EQ(run.program.strips.current, 1);
+}
+
+TEST_F(DialogSession, AOneStripFileWithANegativeCountGivesTheSlotTheBuffersPicture) {
+  writeTrv("b.trv", {patternPicture(12)});
+  dir.write("one.trv", std::vector<std::uint8_t>{1, 0, 0xFB, 0xFF});  // the words [1, -5]
+  // The first load leaves pattern 12 in the buffer; the second goes into slot 2.
+  EXPECT_EQ(run.run(start("key l\ntype b\nclick left 120 165\nwait 2000\n"
+                          "key l\nkey backspace\ntype one\nkey `\nclick left 120 165\n"
+                          "wait 2000\n")),
+            0);
+  EXPECT_EQ(run.program.strips.current, 2);
+  EXPECT_EQ(slotPicture(1), patternPicture(12));
+  EXPECT_EQ(slotPicture(2), unpackPicture(run.program.buffers.line));
+  EXPECT_EQ(slotPicture(2), patternPicture(12));
+}
+
 // -------------------------------------------------------------- ANSI exports
 
 TEST_F(DialogSession, ExportsWriteTheColumnAsShownWithFlipAndPreview) {
@@ -371,6 +413,35 @@ TEST_F(DialogSession, SaveClickNeedsAName) {
                       probe([this](machine::Machine&) { EXPECT_TRUE(dir.entries().empty()); })};
   EXPECT_EQ(run.run(steps + script("type p\nclick left 50 165\nwait 2000\n")), 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ans"});
+}
+
+// Once the buttons come up, the pointer's x alone chooses the action, wherever
+// the release happens to be.
+TEST_F(DialogSession, AReleaseOutsideTheButtonRowStillChoosesByX) {
+  struct Case {
+    const char* what;
+    int x;
+    std::vector<std::string> entries;
+    bool dialogOpen;
+  };
+  const std::vector<Case> cases = {
+      {"SAVE", 50, {"r.ans"}, false},
+      {"LOAD (of a missing file: stays open)", 120, {}, true},
+      {"(X)", 190, {}, false},
+      {"between the buttons", 90, {}, true},
+  };
+  for (const Case& c : cases) {
+    const testing::TempDir here;
+    testing::ProgramRun session(here.path(), 3600);
+    const std::string x = std::to_string(c.x);
+    auto steps = startWithPatterns(session) +
+                 script("key tab\ntype r\nmove " + x + " 165\npress left\nmove " + x +
+                        " 100\nrelease\nwait 2000\ntype s\n");
+    EXPECT_EQ(session.run(steps), 0) << c.what;
+    EXPECT_EQ(here.entries(), c.entries) << c.what;
+    // Typing goes to the name field only while the dialog is open.
+    EXPECT_EQ(session.program.dialog.name, c.dialogOpen ? "rs" : "r") << c.what;
+  }
 }
 
 TEST_F(DialogSession, OverwritePromptTakesLowerCaseKeysAndCancelKeepsTheFlip) {

@@ -268,7 +268,7 @@ TEST(TrvFile, DamageStopsTheReaderWhereTheDataEnds) {
       {"ends inside the first strip", {1, 4, 10, 11}, -1, TrvDamage::kEndsEarly, {2}, 4},
       {"half a word at the end", {1, 2, 10}, 0x33, TrvDamage::kEndsEarly, {1}, 3},
       {"ends before the third count", {5, 1, 10, 1, 20}, -1, TrvDamage::kEndsEarly, {1, 1}, 5},
-      {"negative count", {5, 1, 10, -3, 20}, -1, TrvDamage::kBadCount, {1}, 3},
+      {"ends after a negative count", {5, 1, 10, -3, 20}, -1, TrvDamage::kEndsEarly, {1, 0, 0}, 5},
   };
   for (const Case& c : cases) {
     auto bytes = bytesOf(c.words);
@@ -280,6 +280,21 @@ TEST(TrvFile, DamageStopsTheReaderWhereTheDataEnds) {
     EXPECT_EQ(sizes, c.stripSizes) << c.what;
     EXPECT_EQ(contents.endWord, c.endWord) << c.what;
   }
+}
+
+// Counts are taken as they come: a negative one reads no words, and the reader
+// goes on with the next strip.
+TEST(TrvFile, ANegativeCountReadsNoWordsAndTheNextStripFollows) {
+  const TrvContents five =
+      readTrvBytes(bytesOf({5, 1, 10, 1, 20, -5, 1, 40, 1, 50}), TrvRead::kWholeFile);
+  EXPECT_EQ(five.damage, TrvDamage::kNone);
+  EXPECT_EQ(five.strips, (std::vector<RunWords>{{10}, {20}, {}, {40}, {50}}));
+  EXPECT_EQ(five.declaredCounts, (std::vector<int>{1, 1, -5, 1, 1}));
+  EXPECT_EQ(five.endWord, 10u);
+  const TrvContents one = readTrvBytes(bytesOf({1, -5}), TrvRead::kWholeFile);
+  EXPECT_EQ(one.damage, TrvDamage::kNone);
+  EXPECT_EQ(one.strips, std::vector<RunWords>{RunWords{}});
+  EXPECT_EQ(one.endWord, 2u);
 }
 
 TEST(TrvFile, ACountBeyondWhatAReaderKeepsIsCut) {

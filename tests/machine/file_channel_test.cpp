@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/resource_limits.h"
 #include "support/screen_probe.h"
 
 namespace trevola::machine {
@@ -115,6 +117,24 @@ TEST_F(FileChannelTest, AKeeperThatFailsFailsTheWriteAndTheOldFileStays) {
   EXPECT_FALSE(fs::exists(dir / "new.pix"));
   EXPECT_FALSE(fs::exists(dir / "keep.trv.trevola-tmp"));
   EXPECT_FALSE(fs::exists(dir / "new.pix.trevola-tmp"));
+}
+
+// Opening closes the file open before; when that close fails, the open says
+// so as a failed write would, and opens nothing.
+TEST_F(FileChannelTest, AnOpenReportsTheFailedCloseOfTheFileBefore) {
+  dir.write("keep.ans", "precious");
+  dir.write("next.trv", "next");
+  fs::create_directory(dir / "keep.ans.trevola-tmp");
+  using Open = FileError (FileChannel::*)(std::string_view);
+  for (const Open open :
+       {&FileChannel::openTextOutput, &FileChannel::openBinary, &FileChannel::openForReading}) {
+    ASSERT_EQ(channel.openTextOutput("keep.ans"), FileError::kNone);
+    channel.writeLine("replacement");
+    EXPECT_EQ((channel.*open)("next.trv"), FileError::kAccessError);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(dir.readText("keep.ans"), "precious");
+    EXPECT_EQ(dir.readText("next.trv"), "next");
+  }
 }
 
 TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {
@@ -239,8 +259,28 @@ TEST_F(ReadOnlyFileTest, AFileMadeReadOnlyWhileOpenIsNotReplacedOnClose) {
 }
 
 TEST_F(ReadOnlyFileTest, ItCanStillBeRead) {
-  EXPECT_EQ(channel.readPrefix("ro.pix", 3), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(channel.readPrefix("ro.pix", 3).bytes, (Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(channel.openForReading("RO.PIX"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 0x6C6F);  // "ol"
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
   expectUnchanged();
+}
+
+TEST_F(FileChannelTest, AnOpenForReadingNeverCreatesOrWrites) {
+  EXPECT_EQ(channel.openForReading("none.trv"), FileError::kFileNotFound);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.openForReading("a*.trv"), FileError::kBadFileName);
+  EXPECT_EQ(channel.openForReading("sub/x.trv"), FileError::kPathNotFound);
+  fs::create_directory(dir / "dir.trv");
+  EXPECT_EQ(channel.openForReading("dir.trv"), FileError::kAccessError);
+  dir.write("in.trv", Bytes{1, 2});
+  ASSERT_EQ(channel.openForReading("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(7), FileError::kAccessError);
+  EXPECT_EQ(channel.writeLine("x"), FileError::kAccessError);
+  EXPECT_EQ(channel.readWord(), 0x0201);
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(dir.read("in.trv"), (Bytes{1, 2}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dir.trv", "in.trv"}));
 }
 
 TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
@@ -252,10 +292,89 @@ TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
 }
 
+// An 8 GiB file that takes no room: a few bytes at its start and at its end,
+// holes between. Reading it whole would need 8 GiB of memory.
+class HugeFileTest : public FileChannelTest {
+ protected:
+  static constexpr std::uint64_t kSize = std::uint64_t{8} << 30;
+  void SetUp() override {
+    std::ofstream out(dir / "in.trv", std::ios::binary);
+    out.write("\x01\x00\x02\x00\x34\x12", 6);
+    out.seekp(static_cast<std::streamoff>(kSize - 4));
+    out.write("TAIL", 4);
+  }
+  Bytes bytesAt(std::uint64_t at, std::size_t count) const {
+    std::ifstream in(dir / "in.trv", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    Bytes bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    return bytes;
+  }
+  void expectOldFileWhole() const {
+    EXPECT_EQ(fs::file_size(dir / "in.trv"), kSize);
+    EXPECT_EQ(bytesAt(0, 6), (Bytes{1, 0, 2, 0, 0x34, 0x12}));
+    EXPECT_EQ(bytesAt(kSize - 4, 4), (Bytes{'T', 'A', 'I', 'L'}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.trv"});
+  }
+  // Memory for what a reader takes, far from the file's size.
+  testing::AddressSpaceLimit limit{std::uint64_t{1} << 30};
+};
+
+TEST_F(HugeFileTest, ReadingTakesOnlyWhatIsRead) {
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 1);
+  EXPECT_EQ(channel.readWord(), 2);
+  EXPECT_EQ(channel.readWord(), 0x1234);
+  EXPECT_EQ(channel.readWord(), 0);  // a hole reads as zeros
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  expectOldFileWhole();
+}
+
+TEST_F(HugeFileTest, SavingOverItKeepsItsLengthAndTail) {
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(5), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(7), FileError::kNone);
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(fs::file_size(dir / "in.trv"), kSize);
+  EXPECT_EQ(bytesAt(0, 6), (Bytes{5, 0, 7, 0, 0x34, 0x12}));
+  EXPECT_EQ(bytesAt(kSize / 2, 4), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(bytesAt(kSize - 4, 4), (Bytes{'T', 'A', 'I', 'L'}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.trv"});
+}
+
+// No room for the new file's copy of the old one's length: the disk is full,
+// and the old file stays whole.
+TEST_F(HugeFileTest, NoRoomForTheCopyIsDiskFullWithTheOldFileWhole) {
+  const testing::FileSizeLimit noRoom(std::uint64_t{1} << 20);
+  ASSERT_EQ(channel.openBinary("in.trv"), FileError::kNone);
+  EXPECT_EQ(channel.writeWord(5), FileError::kNone);
+  EXPECT_EQ(channel.closeAll(), FileError::kDiskFull);
+  expectOldFileWhole();
+}
+
+TEST_F(FileChannelTest, ABigWriteIsStreamedInPiecesAndReadsBack) {
+  // Over three read windows and write runs, with a word written back inside.
+  dir.write("b.trv", Bytes(200'001, 0x55));
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  for (int i = 0; i < 80'000; ++i) channel.writeWord(static_cast<std::int16_t>(i));
+  channel.closeAll();
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  for (int i = 0; i < 70'000; ++i) ASSERT_EQ(channel.readWord(), static_cast<std::int16_t>(i)) << i;
+  channel.writeWord(-1);  // over word 70000
+  for (int i = 70'001; i < 80'000; ++i) ASSERT_EQ(channel.readWord(), static_cast<std::int16_t>(i));
+  EXPECT_EQ(channel.readWord(), 0x5555);
+  channel.closeAll();
+  const Bytes bytes = dir.read("b.trv");
+  ASSERT_EQ(bytes.size(), 200'001u);
+  EXPECT_EQ(bytes[140'000], 0xFF);
+  EXPECT_EQ(bytes[200'000], 0x55);
+}
+
 TEST(FileErrorTest, DescribeGivesTheDosMessages) {
   const std::pair<FileError, const char*> cases[] = {
       {FileError::kNone, ""},
       {FileError::kBadFileName, "Bad file name"},
+      {FileError::kFileNotFound, "File not found"},
       {FileError::kPathNotFound, "Path not found"},
       {FileError::kAccessError, "Path/File access error"},
       {FileError::kPermissionDenied, "Permission denied"},

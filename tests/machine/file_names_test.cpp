@@ -77,7 +77,7 @@ TEST_P(RefusedNameTest, EveryFileServiceGivesTheErrorAndChangesNothing) {
   expectRefused(machine.replaceFile(name, machine.screen()));
   // A read-only file can still be read.
   if (GetParam().error != FileError::kAccessError) {
-    EXPECT_EQ(machine.readFilePrefix(name, 100), std::nullopt);
+    EXPECT_EQ(machine.readFilePrefix(name, 100).error, GetParam().error);
   }
   EXPECT_EQ(snapshot(dir.path()), before);
 }

@@ -269,9 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Path not found", "key x\n"},
                       FailureCase{"SaveOverAFolder", "key s\ntype dir\nkey enter\n",
                                   "Path/File access error", "click left 100 100\n"},
-                      // The lookup finds one.pix for the pattern, but no file has that name.
-                      FailureCase{"LoadAPattern", "key l\ntype *\nkey enter\n",
-                                  "Path/File access error", "key x\n"}),
+                      // The lookup finds one.pix for the pattern, and the load refuses
+                      // the name as the save/load dialog does.
+                      FailureCase{"LoadAPattern", "key l\ntype *\nkey enter\n", "Bad file name",
+                                  "key x\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
