@@ -13,7 +13,7 @@ inline void trvLoad(const std::uint8_t* data, std::size_t size, files::TrvRead m
   static FuzzProgram fuzzProgram;
   core::Program& program = fuzzProgram.program();
   fuzzProgram.writeFile("in.trv", data, size);
-  core::Context context = program.context();
+  session::Context context = program.context();
   if (mode == files::TrvRead::kFirstStrip) {
     files::oneStripLoad(context, "in.trv");
   } else {

@@ -4,11 +4,15 @@
 
 #include <string>
 
-#include "core/context.h"
 #include "files/save_load_dialog.h"
 #include "screens/screen_saver.h"
+#include "session/context.h"
 
 namespace trevola::core {
+
+// The modes' context and what the editor goes on with, as the core speaks of them.
+using session::Context;
+using session::Next;
 
 // The event loop's own state.
 struct LoopState {

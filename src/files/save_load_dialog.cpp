@@ -24,13 +24,13 @@ enum class Outcome {
 
 class Dialog {
  public:
-  Dialog(core::Context& context, DialogState& state, FileFormat preset)
+  Dialog(session::Context& context, DialogState& state, FileFormat preset)
       : c_(context), state_(state), format_(preset) {}
 
   void open();
   void draw();
   Outcome loopUntilDone();
-  core::Next close();
+  session::Next close();
 
  private:
   Outcome pass();
@@ -56,7 +56,7 @@ class Dialog {
   void drawNameField();
   std::string fullName() const { return fullFileName(state_.name, format_); }
 
-  core::Context& c_;
+  session::Context& c_;
   DialogState& state_;
   FileFormat format_;
 };
@@ -307,14 +307,14 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   }
 }
 
-core::Next Dialog::close() {
+session::Next Dialog::close() {
   picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
-  return core::Next::kEditorReturn;
+  return session::Next::kEditorReturn;
 }
 
 }  // namespace
 
-core::Next saveLoadDialog(core::Context& context, DialogState& state, FileFormat preset) {
+session::Next saveLoadDialog(session::Context& context, DialogState& state, FileFormat preset) {
   Dialog dialog(context, state, preset);
   dialog.open();
   for (;;) {

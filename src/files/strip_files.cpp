@@ -17,7 +17,7 @@ constexpr int kLeft = picture::kStripLeft;
 
 // Packs the StripColumn and encodes it; the run words are also kept in the
 // ScratchBlock from entry 1, the run list store they are written from.
-RunWords packAndEncode(core::Context& c) {
+RunWords packAndEncode(session::Context& c) {
   packPicture(readStripColumn(c.machine), c.buffers.line);
   RunWords words = encodeRuns(c.buffers.line);
   std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
@@ -55,7 +55,7 @@ TrvContents readFile(Machine& machine, TrvRead mode) {
 
 // Decodes one strip into the packing buffer, draws it and stores it into the
 // current StripSlot.
-void drawDecodedStrip(core::Context& c, const RunWords& words) {
+void drawDecodedStrip(session::Context& c, const RunWords& words) {
   const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
   std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
   decodeRuns(words, c.buffers.line);
@@ -63,14 +63,14 @@ void drawDecodedStrip(core::Context& c, const RunWords& words) {
   picture::stripSlotStore(c.machine, c.strips);
 }
 
-LoadResult loadOneStrip(core::Context& c, const TrvContents& contents) {
+LoadResult loadOneStrip(session::Context& c, const TrvContents& contents) {
   c.hidePointer();
   if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
   c.buffers.albumHeld = false;
   return {FileError::kNone, true, contents.damage};
 }
 
-LoadResult loadFiveStrips(core::Context& c, const TrvContents& contents) {
+LoadResult loadFiveStrips(session::Context& c, const TrvContents& contents) {
   c.hidePointer();
   for (std::size_t s = 0; s < contents.strips.size(); ++s) {
     c.strips.current = static_cast<int>(s) + 1;
@@ -102,7 +102,7 @@ void drawStripColumn(Machine& machine, const TrvPicture& picture) {
   }
 }
 
-FileError oneStripSave(core::Context& c, std::string_view name) {
+FileError oneStripSave(session::Context& c, std::string_view name) {
   c.hidePointer();
   const RunWords words = packAndEncode(c);
   FileError error = c.machine.openBinary(name);
@@ -115,7 +115,7 @@ FileError oneStripSave(core::Context& c, std::string_view name) {
   return error;
 }
 
-FileError fiveStripSave(core::Context& c, std::string_view name) {
+FileError fiveStripSave(session::Context& c, std::string_view name) {
   c.hidePointer();
   FileError error = c.machine.openBinary(name);
   if (error != FileError::kNone) {
@@ -145,14 +145,14 @@ FileError fiveStripSave(core::Context& c, std::string_view name) {
   return FileError::kNone;
 }
 
-LoadResult oneStripLoad(core::Context& c, std::string_view name) {
+LoadResult oneStripLoad(session::Context& c, std::string_view name) {
   if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
 }
 
-LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
+LoadResult wholeFileLoad(session::Context& c, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
   if (const FileError error = c.machine.openBinary(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
@@ -167,7 +167,7 @@ LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
   return loadFiveStrips(c, contents);
 }
 
-FileError ansiExport(core::Context& c, std::string_view name, bool doublePixel) {
+FileError ansiExport(session::Context& c, std::string_view name, bool doublePixel) {
   FileError error = c.machine.openTextOutput(name);
   if (error != FileError::kNone) return error;
   c.hidePointer();

@@ -12,9 +12,9 @@
 
 namespace trevola::screens {
 
-using core::Next;
 using machine::LineKind;
 using machine::randomColour;
+using session::Next;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr const char* kExtension = ".pix";
 // What the album screen keeps while it runs.
 class Album {
  public:
-  explicit Album(core::Context& context) : c_(context) {}
+  explicit Album(session::Context& context) : c_(context) {}
 
   void enter();
   // One pass of the screen: nothing while the user stays, the way out when leaving.
@@ -51,7 +51,7 @@ class Album {
   void load();
   void loadFile(const std::string& file);
 
-  core::Context& c_;
+  session::Context& c_;
   std::optional<int> shownColumn_;
   bool highlighted_ = false;
 };
@@ -232,7 +232,7 @@ int albumColumn(int pointerX) {
   return std::min(pointerX / kColumnStep * kColumnStep, kLastColumn);
 }
 
-Next albumScreen(core::Context& context) {
+Next albumScreen(session::Context& context) {
   Album album(context);
   album.enter();
   for (;;) {
