@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
-#include "files/ansi_export.h"
 #include "files/file_lookup.h"
+#include "formats/ansi_export.h"
 #include "picture/strips.h"
 
 namespace trevola::files {
 
+using formats::AnsiLines;
+using formats::kTrvHeight;
+using formats::kTrvWidth;
+using formats::RunWords;
+using formats::TrvContents;
+using formats::TrvDamage;
+using formats::TrvPicture;
+using formats::TrvRead;
 using machine::FileError;
 using machine::Machine;
 
@@ -18,8 +26,8 @@ constexpr int kLeft = picture::kStripLeft;
 // Packs the StripColumn and encodes it; the run words are also kept in the
 // ScratchBlock from entry 1, the run list store they are written from.
 RunWords packAndEncode(session::Context& c) {
-  packPicture(readStripColumn(c.machine), c.buffers.line);
-  RunWords words = encodeRuns(c.buffers.line);
+  formats::packPicture(readStripColumn(c.machine), c.buffers.line);
+  RunWords words = formats::encodeRuns(c.buffers.line);
   std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
   c.buffers.albumHeld = false;
   return words;
@@ -47,8 +55,8 @@ FileError finish(Machine& machine, FileError error) {
 
 // Reads a TRV file through the channel, one word at a time, and closes it.
 TrvContents readFile(Machine& machine, TrvRead mode) {
-  const WordSource next = [&machine] { return machine.readWord(); };
-  TrvContents contents = readTrvWords(next, mode);
+  const formats::WordSource next = [&machine] { return machine.readWord(); };
+  TrvContents contents = formats::readTrvWords(next, mode);
   machine.closeAll();
   return contents;
 }
@@ -58,8 +66,8 @@ TrvContents readFile(Machine& machine, TrvRead mode) {
 void drawDecodedStrip(session::Context& c, const RunWords& words) {
   const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
   std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
-  decodeRuns(words, c.buffers.line);
-  drawStripColumn(c.machine, unpackPicture(c.buffers.line));
+  formats::decodeRuns(words, c.buffers.line);
+  drawStripColumn(c.machine, formats::unpackPicture(c.buffers.line));
   picture::stripSlotStore(c.machine, c.strips);
 }
 
@@ -178,7 +186,7 @@ FileError ansiExport(session::Context& c, std::string_view name, bool doublePixe
     error = c.machine.writeLine(doublePixel ? lines.doublePixelLine(picture, y)
                                             : lines.singlePixelLine(picture, y));
   }
-  if (error == FileError::kNone) error = c.machine.writeLine(ansiCreditLine());
+  if (error == FileError::kNone) error = c.machine.writeLine(formats::ansiCreditLine());
   error = finish(c.machine, error);
   if (error != FileError::kNone) c.showPointer();
   return error;

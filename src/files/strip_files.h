@@ -9,14 +9,14 @@
 
 #include <string_view>
 
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 #include "session/context.h"
 
 namespace trevola::files {
 
 // The StripColumn (x 240..319, y 0..199) read from the screen, and drawn.
-TrvPicture readStripColumn(machine::Machine& machine);
-void drawStripColumn(machine::Machine& machine, const TrvPicture& picture);
+formats::TrvPicture readStripColumn(machine::Machine& machine);
+void drawStripColumn(machine::Machine& machine, const formats::TrvPicture& picture);
 
 // The StripColumn as shown, as a one-strip file.
 machine::FileError oneStripSave(session::Context& context, std::string_view name);
@@ -26,7 +26,7 @@ machine::FileError fiveStripSave(session::Context& context, std::string_view nam
 struct LoadResult {
   machine::FileError error = machine::FileError::kNone;
   bool loaded = false;  // false: no file of that name, nothing happened
-  TrvDamage damage = TrvDamage::kNone;
+  formats::TrvDamage damage = formats::TrvDamage::kNone;
 };
 // The file's first strip into the current StripSlot.
 LoadResult oneStripLoad(session::Context& context, std::string_view name);

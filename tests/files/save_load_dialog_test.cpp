@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "display/display_library.h"
-#include "files/ansi_export.h"
-#include "files/trv_format.h"
+#include "formats/ansi_export.h"
+#include "formats/trv_format.h"
 #include "support/harness.h"
 
 namespace trevola::files {

@@ -1,8 +1,8 @@
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 
 #include "machine/machine.h"
 
-namespace trevola::files {
+namespace trevola::formats {
 
 namespace {
 
@@ -169,4 +169,4 @@ TrvContents readTrvBytes(std::span<const std::uint8_t> bytes, TrvRead mode) {
   return readTrvWords(next, mode);
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::formats
