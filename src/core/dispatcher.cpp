@@ -7,13 +7,13 @@
 #include "core/tool_panel.h"
 #include "files/save_load_dialog.h"
 #include "picture/cell_pages.h"
-#include "picture/full_screen_editor.h"
-#include "picture/strip_preview.h"
 #include "picture/strips.h"
 #include "picture/transforms.h"
 #include "screens/album_screen.h"
+#include "screens/full_screen_editor.h"
 #include "screens/help_screen.h"
 #include "screens/screen_saver.h"
+#include "screens/strip_preview.h"
 
 namespace trevola::core {
 
@@ -141,8 +141,7 @@ Next album(Program& p) {
 
 Next screenSaver(Program& p) {
   Context c = p.context();
-  screens::screenSaver(c, p.saver);
-  return Next::kEditorReturn;
+  return screens::screenSaver(c, p.saver);
 }
 
 Next saveLoadDialog(Program& p, files::FileFormat preset) {
@@ -151,20 +150,18 @@ Next saveLoadDialog(Program& p, files::FileFormat preset) {
 }
 
 Next stripPreview(Program& p, char key) {
-  picture::startStripPreview(p.machine, p.mouse, p.canvas, p.strips, p.buffers, p.preview,
-                             2 * key - 107);
-  return Next::kEditorReturn;
+  Context c = p.context();
+  return screens::startStripPreview(c, p.preview, 2 * key - 107);
 }
 
 Next helpScreen(Program& p) {
   Context c = p.context();
-  screens::helpScreen(c);
-  return Next::kEditorReturn;
+  return screens::helpScreen(c);
 }
 
 Next fullScreenEditor(Program& p) {
-  picture::fullScreenEditor(p.machine, p.mouse, p.canvas);
-  return Next::kEditorReturn;
+  Context c = p.context();
+  return screens::fullScreenEditor(c);
 }
 
 bool inRange(std::string_view key, char first, char last) {

@@ -6,6 +6,7 @@
 
 #include "files/save_load_dialog.h"
 #include "screens/screen_saver.h"
+#include "screens/strip_preview.h"
 #include "session/context.h"
 
 namespace trevola::core {
@@ -43,12 +44,12 @@ struct Program {
   picture::StripState strips;
   picture::TransformState transforms;
   picture::WorkBuffers buffers;
-  picture::PreviewState preview;
+  screens::PreviewState preview;
   files::DialogState dialog;
   screens::SaverState saver;
 
   // The references a full-screen operation works with.
-  Context context() { return {machine, mouse, display, canvas, strips, buffers, preview}; }
+  Context context() { return {machine, mouse, display, canvas, strips, buffers}; }
 };
 
 // Runs TREVOLA from start-up until it ends; returns the exit code.

@@ -5,8 +5,8 @@
 #include "core/tool_panel.h"
 #include "files/file_lookup.h"
 #include "picture/cell_pages.h"
-#include "picture/strip_preview.h"
 #include "picture/strips.h"
+#include "screens/strip_preview.h"
 #include "screens/title.h"
 
 namespace trevola::core {
@@ -61,7 +61,8 @@ Next startUp(Program& p) {
     m.line(0, 0, 239, 199, 0, LineKind::kFilledBox);
     // The album's first Strip is previewed, without an undo snapshot, until a key.
     p.preview.step = kAlbumPreviewStep;
-    picture::runStripPreview(m, p.canvas, p.buffers, p.preview);
+    Context c = p.context();
+    screens::runStripPreview(c, p.preview);
     return Next::kEditorReturn;
   }
   m.line(0, 0, 239, 199, machine::randomColour(m, 15, 0), LineKind::kFilledBox);

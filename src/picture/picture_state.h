@@ -55,11 +55,6 @@ struct WorkBuffers {
   bool albumHeld = false;
 };
 
-// The strip preview's speed: rows the window moves per frame.
-struct PreviewState {
-  int step = 0;
-};
-
 // Allocates every block buffer in its size, all elements 0.
 void allocateBuffers(CanvasState& canvas, StripState& strips, WorkBuffers& buffers);
 

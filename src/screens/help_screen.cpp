@@ -108,7 +108,7 @@ void showHelp(session::Context& c) {
 
 }  // namespace
 
-void helpScreen(session::Context& c) {
+session::Next helpScreen(session::Context& c) {
   c.hidePointer();
   picture::stripSlotRestore(c.machine, c.strips);
   picture::stripSlotStore(c.machine, c.strips);
@@ -116,6 +116,7 @@ void helpScreen(session::Context& c) {
   showHelp(c);
   picture::stripSlotRestore(c.machine, c.strips);
   picture::canvasRender(c.machine, c.canvas, picture::Page::kWorking);
+  return session::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

@@ -6,7 +6,8 @@
 namespace trevola::screens {
 
 // The dispatcher's "h": keeps the Canvas and the Strip, shows the help screen
-// until a key, and puts both back. The editor screen is then redrawn.
-void helpScreen(session::Context& context);
+// until a key, and puts both back. Ends with kEditorReturn, the editor
+// screen's redraw.
+session::Next helpScreen(session::Context& context);
 
 }  // namespace trevola::screens

@@ -69,7 +69,7 @@ int nextZoom(SaverZoom& zoom) {
   return zoom.z;
 }
 
-void screenSaver(session::Context& context, SaverState& saver) {
+session::Next screenSaver(session::Context& context, SaverState& saver) {
   context.hidePointer();
   picture::canvasCapture(context.machine, context.canvas, picture::Page::kWorking);
   SaverRun run;
@@ -77,6 +77,7 @@ void screenSaver(session::Context& context, SaverState& saver) {
   }
   context.machine.resetWindow();
   context.waitButtonsUp();
+  return session::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

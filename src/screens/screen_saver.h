@@ -24,8 +24,8 @@ struct SaverZoom {
 int nextZoom(SaverZoom& zoom);
 
 // The dispatcher's "i": captures the Canvas and runs the saver until a key
-// (consumed) or a mouse button, then waits for the buttons to be released. The
-// editor screen is then redrawn.
-void screenSaver(session::Context& context, SaverState& saver);
+// (consumed) or a mouse button, then waits for the buttons to be released.
+// Ends with kEditorReturn, the editor screen's redraw.
+session::Next screenSaver(session::Context& context, SaverState& saver);
 
 }  // namespace trevola::screens

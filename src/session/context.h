@@ -22,7 +22,6 @@ struct Context {
   picture::CanvasState& canvas;
   picture::StripState& strips;
   picture::WorkBuffers& buffers;
-  picture::PreviewState& preview;
 
   void hidePointer() { machine::hidePointer(machine, mouse); }
   void showPointer() { machine::showPointer(machine, mouse); }

@@ -1,7 +1,7 @@
 // The strip preview: its frame tops, what each frame draws, the turn of the
 // StripColumn, the end on a key, and the way back into the editor.
 
-#include "picture/strip_preview.h"
+#include "screens/strip_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,21 @@
 #include "support/harness.h"
 #include "support/tick_watcher.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
 namespace {
 
 using machine::Machine;
 using machine::Micros;
-using testing::cellColour;
-using testing::PictureFixture;
-using testing::stripColour;
+using picture::canvasCapture;
+using picture::cellAt;
+using picture::kCellColumns;
+using picture::kCellRows;
+using picture::kStripHeight;
+using picture::kStripWidth;
+using picture::Page;
+using picture::testing::cellColour;
+using picture::testing::PictureFixture;
+using picture::testing::stripColour;
 
 std::vector<int> range(int first, int last, int step) {
   std::vector<int> out;
@@ -57,10 +64,10 @@ class StripPreviewTest : public PictureFixture {
     machine.attach(&watcher);
     pollsBefore = machine.keyboardPolls();
     if (fromKey) {
-      startStripPreview(machine, mouse, canvas, strips, buffers, state, step);
+      startStripPreview(context, state, step);
     } else {
       state.step = step;
-      runStripPreview(machine, canvas, buffers, state);
+      runStripPreview(context, state);
     }
     machine.attach(nullptr);
   }
@@ -74,6 +81,8 @@ class StripPreviewTest : public PictureFixture {
   int cell(int c, int r) const { return cellAt(canvas, Page::kWorking, c, r); }
 
   machine::MouseRecord mouse;
+  display::DisplayLibrary display;
+  session::Context context{machine, mouse, display, canvas, strips, buffers};
   PreviewState state;
   std::uint64_t pollsBefore = 0;
 };
@@ -232,4 +241,4 @@ TEST_F(PreviewInTheEditor, UndoAfterThePreviewBringsBackThePictureFromBefore) {
 }
 
 }  // namespace
-}  // namespace trevola::picture
+}  // namespace trevola::screens
