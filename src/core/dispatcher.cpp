@@ -5,13 +5,13 @@
 
 #include "core/main_loop.h"
 #include "core/tool_panel.h"
-#include "files/save_load_dialog.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "picture/transforms.h"
 #include "screens/album_screen.h"
 #include "screens/full_screen_editor.h"
 #include "screens/help_screen.h"
+#include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
 #include "screens/strip_preview.h"
 
@@ -144,9 +144,9 @@ Next screenSaver(Program& p) {
   return screens::screenSaver(c, p.saver);
 }
 
-Next saveLoadDialog(Program& p, files::FileFormat preset) {
+Next saveLoadDialog(Program& p, screens::FileFormat preset) {
   Context c = p.context();
-  return files::saveLoadDialog(c, p.dialog, preset);
+  return screens::saveLoadDialog(c, p.dialog, preset);
 }
 
 Next stripPreview(Program& p, char key) {
@@ -180,8 +180,8 @@ Next dispatchKept(Program& p) {
       continue;
     }
     if (k == "i") return screenSaver(p);
-    if (k == "l") return saveLoadDialog(p, files::FileFormat::kTrv);
-    if (k == "\t") return saveLoadDialog(p, files::FileFormat::kAnsi);
+    if (k == "l") return saveLoadDialog(p, screens::FileFormat::kTrv);
+    if (k == "\t") return saveLoadDialog(p, screens::FileFormat::kAnsi);
     if (k == "u") return undo(p);
     if (k == "\b") return toggleSnap(p);
     if (inRange(k, '6', '9')) return stripPreview(p, k[0]);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/save_load_dialog.h"
+#include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
 #include "screens/strip_preview.h"
 #include "session/context.h"
@@ -45,7 +45,7 @@ struct Program {
   picture::TransformState transforms;
   picture::WorkBuffers buffers;
   screens::PreviewState preview;
-  files::DialogState dialog;
+  screens::DialogState dialog;
   screens::SaverState saver;
 
   // The references a full-screen operation works with.

@@ -1,11 +1,11 @@
-#include "files/save_load_dialog.h"
+#include "screens/save_load_dialog.h"
 
 #include "files/file_lookup.h"
 #include "files/strip_files.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 
-namespace trevola::files {
+namespace trevola::screens {
 
 using machine::FileError;
 using machine::LineKind;
@@ -237,7 +237,7 @@ Outcome Dialog::keyboard() {
 
 Outcome Dialog::save() {
   if (state_.name.empty()) return Outcome::kStay;
-  if (!fileLookup(c_.machine, fullName()).empty()) return overwritePrompt();
+  if (!files::fileLookup(c_.machine, fullName()).empty()) return overwritePrompt();
   return write();
 }
 
@@ -245,9 +245,9 @@ Outcome Dialog::write() {
   const std::string name = fullName();
   FileError error = FileError::kNone;
   if (format_ == FileFormat::kTrv) {
-    error = state_.pixelDouble ? oneStripSave(c_, name) : fiveStripSave(c_, name);
+    error = state_.pixelDouble ? files::oneStripSave(c_, name) : files::fiveStripSave(c_, name);
   } else {
-    error = ansiExport(c_, name, state_.pixelDouble);
+    error = files::ansiExport(c_, name, state_.pixelDouble);
   }
   if (error == FileError::kNone) return Outcome::kClose;
   errorPrompt("FILE NOT SAVED", error);
@@ -257,11 +257,11 @@ Outcome Dialog::write() {
 Outcome Dialog::load() {
   if (format_ == FileFormat::kAnsi || state_.name.empty()) return Outcome::kStay;
   const std::string name = fullName();
-  LoadResult result;
+  files::LoadResult result;
   if (!state_.pixelDouble) {
-    result = wholeFileLoad(c_, name);
-  } else if (!fileLookup(c_.machine, name).empty()) {
-    result = oneStripLoad(c_, name);
+    result = files::wholeFileLoad(c_, name);
+  } else if (!files::fileLookup(c_.machine, name).empty()) {
+    result = files::oneStripLoad(c_, name);
   }
   if (result.error != FileError::kNone) {
     errorPrompt("FILE NOT LOADED", result.error);
@@ -323,4 +323,4 @@ session::Next saveLoadDialog(session::Context& context, DialogState& state, File
   }
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -1,6 +1,6 @@
-#include "files/dialog_rules.h"
+#include "screens/dialog_rules.h"
 
-namespace trevola::files {
+namespace trevola::screens {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string fullFileName(const std::string& name, FileFormat format) {
   return name + (format == FileFormat::kTrv ? ".trv" : ".ans");
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::screens
