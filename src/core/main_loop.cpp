@@ -225,11 +225,6 @@ void frameRefresh(Program& p) {
   }
 }
 
-Next dispatch(Program& p, std::string keyCommand) {
-  p.loop.keyCommand = std::move(keyCommand);
-  return dispatchKept(p);
-}
-
 Next mainLoopPass(Program& p) {
   LoopState& l = p.loop;
   readPointer(p);

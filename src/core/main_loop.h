@@ -28,7 +28,5 @@ std::optional<PanelHit> toolPanelHit(int x, int y, int buttons);
 void snapWindowTop(Program& program);
 // Redraws the highlight frame when the pointer is over the StripColumn.
 void frameRefresh(Program& program);
-// Sets the KeyCommand and runs the dispatcher.
-Next dispatch(Program& program, std::string keyCommand);
 
 }  // namespace trevola::core
