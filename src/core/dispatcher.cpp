@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "core/main_loop.h"
+#include "core/strip_column.h"
 #include "core/tool_panel.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
@@ -24,13 +24,6 @@ using picture::Scroll;
 // A command: `key` is the KeyCommand that chose it.
 using Handler = Next (*)(Program& program, std::string_view key);
 
-void hide(Program& p) {
-  p.context().hidePointer();
-}
-void show(Program& p) {
-  p.context().showPointer();
-}
-
 // The end of most commands: a new pass with the idle count reset.
 Next commonExit(Program& p) {
   p.loop.idleCounter = 0;
@@ -39,9 +32,9 @@ Next commonExit(Program& p) {
 
 // Runs a drawing step with the pointer hidden, then the common exit.
 Next drawing(Program& p, const std::function<void()>& step) {
-  hide(p);
+  hidePointer(p);
   step();
-  show(p);
+  showPointer(p);
   return commonExit(p);
 }
 
@@ -177,14 +170,14 @@ Next clearStrip(Program& p, std::string_view) {
 // Scrolls keep the idle count running, so a held arrow does not postpone the saver.
 template <Scroll direction>
 Next scroll(Program& p, std::string_view) {
-  hide(p);
+  hidePointer(p);
   if (p.transforms.scrollTarget == 0) {
     picture::scrollCanvas(p.machine, p.buffers, direction, p.canvas.brushWidth);
   } else {
     picture::scrollStrip(p.machine, p.strips, p.buffers, direction);
     frameRefresh(p);
   }
-  show(p);
+  showPointer(p);
   return Next::kMainLoop;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/dispatcher.h"
+#include "core/strip_column.h"
 #include "core/tool_panel.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
@@ -21,28 +22,6 @@ bool inside(int v, int low, int high) {
   return v >= low && v <= high;
 }
 
-void hide(Program& p) {
-  p.context().hidePointer();
-}
-void show(Program& p) {
-  p.context().showPointer();
-}
-void waitUp(Program& p) {
-  p.context().waitButtonsUp();
-}
-
-void readPointer(Program& p) {
-  Context c = p.context();
-  c.readMouse();
-  p.loop.buttons = c.buttons();
-  p.loop.pointerX = c.pointerX();
-  p.loop.pointerY = c.pointerY();
-}
-
-void columnFrame(Program& p, int top, int colour) {
-  p.machine.line(240, top, 319, top + 49, colour, LineKind::kBox);
-}
-
 void printReadout(Program& p, int column, int row) {
   p.machine.locate(23, 8);
   p.machine.printNumber("(##", column, true);
@@ -53,7 +32,7 @@ void printReadout(Program& p, int column, int row) {
 void brushStroke(Program& p) {
   LoopState& l = p.loop;
   const picture::CanvasState& canvas = p.canvas;
-  hide(p);
+  hidePointer(p);
   picture::undoSnapshot(p.machine, p.canvas);
   while (l.buttons == 1) {
     readPointer(p);
@@ -65,96 +44,22 @@ void brushStroke(Program& p) {
                    l.pointerY + canvas.brushHeight - 1, canvas.currentColour, LineKind::kFilledBox);
     printReadout(p, l.pointerX / 3, l.pointerY / 3);
   }
-  show(p);
+  showPointer(p);
 }
 
-void columnHover(Program& p) {
-  LoopState& l = p.loop;
-  snapWindowTop(p);
-  if (l.pointerY != l.hoverTop) {
-    hide(p);
-    picture::stripSlotRestore(p.machine, p.strips);
-    l.frameShown = false;
-    show(p);
-  }
-  if (l.pointerY == l.hoverTop && !l.frameShown) {
-    hide(p);
-    columnFrame(p, l.pointerY, randomColour(p.machine, 70, 30));
-    l.frameShown = true;
-    show(p);
-  }
-  l.hoverTop = l.pointerY;
-  l.inColumn = true;
-  l.idleCounter = 0;
-}
-
-void leaveColumn(Program& p) {
-  hide(p);
-  picture::stripSlotRestore(p.machine, p.strips);
-  show(p);
-  p.loop.inColumn = false;
-  p.loop.frameShown = false;
-  p.loop.idleCounter = 0;
-}
-
-// After a paste: waits at the clicked band for a confirming right click, a left
-// click (full-screen editor) or a move away (cancel).
-void pasteConfirmWait(Program& p, int top) {
-  LoopState& l = p.loop;
-  for (;;) {
-    readPointer(p);
-    snapWindowTop(p);
-    if (l.pointerX < 240 || l.pointerY != l.hoverTop) {
-      hide(p);
-      return;
-    }
-    if (l.buttons == 1) {
-      l.editorRequest = true;
-      return;
-    }
-    if (l.buttons == 2) {
-      hide(p);
-      picture::commitPaste(p.machine, p.canvas, p.strips, top);
-      waitUp(p);
-      return;
-    }
-  }
-}
-
-Next stripColumnClick(Program& p) {
-  LoopState& l = p.loop;
-  hide(p);
-  picture::stripSlotRestore(p.machine, p.strips);
-  snapWindowTop(p);
-  const int top = l.pointerY;
-  if (l.buttons == 1) {
-    picture::loadWindowIntoCanvas(p.machine, p.canvas, top);
-    picture::stripSlotStore(p.machine, p.strips);
-    waitUp(p);
-  } else {
-    picture::pasteCanvasIntoColumn(p.machine, p.canvas, p.strips, top);
-    if (!p.strips.transparent) columnFrame(p, top, randomColour(p.machine, 70, 30));
-    show(p);
-    waitUp(p);
-    pasteConfirmWait(p, top);
-  }
-  if (l.editorRequest) {
-    l.editorRequest = false;
-    waitUp(p);
-    return dispatch(p, " ");
-  }
-  columnFrame(p, l.pointerY, randomColour(p.machine, 100, 0));
-  l.frameShown = true;
-  show(p);
+// A press over the StripColumn; a left click at an unconfirmed paste opens the
+// full-screen editor through its key.
+Next columnClick(Program& p) {
+  if (stripColumnClick(p) == ColumnClick::kFullScreenEditor) return dispatch(p, " ");
   return Next::kMainLoop;
 }
 
 Next colourSwapClick(Program& p) {
-  hide(p);
+  hidePointer(p);
   const int oldColour = p.machine.readPixel(p.loop.pointerX, p.loop.pointerY);
   picture::colourSwap(p.machine, oldColour, p.canvas.currentColour);
-  show(p);
-  waitUp(p);
+  showPointer(p);
+  waitButtonsUp(p);
   p.loop.idleCounter = 0;
   return Next::kMainLoop;
 }
@@ -181,17 +86,17 @@ std::optional<Next> toolPanelClick(Program& p) {
   const auto hit = toolPanelHit(p.loop.pointerX, p.loop.pointerY, p.loop.buttons);
   if (!hit) return std::nullopt;
   if (hit->scrollTarget) p.transforms.scrollTarget = *hit->scrollTarget;
-  if (hit->afterRelease) waitUp(p);
+  if (hit->afterRelease) waitButtonsUp(p);
   if (hit->keyCommand) p.loop.keyCommand = *hit->keyCommand;
   return dispatchKept(p);
 }
 
 void pickColour(Program& p) {
-  hide(p);
+  hidePointer(p);
   p.canvas.currentColour = p.machine.readPixel(p.loop.pointerX, p.loop.pointerY);
   colourIndicatorDraw(p);
-  show(p);
-  waitUp(p);
+  showPointer(p);
+  waitButtonsUp(p);
 }
 
 }  // namespace
@@ -212,19 +117,6 @@ std::optional<PanelHit> toolPanelHit(int x, int y, int buttons) {
   return std::nullopt;
 }
 
-void snapWindowTop(Program& p) {
-  if (!p.strips.snap) p.loop.pointerY = p.loop.pointerY / 10 * 10;
-  if (p.loop.pointerY > 150) p.loop.pointerY = 150;
-}
-
-void frameRefresh(Program& p) {
-  snapWindowTop(p);
-  if (p.loop.pointerX > 240) {
-    columnFrame(p, p.loop.pointerY, randomColour(p.machine, 100, 0));
-    p.loop.frameShown = true;
-  }
-}
-
 Next mainLoopPass(Program& p) {
   LoopState& l = p.loop;
   readPointer(p);
@@ -235,7 +127,7 @@ Next mainLoopPass(Program& p) {
   }
   if (l.pointerX > 240) columnHover(p);
   if (l.inColumn && l.pointerX < 240) leaveColumn(p);
-  if (l.pointerX > 240 && l.buttons != 0) return stripColumnClick(p);
+  if (l.pointerX > 240 && l.buttons != 0) return columnClick(p);
   if (l.buttons == 2 && p.transforms.colourSwap && l.pointerX <= 240) return colourSwapClick(p);
   if (const auto next = toolPanelClick(p)) return *next;
   if (l.buttons == 1 && l.pointerY > 150 && inside(l.pointerX, 176, 239)) pickColour(p);

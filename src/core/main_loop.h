@@ -23,10 +23,4 @@ struct PanelHit {
 // tested in order; none where no row takes the press.
 std::optional<PanelHit> toolPanelHit(int x, int y, int buttons);
 
-// EditWindow top from the pointer row: a multiple of 10 unless the snap flag is
-// set, at most 150. Replaces pointer y.
-void snapWindowTop(Program& program);
-// Redraws the highlight frame when the pointer is over the StripColumn.
-void frameRefresh(Program& program);
-
 }  // namespace trevola::core

@@ -24,7 +24,6 @@ struct LoopState {
   bool frameShown = false;
   bool inColumn = false;
   int idleCounter = 0;
-  bool editorRequest = false;
   std::string keyCommand;
 };
 
@@ -51,6 +50,26 @@ struct Program {
   // The references a full-screen operation works with.
   Context context() { return {machine, mouse, display, canvas, strips, buffers}; }
 };
+
+// The pointer helpers of the editor's own loop.
+inline void hidePointer(Program& p) {
+  machine::hidePointer(p.machine, p.mouse);
+}
+inline void showPointer(Program& p) {
+  machine::showPointer(p.machine, p.mouse);
+}
+// Reads the mouse until no button is down; at once when the last read had none.
+inline void waitButtonsUp(Program& p) {
+  machine::waitButtonsUp(p.machine, p.mouse);
+}
+// Reads the mouse once into the loop's buttons and pointer.
+inline void readPointer(Program& p) {
+  Context c = p.context();
+  c.readMouse();
+  p.loop.buttons = c.buttons();
+  p.loop.pointerX = c.pointerX();
+  p.loop.pointerY = c.pointerY();
+}
 
 // Runs TREVOLA from start-up until it ends; returns the exit code.
 int run(Program& program);

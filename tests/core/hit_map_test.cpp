@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "core/strip_column.h"
 #include "support/screen_probe.h"
 
 namespace trevola {
