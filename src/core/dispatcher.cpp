@@ -41,7 +41,7 @@ Next drawing(Program& p, const std::function<void()>& step) {
 Next album(Program& p, std::string_view) {
   Context c = p.context();
   const Next next = screens::albumScreen(c);
-  if (next == Next::kEditorReturn) brushBoxDraw(p);
+  if (next == Next::kEditorReturn) brushBoxDraw(panelView(p));
   return next;
 }
 
@@ -100,7 +100,7 @@ Next quit(Program&, std::string_view) {
 
 Next brushSize(Program& p, std::string_view) {
   picture::brushSizeStep(p.canvas);
-  return drawing(p, [&] { brushBoxDraw(p); });
+  return drawing(p, [&] { brushBoxDraw(panelView(p)); });
 }
 
 Next clearCanvas(Program& p, std::string_view) {
@@ -127,14 +127,20 @@ Next fullScreenEditor(Program& p, std::string_view) {
   return screens::fullScreenEditor(c);
 }
 
+// A toggle redraws the ModeLabels, which leave their KeyCommand.
+Next modeLabelsRedraw(Program& p) {
+  p.loop.keyCommand = modeLabelsKeyCommand(p.transforms);
+  return drawing(p, [&] { modeLabelsDraw(panelView(p)); });
+}
+
 Next toggleTransparent(Program& p, std::string_view) {
   p.strips.transparent = !p.strips.transparent;
-  return drawing(p, [&] { modeLabelsDraw(p); });
+  return modeLabelsRedraw(p);
 }
 
 Next toggleColourSwap(Program& p, std::string_view) {
   p.transforms.colourSwap = !p.transforms.colourSwap;
-  return drawing(p, [&] { modeLabelsDraw(p); });
+  return modeLabelsRedraw(p);
 }
 
 Next flipStrip(Program& p, std::string_view) {
@@ -151,7 +157,7 @@ Next selectStrip(Program& p, int number) {
     picture::stripSlotStore(p.machine, p.strips);
     picture::stripSelect(p.machine, p.strips, number);
     frameRefresh(p);
-    brushBoxDraw(p);
+    brushBoxDraw(panelView(p));
   });
 }
 

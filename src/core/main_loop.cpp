@@ -64,24 +64,6 @@ Next colourSwapClick(Program& p) {
   return Next::kMainLoop;
 }
 
-// The ArrowPad's quadrant; none on its dividing lines.
-std::optional<std::string_view> arrowPadCommand(int x, int y) {
-  if (x < 35 && y < 170) return "o";
-  if (x > 35 && y < 170) return "p";
-  if (x < 35 && y > 170) return "[";
-  if (x > 35 && y > 170) return "]";
-  return std::nullopt;
-}
-
-// The CommandBar's buttons; none in its gaps.
-std::optional<std::string_view> commandBarCommand(int x) {
-  if (inside(x, 13, 42)) return "\t";
-  if (inside(x, 54, 83)) return "l";
-  if (inside(x, 93, 123)) return "u";
-  if (inside(x, 133, 174)) return "q";
-  return std::nullopt;
-}
-
 std::optional<Next> toolPanelClick(Program& p) {
   const auto hit = toolPanelHit(p.loop.pointerX, p.loop.pointerY, p.loop.buttons);
   if (!hit) return std::nullopt;
@@ -94,28 +76,13 @@ std::optional<Next> toolPanelClick(Program& p) {
 void pickColour(Program& p) {
   hidePointer(p);
   p.canvas.currentColour = p.machine.readPixel(p.loop.pointerX, p.loop.pointerY);
-  colourIndicatorDraw(p);
+  colourIndicatorDraw(panelView(p));
+  p.loop.idleCounter = 0;
   showPointer(p);
   waitButtonsUp(p);
 }
 
 }  // namespace
-
-std::optional<PanelHit> toolPanelHit(int x, int y, int buttons) {
-  if (buttons == 0) return std::nullopt;
-  const bool left = buttons == 1;
-  if (inside(x, 3, 15) && inside(y, 153, 167) && left) return PanelHit{"s", true, std::nullopt};
-  if (inside(x, 3, 15) && inside(y, 171, 184) && left) return PanelHit{"d", true, std::nullopt};
-  if (inside(x, 23, 47) && inside(y, 151, 185)) {
-    return PanelHit{arrowPadCommand(x, y), false, left ? 0 : 1};
-  }
-  if (inside(x, 53, 172) && inside(y, 152, 157)) return PanelHit{"t", true, std::nullopt};
-  if (inside(x, 53, 172) && inside(y, 163, 168)) return PanelHit{"w", true, std::nullopt};
-  if (inside(x, 0, 174) && inside(y, 190, 199)) {
-    return PanelHit{commandBarCommand(x), false, std::nullopt};
-  }
-  return std::nullopt;
-}
 
 Next mainLoopPass(Program& p) {
   LoopState& l = p.loop;

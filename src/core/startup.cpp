@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/tool_panel.h"
+#include "core/editor_screen.h"
 #include "files/file_lookup.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/main_loop.h"
 #include "core/strip_column.h"
+#include "core/tool_panel.h"
 #include "support/screen_probe.h"
 
 namespace trevola {
