@@ -74,7 +74,7 @@ Next toggleSnap(Program& p, std::string_view) {
 
 Next stripPreview(Program& p, std::string_view key) {
   Context c = p.context();
-  return screens::startStripPreview(c, p.preview, 2 * key[0] - 107);
+  return screens::startStripPreview(c, p.preview, screens::previewStepForKey(key[0]));
 }
 
 Next helpScreen(Program& p, std::string_view) {

@@ -65,6 +65,10 @@ std::vector<int> previewUpTops(int step) {
   return tops;
 }
 
+int previewStepForKey(char key) {
+  return 2 * (key - '6') + 1;
+}
+
 session::Next startStripPreview(session::Context& c, PreviewState& preview, int step) {
   preview.step = step;
   c.hidePointer();

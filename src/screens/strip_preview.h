@@ -22,6 +22,9 @@ inline constexpr int kPreviewLastTop = 149;
 std::vector<int> previewDownTops(int step);
 std::vector<int> previewUpTops(int step);
 
+// The preview step of keys "6".."9": 1, 3, 5 and 7 rows a frame.
+int previewStepForKey(char key);
+
 // Keys "6".."9": sets the step, takes the undo snapshot, restores the StripSlot,
 // blacks out x 0..239 and runs the animation until a key. Ends with
 // kEditorReturn, the editor screen's redraw.

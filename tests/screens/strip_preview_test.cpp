@@ -51,6 +51,11 @@ TEST(PreviewTops, DownFromZeroAndUpFromOneFortyNineNeverPastTheLastTop) {
   }
 }
 
+TEST(PreviewStep, KeysSixToNineGiveOneThreeFiveAndSevenRowsAFrame) {
+  const std::vector<std::pair<char, int>> steps{{'6', 1}, {'7', 3}, {'8', 5}, {'9', 7}};
+  for (const auto& [key, step] : steps) EXPECT_EQ(previewStepForKey(key), step) << key;
+}
+
 class StripPreviewTest : public PictureFixture {
  protected:
   StripPreviewTest() {
