@@ -29,22 +29,48 @@ void printReadout(Program& p, int column, int row) {
   p.machine.printNumber(",##)", row, true);
 }
 
+struct Corner {
+  int x, y;
+};
+
+// The brush's top-left pixel for the pointer: on the cell grid, and clamped so
+// that the brush never leaves the Canvas.
+Corner brushCorner(const LoopState& l, const picture::CanvasState& canvas) {
+  Corner at{l.pointerX / 3 * 3, l.pointerY / 3 * 3};
+  if (at.y > 150 - canvas.brushHeight) at.y = 150 - canvas.brushHeight;
+  if (at.x > 240 - canvas.brushWidth) at.x = 240 - canvas.brushWidth;
+  return at;
+}
+
+// One box a mouse read while the left button is down, the release included;
+// the readout shows the brush's 0-based top-left cell.
 void brushStroke(Program& p) {
-  LoopState& l = p.loop;
   const picture::CanvasState& canvas = p.canvas;
   hidePointer(p);
   picture::undoSnapshot(p.machine, p.canvas);
-  while (l.buttons == 1) {
+  while (p.loop.buttons == 1) {
     readPointer(p);
-    l.pointerX = l.pointerX / 3 * 3;
-    l.pointerY = l.pointerY / 3 * 3;
-    if (l.pointerY > 150 - canvas.brushHeight) l.pointerY = 150 - canvas.brushHeight;
-    if (l.pointerX > 240 - canvas.brushWidth) l.pointerX = 240 - canvas.brushWidth;
-    p.machine.line(l.pointerX, l.pointerY, l.pointerX + canvas.brushWidth - 1,
-                   l.pointerY + canvas.brushHeight - 1, canvas.currentColour, LineKind::kFilledBox);
-    printReadout(p, l.pointerX / 3, l.pointerY / 3);
+    const Corner at = brushCorner(p.loop, canvas);
+    p.machine.line(at.x, at.y, at.x + canvas.brushWidth - 1, at.y + canvas.brushHeight - 1,
+                   canvas.currentColour, LineKind::kFilledBox);
+    printReadout(p, at.x / 3, at.y / 3);
   }
   showPointer(p);
+}
+
+bool overReadout(const LoopState& l) {
+  return l.pointerX < 239 && l.pointerY < 149;
+}
+
+// The row a pass records for the next one to compare: the EditWindow top over
+// the StripColumn, the 1-based cell row where the readout shows it, the pointer
+// row elsewhere. So the idle count ignores moves within one cell row of the
+// Canvas, and a move to another band restores the StripColumn.
+int passRow(const Program& p) {
+  const LoopState& l = p.loop;
+  if (overStripColumn(l.pointerX)) return snapWindowTop(l.pointerY, p.strips.snap);
+  if (overReadout(l)) return l.pointerY / 3 + 1;
+  return l.pointerY;
 }
 
 // A press over the StripColumn; a left click at an unconfirmed paste opens the
@@ -92,24 +118,22 @@ Next mainLoopPass(Program& p) {
     l.idleCounter = 0;
     return Next::kMainLoop;
   }
-  if (l.pointerX > 240) columnHover(p);
+  if (overStripColumn(l.pointerX)) columnHover(p);
   if (l.inColumn && l.pointerX < 240) leaveColumn(p);
-  if (l.pointerX > 240 && l.buttons != 0) return columnClick(p);
+  if (overStripColumn(l.pointerX) && l.buttons != 0) return columnClick(p);
   if (l.buttons == 2 && p.transforms.colourSwap && l.pointerX <= 240) return colourSwapClick(p);
   if (const auto next = toolPanelClick(p)) return *next;
   if (l.buttons == 1 && l.pointerY > 150 && inside(l.pointerX, 176, 239)) pickColour(p);
   if (l.buttons == 2 && l.pointerX < 240 && l.pointerY < 150) pickColour(p);
-  if (l.pointerX < 239 && l.pointerY < 149) {
-    l.pointerX = l.pointerX / 3 + 1;
-    l.pointerY = l.pointerY / 3 + 1;
-    printReadout(p, l.pointerX, l.pointerY);
-  }
+  // The 1-based cell under the pointer.
+  if (overReadout(l)) printReadout(p, l.pointerX / 3 + 1, l.pointerY / 3 + 1);
   if (++l.idleCounter > kIdleLimit) {
     l.idleCounter = 0;
     return dispatch(p, "i");
   }
-  if (l.hoverTop != l.pointerY) l.idleCounter = 0;
-  l.hoverTop = l.pointerY;
+  const int row = passRow(p);
+  if (l.lastRow != row) l.idleCounter = 0;
+  l.lastRow = row;
   // The poll's result is the KeyCommand, empty included, so a later click on a
   // dividing line or a gap repeats nothing after a quiet pass.
   l.keyCommand = p.machine.pollKeyboard();

@@ -17,10 +17,14 @@ using session::Next;
 
 // The event loop's own state.
 struct LoopState {
+  // The buttons and the pointer in screen pixels as the last read gave them.
   int buttons = 0;
   int pointerX = 0;
   int pointerY = 0;
-  int hoverTop = 0;
+  // The row the last pass recorded, which the next one compares with its own
+  // (see passRow in main_loop.cpp): the EditWindow top over the StripColumn,
+  // the 1-based cell row over the Canvas, the pointer row elsewhere.
+  int lastRow = 0;
   bool frameShown = false;
   bool inColumn = false;
   int idleCounter = 0;

@@ -13,21 +13,24 @@ void columnFrame(Program& p, int top, int colour) {
   p.machine.line(240, top, 319, top + 49, colour, LineKind::kBox);
 }
 
-// After a paste: waits at the clicked band for a confirming right click, a left
+int windowTop(const Program& p) {
+  return snapWindowTop(p.loop.pointerY, p.strips.snap);
+}
+
+// After a paste at `band`: waits there for a confirming right click, a left
 // click (full-screen editor) or a move away (cancel).
-ColumnClick pasteConfirmWait(Program& p, int top) {
+ColumnClick pasteConfirmWait(Program& p, int band) {
   LoopState& l = p.loop;
   for (;;) {
     readPointer(p);
-    snapWindowTop(p);
-    if (l.pointerX < 240 || l.pointerY != l.hoverTop) {
+    if (l.pointerX < 240 || windowTop(p) != band) {
       hidePointer(p);
       return ColumnClick::kDone;
     }
     if (l.buttons == 1) return ColumnClick::kFullScreenEditor;
     if (l.buttons == 2) {
       hidePointer(p);
-      picture::commitPaste(p.machine, p.canvas, p.strips, top);
+      picture::commitPaste(p.machine, p.canvas, p.strips, band);
       waitButtonsUp(p);
       return ColumnClick::kDone;
     }
@@ -36,35 +39,38 @@ ColumnClick pasteConfirmWait(Program& p, int top) {
 
 }  // namespace
 
-void snapWindowTop(Program& p) {
-  if (!p.strips.snap) p.loop.pointerY = p.loop.pointerY / 10 * 10;
-  if (p.loop.pointerY > 150) p.loop.pointerY = 150;
+int snapWindowTop(int pointerY, bool snap) {
+  const int top = snap ? pointerY : pointerY / 10 * 10;
+  return top > 150 ? 150 : top;
+}
+
+bool overStripColumn(int pointerX) {
+  return pointerX > 240;
 }
 
 void frameRefresh(Program& p) {
-  snapWindowTop(p);
-  if (p.loop.pointerX > 240) {
-    columnFrame(p, p.loop.pointerY, randomColour(p.machine, 100, 0));
+  if (overStripColumn(p.loop.pointerX)) {
+    columnFrame(p, windowTop(p), randomColour(p.machine, 100, 0));
     p.loop.frameShown = true;
   }
 }
 
 void columnHover(Program& p) {
   LoopState& l = p.loop;
-  snapWindowTop(p);
-  if (l.pointerY != l.hoverTop) {
+  const int top = windowTop(p);
+  if (top != l.lastRow) {
     hidePointer(p);
     picture::stripSlotRestore(p.machine, p.strips);
     l.frameShown = false;
     showPointer(p);
   }
-  if (l.pointerY == l.hoverTop && !l.frameShown) {
+  if (top == l.lastRow && !l.frameShown) {
     hidePointer(p);
-    columnFrame(p, l.pointerY, randomColour(p.machine, 70, 30));
+    columnFrame(p, top, randomColour(p.machine, 70, 30));
     l.frameShown = true;
     showPointer(p);
   }
-  l.hoverTop = l.pointerY;
+  l.lastRow = top;
   l.inColumn = true;
   l.idleCounter = 0;
 }
@@ -82,25 +88,25 @@ ColumnClick stripColumnClick(Program& p) {
   LoopState& l = p.loop;
   hidePointer(p);
   picture::stripSlotRestore(p.machine, p.strips);
-  snapWindowTop(p);
-  const int top = l.pointerY;
+  const int band = windowTop(p);
   ColumnClick result = ColumnClick::kDone;
   if (l.buttons == 1) {
-    picture::loadWindowIntoCanvas(p.machine, p.canvas, top);
+    picture::loadWindowIntoCanvas(p.machine, p.canvas, band);
     picture::stripSlotStore(p.machine, p.strips);
     waitButtonsUp(p);
   } else {
-    picture::pasteCanvasIntoColumn(p.machine, p.canvas, p.strips, top);
-    if (!p.strips.transparent) columnFrame(p, top, randomColour(p.machine, 70, 30));
+    picture::pasteCanvasIntoColumn(p.machine, p.canvas, p.strips, band);
+    if (!p.strips.transparent) columnFrame(p, band, randomColour(p.machine, 70, 30));
     showPointer(p);
     waitButtonsUp(p);
-    result = pasteConfirmWait(p, top);
+    result = pasteConfirmWait(p, band);
   }
   if (result == ColumnClick::kFullScreenEditor) {
     waitButtonsUp(p);
     return result;
   }
-  columnFrame(p, l.pointerY, randomColour(p.machine, 100, 0));
+  // The frame goes where the pointer is now, which a cancelled paste may have left.
+  columnFrame(p, windowTop(p), randomColour(p.machine, 100, 0));
   l.frameShown = true;
   showPointer(p);
   return result;

@@ -7,9 +7,11 @@
 
 namespace trevola::core {
 
-// EditWindow top from the pointer row: a multiple of 10 unless the snap flag is
-// set, at most 150. Replaces pointer y.
-void snapWindowTop(Program& program);
+// The EditWindow top for a pointer row: a multiple of 10 unless the snap flag
+// is set, at most 150. The window covers rows top..top + 49.
+int snapWindowTop(int pointerY, bool snap);
+// Whether the pointer is over the StripColumn as hover and clicks find it.
+bool overStripColumn(int pointerX);
 // Redraws the highlight frame when the pointer is over the StripColumn.
 void frameRefresh(Program& program);
 

@@ -10,7 +10,6 @@
 
 #include "core/strip_column.h"
 #include "core/tool_panel.h"
-#include "support/screen_probe.h"
 
 namespace trevola {
 namespace {
@@ -110,13 +109,7 @@ std::ostream& operator<<(std::ostream& out, const SnapCase& c) {
 class SnapWindowTop : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(SnapWindowTop, GivesTheEditWindowTop) {
-  const testing::TempDirectory dir;
-  machine::Machine machine(dir.path());
-  core::Program program(machine);
-  program.strips.snap = GetParam().snap;
-  program.loop.pointerY = GetParam().pointerY;
-  core::snapWindowTop(program);
-  EXPECT_EQ(program.loop.pointerY, GetParam().top);
+  EXPECT_EQ(core::snapWindowTop(GetParam().pointerY, GetParam().snap), GetParam().top);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SnapWindowTop,
