@@ -5,6 +5,7 @@
 #include "core/dispatcher.h"
 #include "core/strip_column.h"
 #include "core/tool_panel.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "picture/transforms.h"
@@ -17,10 +18,7 @@ using machine::randomColour;
 namespace {
 
 constexpr int kIdleLimit = 32000;
-
-bool inside(int v, int low, int high) {
-  return v >= low && v <= high;
-}
+constexpr int kCell = layout::kCellSize;
 
 void printReadout(Program& p, int column, int row) {
   p.machine.locate(23, 8);
@@ -36,9 +34,11 @@ struct Corner {
 // The brush's top-left pixel for the pointer: on the cell grid, and clamped so
 // that the brush never leaves the Canvas.
 Corner brushCorner(const LoopState& l, const picture::CanvasState& canvas) {
-  Corner at{l.pointerX / 3 * 3, l.pointerY / 3 * 3};
-  if (at.y > 150 - canvas.brushHeight) at.y = 150 - canvas.brushHeight;
-  if (at.x > 240 - canvas.brushWidth) at.x = 240 - canvas.brushWidth;
+  Corner at{l.pointerX / kCell * kCell, l.pointerY / kCell * kCell};
+  const int lastTop = layout::kCanvas.bottom + 1 - canvas.brushHeight;
+  const int lastLeft = layout::kCanvas.right + 1 - canvas.brushWidth;
+  if (at.y > lastTop) at.y = lastTop;
+  if (at.x > lastLeft) at.x = lastLeft;
   return at;
 }
 
@@ -53,13 +53,21 @@ void brushStroke(Program& p) {
     const Corner at = brushCorner(p.loop, canvas);
     p.machine.line(at.x, at.y, at.x + canvas.brushWidth - 1, at.y + canvas.brushHeight - 1,
                    canvas.currentColour, LineKind::kFilledBox);
-    printReadout(p, at.x / 3, at.y / 3);
+    printReadout(p, at.x / kCell, at.y / kCell);
   }
   showPointer(p);
 }
 
 bool overReadout(const LoopState& l) {
-  return l.pointerX < 239 && l.pointerY < 149;
+  return layout::kReadoutHit.contains(l.pointerX, l.pointerY);
+}
+
+// The 1-based cell under the pointer, as the readout shows it.
+int cellColumn(const LoopState& l) {
+  return l.pointerX / kCell + 1;
+}
+int cellRow(const LoopState& l) {
+  return l.pointerY / kCell + 1;
 }
 
 // The row a pass records for the next one to compare: the EditWindow top over
@@ -69,7 +77,7 @@ bool overReadout(const LoopState& l) {
 int passRow(const Program& p) {
   const LoopState& l = p.loop;
   if (overStripColumn(l.pointerX)) return snapWindowTop(l.pointerY, p.strips.snap);
-  if (overReadout(l)) return l.pointerY / 3 + 1;
+  if (overReadout(l)) return cellRow(l);
   return l.pointerY;
 }
 
@@ -113,20 +121,21 @@ void pickColour(Program& p) {
 Next mainLoopPass(Program& p) {
   LoopState& l = p.loop;
   readPointer(p);
-  if (l.buttons == 1 && l.pointerX < 239 && l.pointerY < 150) {
+  if (l.buttons == 1 && layout::kPaintHit.contains(l.pointerX, l.pointerY)) {
     brushStroke(p);
     l.idleCounter = 0;
     return Next::kMainLoop;
   }
   if (overStripColumn(l.pointerX)) columnHover(p);
-  if (l.inColumn && l.pointerX < 240) leaveColumn(p);
+  if (l.inColumn && leftOfStripColumn(l.pointerX)) leaveColumn(p);
   if (overStripColumn(l.pointerX) && l.buttons != 0) return columnClick(p);
-  if (l.buttons == 2 && p.transforms.colourSwap && l.pointerX <= 240) return colourSwapClick(p);
+  if (l.buttons == 2 && p.transforms.colourSwap && !overStripColumn(l.pointerX)) {
+    return colourSwapClick(p);
+  }
   if (const auto next = toolPanelClick(p)) return *next;
-  if (l.buttons == 1 && l.pointerY > 150 && inside(l.pointerX, 176, 239)) pickColour(p);
-  if (l.buttons == 2 && l.pointerX < 240 && l.pointerY < 150) pickColour(p);
-  // The 1-based cell under the pointer.
-  if (overReadout(l)) printReadout(p, l.pointerX / 3 + 1, l.pointerY / 3 + 1);
+  if (l.buttons == 1 && layout::kSwatchPickHit.contains(l.pointerX, l.pointerY)) pickColour(p);
+  if (l.buttons == 2 && layout::kCanvas.contains(l.pointerX, l.pointerY)) pickColour(p);
+  if (overReadout(l)) printReadout(p, cellColumn(l), cellRow(l));
   if (++l.idleCounter > kIdleLimit) {
     l.idleCounter = 0;
     return dispatch(p, "i");

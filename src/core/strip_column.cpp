@@ -1,5 +1,6 @@
 #include "core/strip_column.h"
 
+#include "layout/editor_layout.h"
 #include "picture/strips.h"
 
 namespace trevola::core {
@@ -9,8 +10,11 @@ using machine::randomColour;
 
 namespace {
 
+constexpr int kWindowTopStep = 10;  // the window tops without the snap flag
+
 void columnFrame(Program& p, int top, int colour) {
-  p.machine.line(240, top, 319, top + 49, colour, LineKind::kBox);
+  const layout::Rect window = layout::editWindow(top);
+  p.machine.line(window.left, window.top, window.right, window.bottom, colour, LineKind::kBox);
 }
 
 int windowTop(const Program& p) {
@@ -23,7 +27,7 @@ ColumnClick pasteConfirmWait(Program& p, int band) {
   LoopState& l = p.loop;
   for (;;) {
     readPointer(p);
-    if (l.pointerX < 240 || windowTop(p) != band) {
+    if (leftOfStripColumn(l.pointerX) || windowTop(p) != band) {
       hidePointer(p);
       return ColumnClick::kDone;
     }
@@ -40,12 +44,16 @@ ColumnClick pasteConfirmWait(Program& p, int band) {
 }  // namespace
 
 int snapWindowTop(int pointerY, bool snap) {
-  const int top = snap ? pointerY : pointerY / 10 * 10;
-  return top > 150 ? 150 : top;
+  const int top = snap ? pointerY : pointerY / kWindowTopStep * kWindowTopStep;
+  return top > layout::kLastWindowTop ? layout::kLastWindowTop : top;
 }
 
 bool overStripColumn(int pointerX) {
-  return pointerX > 240;
+  return pointerX >= layout::kStripColumnHit.left;
+}
+
+bool leftOfStripColumn(int pointerX) {
+  return pointerX < layout::kStripColumn.left;
 }
 
 void frameRefresh(Program& p) {

@@ -10,8 +10,10 @@ namespace trevola::core {
 // The EditWindow top for a pointer row: a multiple of 10 unless the snap flag
 // is set, at most 150. The window covers rows top..top + 49.
 int snapWindowTop(int pointerY, bool snap);
-// Whether the pointer is over the StripColumn as hover and clicks find it.
+// Whether the pointer is over the StripColumn as hover and clicks find it,
+// and whether it has left it; at x = 240 neither holds.
 bool overStripColumn(int pointerX);
+bool leftOfStripColumn(int pointerX);
 // Redraws the highlight frame when the pointer is over the StripColumn.
 void frameRefresh(Program& program);
 

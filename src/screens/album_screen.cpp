@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/file_lookup.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "screens/album_dialog.h"
@@ -19,7 +20,8 @@ using session::Next;
 namespace {
 
 constexpr int kColumnStep = 40;
-constexpr int kLastColumn = 240;
+constexpr int kLastColumn = layout::kStripColumn.left;  // where the editor shows the Strip
+constexpr layout::Rect kScreen = layout::kScreen;
 constexpr const char* kExtension = ".pix";
 
 // What the album screen keeps while it runs.
@@ -32,7 +34,10 @@ class Album {
   std::optional<Next> pass();
 
  private:
-  void capture() { c_.machine.blockCopy(0, 0, 319, 199, c_.buffers.scratch); }
+  void capture() {
+    c_.machine.blockCopy(kScreen.left, kScreen.top, kScreen.right, kScreen.bottom,
+                         c_.buffers.scratch);
+  }
   void restore() { c_.machine.blockPut(0, 0, c_.buffers.scratch); }
   // Reads the mouse and sets the column that StripSlot store and restore use.
   machine::MouseState readColumn();
@@ -77,8 +82,8 @@ machine::MouseState Album::readColumn() {
 }
 
 void Album::frameColumn() {
-  c_.machine.line(column(), 0, column() + 79, 199, randomColour(c_.machine, 100, 0),
-                  LineKind::kBox);
+  c_.machine.line(column(), 0, column() + picture::kStripWidth - 1, picture::kStripHeight - 1,
+                  randomColour(c_.machine, 100, 0), LineKind::kBox);
 }
 
 // The current Strip floats over the album at the column under the pointer.

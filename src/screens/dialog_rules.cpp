@@ -1,5 +1,7 @@
 #include "screens/dialog_rules.h"
 
+#include "layout/editor_layout.h"
+
 namespace trevola::screens {
 
 namespace {
@@ -11,7 +13,7 @@ bool between(int v, int lowExclusive, int highExclusive) {
 }  // namespace
 
 bool inStripColumn(int x) {
-  return x > 240;
+  return x >= layout::kStripColumnHit.left;
 }
 
 bool onFormatValue(int x, int y) {

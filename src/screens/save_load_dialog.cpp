@@ -2,6 +2,8 @@
 
 #include "files/file_lookup.h"
 #include "files/strip_files.h"
+#include "formats/ansi_export.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 
@@ -51,6 +53,9 @@ class Dialog {
   void box(int x1, int y1, int x2, int y2, int colour, LineKind kind) {
     c_.machine.line(x1, y1, x2, y2, colour, kind);
   }
+  void box(const layout::Rect& r, int colour, LineKind kind) {
+    box(r.left, r.top, r.right, r.bottom, colour, kind);
+  }
   void drawFormatLabel();
   void drawPixelLabel();
   void drawNameField();
@@ -70,8 +75,8 @@ void Dialog::open() {
   c_.hidePointer();
   picture::stripSlotRestore(c_.machine, c_.strips);
   picture::canvasCapture(c_.machine, c_.canvas, picture::Page::kWorking);
-  box(0, 150, 239, 199, 0, LineKind::kFilledBox);  // the ToolPanel goes
-  box(0, 0, 239, 149, 0, LineKind::kFilledBox);    // and so does the Canvas
+  box(layout::kToolPanel, 0, LineKind::kFilledBox);  // the ToolPanel goes
+  box(layout::kCanvas, 0, LineKind::kFilledBox);     // and so does the Canvas
   c_.showPointer();
 }
 
@@ -153,10 +158,12 @@ void Dialog::formatToggle() {
 }
 
 // The preview shows what the double-pixel export merges: a bright lower pixel
-// under a bright upper one takes the upper colour. Column 319 is not exported.
+// under a bright upper one takes the upper colour, in the columns the export
+// writes: not the StripColumn's last.
 void doublePixelPreview(machine::Machine& machine) {
-  for (int y = 0; y < 200; y += 2) {
-    for (int x = 240; x <= 318; ++x) {
+  const int left = layout::kStripColumn.left;
+  for (int y = 0; y < layout::kStripColumn.height(); y += 2) {
+    for (int x = left; x < left + formats::kAnsiCellsPerLine; ++x) {
       const int upper = machine.readPixel(x, y);
       const int lower = machine.readPixel(x, y + 1);
       if (upper > 7 && lower > 7) machine.setPixel(x, y + 1, upper);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 
@@ -74,8 +75,8 @@ session::Next startStripPreview(session::Context& c, PreviewState& preview, int 
   c.hidePointer();
   picture::undoSnapshot(c.machine, c.canvas);
   picture::stripSlotRestore(c.machine, c.strips);
-  c.machine.line(0, 0, picture::kStripLeft - 1, machine::kScreenHeight - 1, 0,
-                 LineKind::kFilledBox);
+  const layout::Rect& left = layout::kLeftOfStripColumn;
+  c.machine.line(left.left, left.top, left.right, left.bottom, 0, LineKind::kFilledBox);
   runStripPreview(c, preview);
   return session::Next::kEditorReturn;
 }
