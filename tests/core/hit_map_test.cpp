@@ -1,6 +1,7 @@
 // The event loop's pointer rules: the ToolPanel's hit map, every box with a
-// point just inside and one just outside each of its inclusive edges, and the
-// EditWindow top that SnapWindowTop derives from the pointer row.
+// point just inside and one just outside each of its inclusive edges, the
+// StripColumn's edge, and the EditWindow top that SnapWindowTop derives from
+// the pointer row.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, HitMap,
                          ::testing::Values(HitCase{100, 195, 0, kNone}, HitCase{30, 160, 0, kNone},
                                            HitCase{200, 160, 1, kNone},
                                            HitCase{140, 180, 1, kNone}));
+
+// x 240 neither hovers over the StripColumn nor leaves it.
+TEST(StripColumnEdge, XTwoFortyIsNeitherOverTheColumnNorLeftOfIt) {
+  EXPECT_TRUE(core::leftOfStripColumn(239));
+  EXPECT_FALSE(core::overStripColumn(239));
+  EXPECT_FALSE(core::leftOfStripColumn(240));
+  EXPECT_FALSE(core::overStripColumn(240));
+  EXPECT_FALSE(core::leftOfStripColumn(241));
+  EXPECT_TRUE(core::overStripColumn(241));
+}
 
 struct SnapCase {
   bool snap;
