@@ -4,26 +4,26 @@
 // StripSlot and the StripColumn hold colours 0..15 afterwards.
 
 #include "files/strip_files.h"
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 #include "fuzz_machine.h"
 
 namespace trevola::fuzz {
 
-inline void trvLoad(const std::uint8_t* data, std::size_t size, files::TrvRead mode) {
+inline void trvLoad(const std::uint8_t* data, std::size_t size, formats::TrvRead mode) {
   static FuzzProgram fuzzProgram;
   core::Program& program = fuzzProgram.program();
   fuzzProgram.writeFile("in.trv", data, size);
-  core::Context context = program.context();
-  if (mode == files::TrvRead::kFirstStrip) {
+  session::Context context = program.context();
+  if (mode == formats::TrvRead::kFirstStrip) {
     files::oneStripLoad(context, "in.trv");
   } else {
     files::wholeFileLoad(context, "in.trv");
   }
 
-  const files::TrvContents contents = files::readTrvBytes({data, size}, mode);
-  require(contents.strips.size() <= (mode == files::TrvRead::kFirstStrip ? 1u : 5u));
+  const formats::TrvContents contents = formats::readTrvBytes({data, size}, mode);
+  require(contents.strips.size() <= (mode == formats::TrvRead::kFirstStrip ? 1u : 5u));
   require(contents.endWord <= size / 2);
-  for (const auto& strip : contents.strips) require(strip.size() <= files::kTrvMaxRunWords);
+  for (const auto& strip : contents.strips) require(strip.size() <= formats::kTrvMaxRunWords);
   require(program.strips.current >= 1 && program.strips.current <= 5);
   for (const auto& slot : program.strips.slots) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(slot.data()) + 4;

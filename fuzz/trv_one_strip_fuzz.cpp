@@ -3,6 +3,6 @@
 #include "trv_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  trevola::fuzz::trvLoad(data, size, trevola::files::TrvRead::kFirstStrip);
+  trevola::fuzz::trvLoad(data, size, trevola::formats::TrvRead::kFirstStrip);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 
 namespace trevola::convert {
 

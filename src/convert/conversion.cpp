@@ -4,7 +4,7 @@
 
 #include "convert/colour_fit.h"
 #include "convert/trv_file.h"
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 #include "png/png_image.h"
 
 namespace trevola::convert {

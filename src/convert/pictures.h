@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 #include "machine/machine.h"
 
 namespace trevola::convert {

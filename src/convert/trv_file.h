@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "convert/pictures.h"
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 
 namespace trevola::convert {
 

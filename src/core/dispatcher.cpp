@@ -3,17 +3,17 @@
 #include <functional>
 #include <string_view>
 
-#include "core/main_loop.h"
+#include "core/strip_column.h"
 #include "core/tool_panel.h"
-#include "files/save_load_dialog.h"
 #include "picture/cell_pages.h"
-#include "picture/full_screen_editor.h"
-#include "picture/strip_preview.h"
 #include "picture/strips.h"
 #include "picture/transforms.h"
 #include "screens/album_screen.h"
+#include "screens/full_screen_editor.h"
 #include "screens/help_screen.h"
+#include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
+#include "screens/strip_preview.h"
 
 namespace trevola::core {
 
@@ -21,12 +21,8 @@ namespace {
 
 using picture::Scroll;
 
-void hide(Program& p) {
-  p.context().hidePointer();
-}
-void show(Program& p) {
-  p.context().showPointer();
-}
+// A command: `key` is the KeyCommand that chose it.
+using Handler = Next (*)(Program& program, std::string_view key);
 
 // The end of most commands: a new pass with the idle count reset.
 Next commonExit(Program& p) {
@@ -36,43 +32,82 @@ Next commonExit(Program& p) {
 
 // Runs a drawing step with the pointer hidden, then the common exit.
 Next drawing(Program& p, const std::function<void()>& step) {
-  hide(p);
+  hidePointer(p);
   step();
-  show(p);
+  showPointer(p);
   return commonExit(p);
 }
 
-Next undo(Program& p) {
+Next album(Program& p, std::string_view) {
+  Context c = p.context();
+  const Next next = screens::albumScreen(c);
+  if (next == Next::kEditorReturn) brushBoxDraw(panelView(p));
+  return next;
+}
+
+// Enter is the full-screen editor's key: the KeyCommand becomes a blank and
+// runs again.
+Next enter(Program& p, std::string_view) {
+  p.loop.keyCommand = " ";
+  return dispatchKept(p);
+}
+
+Next screenSaver(Program& p, std::string_view) {
+  Context c = p.context();
+  return screens::screenSaver(c, p.saver);
+}
+
+template <screens::FileFormat preset>
+Next saveLoadDialog(Program& p, std::string_view) {
+  Context c = p.context();
+  return screens::saveLoadDialog(c, p.dialog, preset);
+}
+
+Next undo(Program& p, std::string_view) {
   return drawing(p, [&] { picture::undoRedo(p.machine, p.canvas); });
 }
 
-Next toggleSnap(Program& p) {
+Next toggleSnap(Program& p, std::string_view) {
   picture::toggleSnap(p.strips);
   return commonExit(p);
 }
 
-Next stripPaste(Program& p) {
+Next stripPreview(Program& p, std::string_view key) {
+  Context c = p.context();
+  return screens::startStripPreview(c, p.preview, screens::previewStepForKey(key[0]));
+}
+
+Next helpScreen(Program& p, std::string_view) {
+  Context c = p.context();
+  return screens::helpScreen(c);
+}
+
+Next stripPaste(Program& p, std::string_view) {
   return drawing(p, [&] {
     picture::stripPaste(p.machine, p.strips);
     frameRefresh(p);
   });
 }
 
-Next stripCopy(Program& p) {
+Next stripCopy(Program& p, std::string_view) {
   picture::stripCopy(p.strips);
   return commonExit(p);
 }
 
-Next brushSize(Program& p) {
-  picture::brushSizeStep(p.canvas);
-  return drawing(p, [&] { brushBoxDraw(p); });
+Next quit(Program&, std::string_view) {
+  return Next::kEnd;
 }
 
-Next clearCanvas(Program& p) {
+Next brushSize(Program& p, std::string_view) {
+  picture::brushSizeStep(p.canvas);
+  return drawing(p, [&] { brushBoxDraw(panelView(p)); });
+}
+
+Next clearCanvas(Program& p, std::string_view) {
   return drawing(p, [&] { picture::clearCanvas(p.machine); });
 }
 
-Next flipUpsideDown(Program& p) {
+Next flipUpsideDown(Program& p, std::string_view) {
   return drawing(p, [&] {
     picture::undoSnapshot(p.machine, p.canvas);
     picture::canvasCapture(p.machine, p.canvas, picture::Page::kWorking);
@@ -80,28 +115,39 @@ Next flipUpsideDown(Program& p) {
   });
 }
 
-Next flipLeftToRight(Program& p) {
+Next flipLeftToRight(Program& p, std::string_view) {
   return drawing(p, [&] {
     picture::undoSnapshot(p.machine, p.canvas);
     picture::flipCanvasLeftToRight(p.machine, p.buffers);
   });
 }
 
-Next toggleTransparent(Program& p) {
+Next fullScreenEditor(Program& p, std::string_view) {
+  Context c = p.context();
+  return screens::fullScreenEditor(c);
+}
+
+// A toggle redraws the ModeLabels, which leave their KeyCommand.
+Next modeLabelsRedraw(Program& p) {
+  p.loop.keyCommand = modeLabelsKeyCommand(p.transforms);
+  return drawing(p, [&] { modeLabelsDraw(panelView(p)); });
+}
+
+Next toggleTransparent(Program& p, std::string_view) {
   p.strips.transparent = !p.strips.transparent;
-  return drawing(p, [&] { modeLabelsDraw(p); });
+  return modeLabelsRedraw(p);
 }
 
-Next toggleColourSwap(Program& p) {
+Next toggleColourSwap(Program& p, std::string_view) {
   p.transforms.colourSwap = !p.transforms.colourSwap;
-  return drawing(p, [&] { modeLabelsDraw(p); });
+  return modeLabelsRedraw(p);
 }
 
-Next flipStrip(Program& p) {
+Next flipStrip(Program& p, std::string_view) {
   return drawing(p, [&] { picture::flipStrip(p.machine, p.strips, p.buffers); });
 }
 
-Next rollStrip(Program& p) {
+Next rollStrip(Program& p, std::string_view) {
   return drawing(p, [&] { picture::rollStrip(p.machine, p.strips, p.buffers); });
 }
 
@@ -111,105 +157,95 @@ Next selectStrip(Program& p, int number) {
     picture::stripSlotStore(p.machine, p.strips);
     picture::stripSelect(p.machine, p.strips, number);
     frameRefresh(p);
-    brushBoxDraw(p);
+    brushBoxDraw(panelView(p));
   });
 }
 
-Next clearStrip(Program& p) {
+Next selectNextStrip(Program& p, std::string_view) {
+  return selectStrip(p, picture::nextSlot(p.strips.current));
+}
+
+Next selectNumberedStrip(Program& p, std::string_view key) {
+  return selectStrip(p, key[0] - '0');
+}
+
+Next clearStrip(Program& p, std::string_view) {
   return drawing(p, [&] { picture::clearStrip(p.machine, p.strips); });
 }
 
 // Scrolls keep the idle count running, so a held arrow does not postpone the saver.
-Next scroll(Program& p, Scroll direction) {
-  hide(p);
+template <Scroll direction>
+Next scroll(Program& p, std::string_view) {
+  hidePointer(p);
   if (p.transforms.scrollTarget == 0) {
     picture::scrollCanvas(p.machine, p.buffers, direction, p.canvas.brushWidth);
   } else {
     picture::scrollStrip(p.machine, p.strips, p.buffers, direction);
     frameRefresh(p);
   }
-  show(p);
+  showPointer(p);
   return Next::kMainLoop;
 }
 
-Next album(Program& p) {
-  Context c = p.context();
-  const Next next = screens::albumScreen(c);
-  if (next == Next::kEditorReturn) brushBoxDraw(p);
-  return next;
+// One row of the dispatcher: the KeyCommands from `first` to `last` as text
+// compares them, and what they run. A row of one key has it as both.
+struct Row {
+  std::string_view first;
+  std::string_view last;
+  Handler handler;
+};
+
+constexpr Row key(std::string_view k, Handler handler) {
+  return {k, k, handler};
 }
 
-Next screenSaver(Program& p) {
-  Context c = p.context();
-  screens::screenSaver(c, p.saver);
-  return Next::kEditorReturn;
-}
-
-Next saveLoadDialog(Program& p, files::FileFormat preset) {
-  Context c = p.context();
-  return files::saveLoadDialog(c, p.dialog, preset);
-}
-
-Next stripPreview(Program& p, char key) {
-  picture::startStripPreview(p.machine, p.mouse, p.canvas, p.strips, p.buffers, p.preview,
-                             2 * key - 107);
-  return Next::kEditorReturn;
-}
-
-Next helpScreen(Program& p) {
-  Context c = p.context();
-  screens::helpScreen(c);
-  return Next::kEditorReturn;
-}
-
-Next fullScreenEditor(Program& p) {
-  picture::fullScreenEditor(p.machine, p.mouse, p.canvas);
-  return Next::kEditorReturn;
-}
-
-bool inRange(std::string_view key, char first, char last) {
-  return key >= std::string_view(&first, 1) && key <= std::string_view(&last, 1);
-}
+// Tested in this order; the first row that holds the KeyCommand runs it.
+constexpr Row kRows[] = {
+    key("a", album),
+    key("\x1b", album),
+    key("\r", enter),
+    key("i", screenSaver),
+    key("l", saveLoadDialog<screens::FileFormat::kTrv>),
+    key("\t", saveLoadDialog<screens::FileFormat::kAnsi>),
+    key("u", undo),
+    key("\b", toggleSnap),
+    {"6", "9", stripPreview},
+    key("h", helpScreen),
+    key("m", stripPaste),
+    key(kStripCopyKey, stripCopy),
+    key("q", quit),
+    key("s", brushSize),
+    key("c", clearCanvas),
+    key("r", flipUpsideDown),
+    key("f", flipLeftToRight),
+    key(" ", fullScreenEditor),
+    key("t", toggleTransparent),
+    key("w", toggleColourSwap),
+    key("x", flipStrip),
+    key(".", rollStrip),
+    key("d", selectNextStrip),
+    {"1", "5", selectNumberedStrip},
+    key("0", clearStrip),
+    key("[", scroll<Scroll::kUp>),
+    key("]", scroll<Scroll::kDown>),
+    key("o", scroll<Scroll::kLeft>),
+    key("p", scroll<Scroll::kRight>),
+};
 
 }  // namespace
 
 Next dispatchKept(Program& p) {
-  for (;;) {
-    p.machine.capsLockOff();
-    const std::string_view k = p.loop.keyCommand;
-    if (k == "a" || k == "\x1b") return album(p);
-    if (k == "\r") {
-      p.loop.keyCommand = " ";
-      continue;
-    }
-    if (k == "i") return screenSaver(p);
-    if (k == "l") return saveLoadDialog(p, files::FileFormat::kTrv);
-    if (k == "\t") return saveLoadDialog(p, files::FileFormat::kAnsi);
-    if (k == "u") return undo(p);
-    if (k == "\b") return toggleSnap(p);
-    if (inRange(k, '6', '9')) return stripPreview(p, k[0]);
-    if (k == "h") return helpScreen(p);
-    if (k == "m") return stripPaste(p);
-    if (k == kStripCopyKey) return stripCopy(p);
-    if (k == "q") return Next::kEnd;
-    if (k == "s") return brushSize(p);
-    if (k == "c") return clearCanvas(p);
-    if (k == "r") return flipUpsideDown(p);
-    if (k == "f") return flipLeftToRight(p);
-    if (k == " ") return fullScreenEditor(p);
-    if (k == "t") return toggleTransparent(p);
-    if (k == "w") return toggleColourSwap(p);
-    if (k == "x") return flipStrip(p);
-    if (k == ".") return rollStrip(p);
-    if (k == "d") return selectStrip(p, picture::nextSlot(p.strips.current));
-    if (inRange(k, '1', '5')) return selectStrip(p, k[0] - '0');
-    if (k == "0") return clearStrip(p);
-    if (k == "[") return scroll(p, Scroll::kUp);
-    if (k == "]") return scroll(p, Scroll::kDown);
-    if (k == "o") return scroll(p, Scroll::kLeft);
-    if (k == "p") return scroll(p, Scroll::kRight);
-    return commonExit(p);
+  p.machine.capsLockOff();
+  const std::string_view k = p.loop.keyCommand;
+  for (const Row& row : kRows) {
+    if (k >= row.first && k <= row.last) return row.handler(p, k);
   }
+  return commonExit(p);
+}
+
+Next dispatch(Program& p, std::string keyCommand) {
+  p.loop.keyCommand = std::move(keyCommand);
+  return dispatchKept(p);
 }
 
 }  // namespace trevola::core

@@ -2,33 +2,10 @@
 // The editor's idle state: one pass reads the mouse once, reacts to it, prints
 // the cell coordinates, counts quiet passes and polls the keyboard.
 
-#include <optional>
-#include <string_view>
-
 #include "core/program.h"
 
 namespace trevola::core {
 
 Next mainLoopPass(Program& program);
-
-// What a press on the ToolPanel asks for.
-struct PanelHit {
-  // The new KeyCommand; none on the ArrowPad's dividing lines and in the
-  // CommandBar's gaps, where the kept KeyCommand runs.
-  std::optional<std::string_view> keyCommand;
-  bool afterRelease = false;        // wait until the buttons are up, then dispatch
-  std::optional<int> scrollTarget;  // set by the ArrowPad: 0 for the left button alone
-};
-// The ToolPanel's hit map at pointer (x, y) with the buttons pressed, its rows
-// tested in order; none where no row takes the press.
-std::optional<PanelHit> toolPanelHit(int x, int y, int buttons);
-
-// EditWindow top from the pointer row: a multiple of 10 unless the snap flag is
-// set, at most 150. Replaces pointer y.
-void snapWindowTop(Program& program);
-// Redraws the highlight frame when the pointer is over the StripColumn.
-void frameRefresh(Program& program);
-// Sets the KeyCommand and runs the dispatcher.
-Next dispatch(Program& program, std::string keyCommand);
 
 }  // namespace trevola::core

@@ -4,22 +4,30 @@
 
 #include <string>
 
-#include "core/context.h"
-#include "files/save_load_dialog.h"
+#include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
+#include "screens/strip_preview.h"
+#include "session/context.h"
 
 namespace trevola::core {
 
+// The modes' context and what the editor goes on with, as the core speaks of them.
+using session::Context;
+using session::Next;
+
 // The event loop's own state.
 struct LoopState {
+  // The buttons and the pointer in screen pixels as the last read gave them.
   int buttons = 0;
   int pointerX = 0;
   int pointerY = 0;
-  int hoverTop = 0;
+  // The row the last pass recorded, which the next one compares with its own
+  // (see passRow in main_loop.cpp): the EditWindow top over the StripColumn,
+  // the 1-based cell row over the Canvas, the pointer row elsewhere.
+  int lastRow = 0;
   bool frameShown = false;
   bool inColumn = false;
   int idleCounter = 0;
-  bool editorRequest = false;
   std::string keyCommand;
 };
 
@@ -39,13 +47,33 @@ struct Program {
   picture::StripState strips;
   picture::TransformState transforms;
   picture::WorkBuffers buffers;
-  picture::PreviewState preview;
-  files::DialogState dialog;
+  screens::PreviewState preview;
+  screens::DialogState dialog;
   screens::SaverState saver;
 
   // The references a full-screen operation works with.
-  Context context() { return {machine, mouse, display, canvas, strips, buffers, preview}; }
+  Context context() { return {machine, mouse, display, canvas, strips, buffers}; }
 };
+
+// The pointer helpers of the editor's own loop.
+inline void hidePointer(Program& p) {
+  machine::hidePointer(p.machine, p.mouse);
+}
+inline void showPointer(Program& p) {
+  machine::showPointer(p.machine, p.mouse);
+}
+// Reads the mouse until no button is down; at once when the last read had none.
+inline void waitButtonsUp(Program& p) {
+  machine::waitButtonsUp(p.machine, p.mouse);
+}
+// Reads the mouse once into the loop's buttons and pointer.
+inline void readPointer(Program& p) {
+  Context c = p.context();
+  c.readMouse();
+  p.loop.buttons = c.buttons();
+  p.loop.pointerX = c.pointerX();
+  p.loop.pointerY = c.pointerY();
+}
 
 // Runs TREVOLA from start-up until it ends; returns the exit code.
 int run(Program& program);

@@ -1,9 +1,9 @@
 #include <memory>
 
+#include "core/editor_screen.h"
 #include "core/main_loop.h"
 #include "core/program.h"
 #include "core/startup.h"
-#include "core/tool_panel.h"
 
 namespace trevola::core {
 

@@ -2,16 +2,20 @@
 
 #include <new>
 
-#include "core/tool_panel.h"
+#include "core/editor_screen.h"
 #include "files/file_lookup.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
-#include "picture/strip_preview.h"
 #include "picture/strips.h"
+#include "screens/strip_preview.h"
 #include "screens/title.h"
 
 namespace trevola::core {
 
+using layout::kScreen;
 using machine::LineKind;
+using picture::kStripHeight;
+using picture::kStripWidth;
 
 namespace {
 
@@ -25,11 +29,16 @@ void allocate(Program& p) {
   }
 }
 
+void fillLeftOfStripColumn(machine::Machine& m, int colour) {
+  const layout::Rect& r = layout::kLeftOfStripColumn;
+  m.line(r.left, r.top, r.right, r.bottom, colour, LineKind::kFilledBox);
+}
+
 void loadAlbum(Program& p) {
   display::screenImageLoad(p.machine, p.display, kAlbumFile);
   p.startup.albumStart = true;
   p.buffers.albumHeld = true;
-  p.machine.blockCopy(0, 0, 319, 199, p.buffers.scratch);
+  p.machine.blockCopy(kScreen.left, kScreen.top, kScreen.right, kScreen.bottom, p.buffers.scratch);
 }
 
 // StripSlot 1 from the StripColumn, 2 to 4 from the three columns to its left,
@@ -38,10 +47,12 @@ void fillStripSlots(Program& p) {
   p.strips.current = 1;
   picture::stripSlotStore(p.machine, p.strips);
   for (int n = 2; n <= 4; ++n) {
-    const int left = 80 * (n - 2);
-    p.machine.blockCopy(left, 0, left + 79, 199, p.strips.slots[static_cast<std::size_t>(n - 1)]);
+    const int left = kStripWidth * (n - 2);
+    p.machine.blockCopy(left, 0, left + kStripWidth - 1, kStripHeight - 1,
+                        p.strips.slots[static_cast<std::size_t>(n - 1)]);
   }
-  p.machine.blockCopy(319, 0, 398, 199, p.strips.slots[4]);
+  p.machine.blockCopy(kScreen.right, 0, kScreen.right + kStripWidth - 1, kStripHeight - 1,
+                      p.strips.slots[4]);
 }
 
 }  // namespace
@@ -58,13 +69,14 @@ Next startUp(Program& p) {
   screens::titleScreen(m, p.display, p.mouse);
   picture::stripSlotRestore(m, p.strips);
   if (p.startup.albumStart) {
-    m.line(0, 0, 239, 199, 0, LineKind::kFilledBox);
+    fillLeftOfStripColumn(m, 0);
     // The album's first Strip is previewed, without an undo snapshot, until a key.
     p.preview.step = kAlbumPreviewStep;
-    picture::runStripPreview(m, p.canvas, p.buffers, p.preview);
+    Context c = p.context();
+    screens::runStripPreview(c, p.preview);
     return Next::kEditorReturn;
   }
-  m.line(0, 0, 239, 199, machine::randomColour(m, 15, 0), LineKind::kFilledBox);
+  fillLeftOfStripColumn(m, machine::randomColour(m, 15, 0));
   screens::introBanner(m, p.display);
   editorEntry(p);
   return Next::kMainLoop;

@@ -2,81 +2,108 @@
 
 #include <string>
 
-#include "picture/cell_pages.h"
-#include "picture/strips.h"
+#include "layout/editor_layout.h"
 
 namespace trevola::core {
 
+using layout::Point;
+using layout::Rect;
 using machine::LineKind;
 using machine::randomColour;
 
 namespace {
 
-void box(Program& p, int x1, int y1, int x2, int y2, int colour) {
-  p.machine.line(x1, y1, x2, y2, colour, LineKind::kBox);
+void draw(const PanelView& p, const Rect& r, int colour, LineKind kind) {
+  p.machine.line(r.left, r.top, r.right, r.bottom, colour, kind);
 }
 
-void text(Program& p, int x, int y, const std::string& s, int colour, int scale) {
-  display::scaledText(p.machine, p.display, x, y, s, colour, scale);
+void box(const PanelView& p, const Rect& r, int colour) {
+  draw(p, r, colour, LineKind::kBox);
 }
 
-void swatchGridDraw(Program& p) {
-  for (int k = 0; k < 2; ++k) {
-    for (int j = 0; j < 8; ++j) {
-      p.machine.line(176 + 8 * j, 150 + 25 * k, 183 + 8 * j, 174 + 25 * k, 8 * k + j,
-                     LineKind::kFilledBox);
-    }
+void text(const PanelView& p, Point at, const std::string& s, int colour, int scale) {
+  display::scaledText(p.machine, p.display, at.x, at.y, s, colour, scale);
+}
+
+std::string colourSwapLabel(bool on) {
+  return on ? "COLOR SWAP  ON " : "COLOR SWAP  OFF";
+}
+
+void toolPanelClear(const PanelView& p) {
+  draw(p, layout::kToolPanel, 0, LineKind::kFilledBox);
+}
+
+// Row by row from the top, colour numbers counting up from 0.
+void swatchGridDraw(const PanelView& p) {
+  for (int colour = 0; colour < 16; ++colour) {
+    draw(p, layout::swatch(colour), colour, LineKind::kFilledBox);
   }
 }
 
-void commandBarDraw(Program& p) {
-  box(p, 0, 189, 175, 199, 15);
-  text(p, 13, 191, "SAVE LOAD UNDO QUIT", -randomColour(p.machine, 100, 155), 1);
+void commandBarDraw(const PanelView& p) {
+  box(p, layout::kCommandBar, 15);
+  text(p, layout::kCommandBarText, "SAVE LOAD UNDO QUIT", -randomColour(p.machine, 100, 155), 1);
 }
 
-void arrowPadDraw(Program& p) {
+void arrowPadDraw(const PanelView& p) {
   const int c = randomColour(p.machine, 70, 30);
-  text(p, 25, 157, std::string(1, '\x11'), c, 1);
-  text(p, 25, 176, std::string(1, '\x1e'), c, 1);
-  text(p, 40, 157, std::string(1, '\x10'), c, 1);
-  text(p, 40, 176, std::string(1, '\x1f'), c, 1);
-  box(p, 21, 150, 36, 188, c + 1);
-  box(p, 36, 150, 50, 188, c + 1);
-  p.machine.line(21, 170, 50, 170, c + 1, LineKind::kLine);
+  text(p, layout::kArrowLeft, std::string(1, '\x11'), c, 1);
+  text(p, layout::kArrowUp, std::string(1, '\x1e'), c, 1);
+  text(p, layout::kArrowRight, std::string(1, '\x10'), c, 1);
+  text(p, layout::kArrowDown, std::string(1, '\x1f'), c, 1);
+  box(p, layout::kArrowPadLeftFrame, c + 1);
+  box(p, layout::kArrowPadRightFrame, c + 1);
+  draw(p, layout::kArrowPadMiddleLine, c + 1, LineKind::kLine);
+}
+
+// The ArrowPad's quadrant; none on its dividing lines.
+std::optional<std::string_view> arrowPadCommand(int x, int y) {
+  using layout::kArrowPadDividerX, layout::kArrowPadDividerY;
+  if (x < kArrowPadDividerX && y < kArrowPadDividerY) return "o";
+  if (x > kArrowPadDividerX && y < kArrowPadDividerY) return "p";
+  if (x < kArrowPadDividerX && y > kArrowPadDividerY) return "[";
+  if (x > kArrowPadDividerX && y > kArrowPadDividerY) return "]";
+  return std::nullopt;
+}
+
+// The CommandBar's buttons; none in its gaps.
+std::optional<std::string_view> commandBarCommand(int x, int y) {
+  if (layout::kSaveButton.contains(x, y)) return "\t";
+  if (layout::kLoadButton.contains(x, y)) return "l";
+  if (layout::kUndoButton.contains(x, y)) return "u";
+  if (layout::kQuitButton.contains(x, y)) return "q";
+  return std::nullopt;
 }
 
 }  // namespace
 
-void toolPanelClear(Program& p) {
-  p.machine.line(0, 150, 239, 199, 0, LineKind::kFilledBox);
+PanelView panelView(Program& p) {
+  return {p.machine, p.display, p.canvas, p.strips, p.transforms};
 }
 
-void brushBoxDraw(Program& p) {
-  box(p, 0, 150, 20, 188, randomColour(p.machine, 100, 0));
+void brushBoxDraw(const PanelView& p) {
+  box(p, layout::kBrushBox, randomColour(p.machine, 100, 0));
   const char brushDigit = static_cast<char>('0' + p.canvas.brushWidth / 3);
-  text(p, 4, 153, std::string(1, brushDigit), randomColour(p.machine, 80, 25), 2);
+  text(p, layout::kBrushDigit, std::string(1, brushDigit), randomColour(p.machine, 80, 25), 2);
   const char slotDigit = static_cast<char>('0' + p.strips.current);
-  text(p, 4, 171, std::string(1, slotDigit), randomColour(p.machine, 80, 25), 2);
+  text(p, layout::kSlotDigit, std::string(1, slotDigit), randomColour(p.machine, 80, 25), 2);
 }
 
-void modeLabelsDraw(Program& p) {
-  box(p, 51, 150, 175, 160, randomColour(p.machine, 80, 30));
-  text(p, 54, 152, p.strips.transparent ? "TRANSPARENT ON " : "TRANSPARENT OFF",
+void modeLabelsDraw(const PanelView& p) {
+  box(p, layout::kTransparentLabel, randomColour(p.machine, 80, 30));
+  text(p, layout::kTransparentText, p.strips.transparent ? "TRANSPARENT ON " : "TRANSPARENT OFF",
        randomColour(p.machine, 80, 30), 1);
-  box(p, 51, 161, 175, 171, randomColour(p.machine, 80, 30));
-  text(p, 54, 163, p.transforms.colourSwap ? "COLOR SWAP  ON " : "COLOR SWAP  OFF",
+  box(p, layout::kColourSwapLabel, randomColour(p.machine, 80, 30));
+  text(p, layout::kColourSwapText, colourSwapLabel(p.transforms.colourSwap),
        randomColour(p.machine, 80, 30), 1);
-  // The label texts leave a KeyCommand that matches no command.
-  p.loop.keyCommand = p.transforms.colourSwap ? "COLOR SWAP  ON " : "COLOR SWAP  OFF";
 }
 
-void colourIndicatorDraw(Program& p) {
-  box(p, 115, 174, 173, 186, randomColour(p.machine, 15, 0));
-  p.machine.line(116, 175, 172, 185, p.canvas.currentColour, LineKind::kFilledBox);
-  p.loop.idleCounter = 0;
+void colourIndicatorDraw(const PanelView& p) {
+  box(p, layout::kColourIndicator, randomColour(p.machine, 15, 0));
+  draw(p, layout::kColourIndicator.inset(1), p.canvas.currentColour, LineKind::kFilledBox);
 }
 
-void toolPanelDraw(Program& p) {
+void toolPanelDraw(const PanelView& p) {
   toolPanelClear(p);
   brushBoxDraw(p);
   swatchGridDraw(p);
@@ -86,23 +113,24 @@ void toolPanelDraw(Program& p) {
   colourIndicatorDraw(p);
 }
 
-void editorEntry(Program& p) {
-  p.canvas.brushWidth = 3;
-  p.canvas.brushHeight = 3;
-  toolPanelDraw(p);
-  colourIndicatorDraw(p);
-  machine::showPointer(p.machine, p.mouse);
+std::string modeLabelsKeyCommand(const picture::TransformState& transforms) {
+  return colourSwapLabel(transforms.colourSwap);
 }
 
-void editorReturn(Program& p) {
-  p.canvas.brushWidth = 3;
-  p.canvas.brushHeight = 3;
-  toolPanelDraw(p);
-  picture::stripSlotRestore(p.machine, p.strips);
-  p.canvas.currentColour = 15;
-  picture::canvasRender(p.machine, p.canvas, picture::Page::kWorking);
-  colourIndicatorDraw(p);
-  machine::showPointer(p.machine, p.mouse);
+std::optional<PanelHit> toolPanelHit(int x, int y, int buttons) {
+  if (buttons == 0) return std::nullopt;
+  const bool left = buttons == 1;
+  if (layout::kBrushDigitHit.contains(x, y) && left) return PanelHit{"s", true, std::nullopt};
+  if (layout::kSlotDigitHit.contains(x, y) && left) return PanelHit{"d", true, std::nullopt};
+  if (layout::kArrowPadHit.contains(x, y)) {
+    return PanelHit{arrowPadCommand(x, y), false, left ? 0 : 1};
+  }
+  if (layout::kTransparentHit.contains(x, y)) return PanelHit{"t", true, std::nullopt};
+  if (layout::kColourSwapHit.contains(x, y)) return PanelHit{"w", true, std::nullopt};
+  if (layout::kCommandBarHit.contains(x, y)) {
+    return PanelHit{commandBarCommand(x, y), false, std::nullopt};
+  }
+  return std::nullopt;
 }
 
 }  // namespace trevola::core

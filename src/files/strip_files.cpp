@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
-#include "files/ansi_export.h"
 #include "files/file_lookup.h"
+#include "formats/ansi_export.h"
 #include "picture/strips.h"
 
 namespace trevola::files {
 
+using formats::AnsiLines;
+using formats::kTrvHeight;
+using formats::kTrvWidth;
+using formats::RunWords;
+using formats::TrvContents;
+using formats::TrvDamage;
+using formats::TrvPicture;
+using formats::TrvRead;
 using machine::FileError;
 using machine::Machine;
 
@@ -17,9 +25,9 @@ constexpr int kLeft = picture::kStripLeft;
 
 // Packs the StripColumn and encodes it; the run words are also kept in the
 // ScratchBlock from entry 1, the run list store they are written from.
-RunWords packAndEncode(core::Context& c) {
-  packPicture(readStripColumn(c.machine), c.buffers.line);
-  RunWords words = encodeRuns(c.buffers.line);
+RunWords packAndEncode(session::Context& c) {
+  formats::packPicture(readStripColumn(c.machine), c.buffers.line);
+  RunWords words = formats::encodeRuns(c.buffers.line);
   std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
   c.buffers.albumHeld = false;
   return words;
@@ -47,30 +55,30 @@ FileError finish(Machine& machine, FileError error) {
 
 // Reads a TRV file through the channel, one word at a time, and closes it.
 TrvContents readFile(Machine& machine, TrvRead mode) {
-  const WordSource next = [&machine] { return machine.readWord(); };
-  TrvContents contents = readTrvWords(next, mode);
+  const formats::WordSource next = [&machine] { return machine.readWord(); };
+  TrvContents contents = formats::readTrvWords(next, mode);
   machine.closeAll();
   return contents;
 }
 
 // Decodes one strip into the packing buffer, draws it and stores it into the
 // current StripSlot.
-void drawDecodedStrip(core::Context& c, const RunWords& words) {
+void drawDecodedStrip(session::Context& c, const RunWords& words) {
   const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
   std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
-  decodeRuns(words, c.buffers.line);
-  drawStripColumn(c.machine, unpackPicture(c.buffers.line));
+  formats::decodeRuns(words, c.buffers.line);
+  drawStripColumn(c.machine, formats::unpackPicture(c.buffers.line));
   picture::stripSlotStore(c.machine, c.strips);
 }
 
-LoadResult loadOneStrip(core::Context& c, const TrvContents& contents) {
+LoadResult loadOneStrip(session::Context& c, const TrvContents& contents) {
   c.hidePointer();
   if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
   c.buffers.albumHeld = false;
   return {FileError::kNone, true, contents.damage};
 }
 
-LoadResult loadFiveStrips(core::Context& c, const TrvContents& contents) {
+LoadResult loadFiveStrips(session::Context& c, const TrvContents& contents) {
   c.hidePointer();
   for (std::size_t s = 0; s < contents.strips.size(); ++s) {
     c.strips.current = static_cast<int>(s) + 1;
@@ -102,7 +110,7 @@ void drawStripColumn(Machine& machine, const TrvPicture& picture) {
   }
 }
 
-FileError oneStripSave(core::Context& c, std::string_view name) {
+FileError oneStripSave(session::Context& c, std::string_view name) {
   c.hidePointer();
   const RunWords words = packAndEncode(c);
   FileError error = c.machine.openBinary(name);
@@ -115,7 +123,7 @@ FileError oneStripSave(core::Context& c, std::string_view name) {
   return error;
 }
 
-FileError fiveStripSave(core::Context& c, std::string_view name) {
+FileError fiveStripSave(session::Context& c, std::string_view name) {
   c.hidePointer();
   FileError error = c.machine.openBinary(name);
   if (error != FileError::kNone) {
@@ -145,14 +153,14 @@ FileError fiveStripSave(core::Context& c, std::string_view name) {
   return FileError::kNone;
 }
 
-LoadResult oneStripLoad(core::Context& c, std::string_view name) {
+LoadResult oneStripLoad(session::Context& c, std::string_view name) {
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
 }
 
-LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
+LoadResult wholeFileLoad(session::Context& c, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
@@ -167,7 +175,7 @@ LoadResult wholeFileLoad(core::Context& c, std::string_view name) {
   return loadFiveStrips(c, contents);
 }
 
-FileError ansiExport(core::Context& c, std::string_view name, bool doublePixel) {
+FileError ansiExport(session::Context& c, std::string_view name, bool doublePixel) {
   FileError error = c.machine.openTextOutput(name);
   if (error != FileError::kNone) return error;
   c.hidePointer();
@@ -178,7 +186,7 @@ FileError ansiExport(core::Context& c, std::string_view name, bool doublePixel) 
     error = c.machine.writeLine(doublePixel ? lines.doublePixelLine(picture, y)
                                             : lines.singlePixelLine(picture, y));
   }
-  if (error == FileError::kNone) error = c.machine.writeLine(ansiCreditLine());
+  if (error == FileError::kNone) error = c.machine.writeLine(formats::ansiCreditLine());
   error = finish(c.machine, error);
   if (error != FileError::kNone) c.showPointer();
   return error;

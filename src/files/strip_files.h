@@ -9,32 +9,32 @@
 
 #include <string_view>
 
-#include "core/context.h"
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
+#include "session/context.h"
 
 namespace trevola::files {
 
 // The StripColumn (x 240..319, y 0..199) read from the screen, and drawn.
-TrvPicture readStripColumn(machine::Machine& machine);
-void drawStripColumn(machine::Machine& machine, const TrvPicture& picture);
+formats::TrvPicture readStripColumn(machine::Machine& machine);
+void drawStripColumn(machine::Machine& machine, const formats::TrvPicture& picture);
 
 // The StripColumn as shown, as a one-strip file.
-machine::FileError oneStripSave(core::Context& context, std::string_view name);
+machine::FileError oneStripSave(session::Context& context, std::string_view name);
 // StripSlots 1..5 as a five-strip file; afterwards StripSlot 1 is current.
-machine::FileError fiveStripSave(core::Context& context, std::string_view name);
+machine::FileError fiveStripSave(session::Context& context, std::string_view name);
 
 struct LoadResult {
   machine::FileError error = machine::FileError::kNone;
   bool loaded = false;  // false: no file of that name, nothing happened
-  TrvDamage damage = TrvDamage::kNone;
+  formats::TrvDamage damage = formats::TrvDamage::kNone;
 };
 // The file's first strip into the current StripSlot.
-LoadResult oneStripLoad(core::Context& context, std::string_view name);
+LoadResult oneStripLoad(session::Context& context, std::string_view name);
 // A one-strip file into the current StripSlot; any other into StripSlots 1..5,
 // after which StripSlot 1 is current. Looks the file up first.
-LoadResult wholeFileLoad(core::Context& context, std::string_view name);
+LoadResult wholeFileLoad(session::Context& context, std::string_view name);
 
 // The StripColumn as shown, one full block a pixel or one half block a pair.
-machine::FileError ansiExport(core::Context& context, std::string_view name, bool doublePixel);
+machine::FileError ansiExport(session::Context& context, std::string_view name, bool doublePixel);
 
 }  // namespace trevola::files

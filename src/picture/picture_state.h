@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/editor_layout.h"
 #include "machine/machine.h"
 
 namespace trevola::picture {
@@ -15,10 +16,17 @@ using machine::BlockBuffer;
 inline constexpr int kCellColumns = 80;
 inline constexpr int kCellRows = 50;
 inline constexpr int kPageCells = kCellColumns * kCellRows;
-inline constexpr int kStripLeft = 240;
-inline constexpr int kStripWidth = 80;
-inline constexpr int kStripHeight = 200;
+inline constexpr int kStripLeft = layout::kStripColumn.left;
+inline constexpr int kStripWidth = layout::kStripColumn.width();
+inline constexpr int kStripHeight = layout::kStripColumn.height();
 inline constexpr int kSlotCount = 5;
+
+// The cells cover the Canvas, and a window of them is an EditWindow.
+static_assert(kCellColumns * layout::kCellSize == layout::kCanvas.width());
+static_assert(kCellRows * layout::kCellSize == layout::kCanvas.height());
+static_assert(kCellColumns == kStripWidth && kCellRows == layout::kWindowHeight);
+static_assert(layout::kScreen.width() == machine::kScreenWidth &&
+              layout::kScreen.height() == machine::kScreenHeight);
 
 enum class Page { kWorking = 0, kUndo = 1, kRedo = 2 };
 
@@ -38,7 +46,7 @@ struct StripState {
   int copied = 0;                             // 0: no slot copied
   bool snap = false;
   bool transparent = false;
-  bool albumLayout = false;  // store and restore use albumColumn instead of 240
+  bool albumLayout = false;  // store and restore use albumColumn instead of kStripLeft
   int albumColumn = 0;
 };
 
@@ -53,11 +61,6 @@ struct WorkBuffers {
   BlockBuffer scratch;  // indices 0..32001: one whole-screen block
   BlockBuffer line;     // indices 0..16002: rows, bands and the TRV packing buffer
   bool albumHeld = false;
-};
-
-// The strip preview's speed: rows the window moves per frame.
-struct PreviewState {
-  int step = 0;
 };
 
 // Allocates every block buffer in its size, all elements 0.

@@ -4,24 +4,23 @@
 
 namespace trevola::picture {
 
+using layout::Point;
+using layout::Rect;
 using machine::LineKind;
 using machine::Machine;
 
 namespace {
 
-struct Rect {
-  int x1, y1, x2, y2;
-};
-struct Point {
-  int x, y;
-};
+constexpr Rect kCanvas = layout::kCanvas;
+constexpr Rect kColumn = layout::kStripColumn;
+constexpr int kCell = layout::kCellSize;
 
 // Copies a into LineBlock and b into ScratchBlock, then puts ScratchBlock at
 // putScratch and LineBlock at putLine: the move every flip and scroll is made of.
 void exchange(Machine& machine, WorkBuffers& buffers, Rect a, Rect b, Point putScratch,
               Point putLine) {
-  machine.blockCopy(a.x1, a.y1, a.x2, a.y2, buffers.line);
-  machine.blockCopy(b.x1, b.y1, b.x2, b.y2, buffers.scratch);
+  machine.blockCopy(a.left, a.top, a.right, a.bottom, buffers.line);
+  machine.blockCopy(b.left, b.top, b.right, b.bottom, buffers.scratch);
   machine.blockPut(putScratch.x, putScratch.y, buffers.scratch);
   machine.blockPut(putLine.x, putLine.y, buffers.line);
   buffers.albumHeld = false;
@@ -29,55 +28,72 @@ void exchange(Machine& machine, WorkBuffers& buffers, Rect a, Rect b, Point putS
 
 }  // namespace
 
+// Each cell row of the upper half changes places with its mirror row.
 void flipCanvasUpsideDown(Machine& machine, WorkBuffers& buffers) {
-  for (int y = 0; y <= 72; y += 3) {
-    exchange(machine, buffers, {0, y, 239, y + 2}, {0, 147 - y, 239, 149 - y}, {0, y},
-             {0, 147 - y});
+  const int lastRowTop = kCanvas.bottom + 1 - kCell;
+  for (int y = 0; y < kCanvas.height() / 2; y += kCell) {
+    const int mirror = lastRowTop - y;
+    exchange(machine, buffers, {0, y, kCanvas.right, y + kCell - 1},
+             {0, mirror, kCanvas.right, mirror + kCell - 1}, {0, y}, {0, mirror});
   }
 }
 
+// Each cell column of the left half changes places with its mirror column.
 void flipCanvasLeftToRight(Machine& machine, WorkBuffers& buffers) {
-  for (int x = 0; x <= 117; x += 3) {
-    exchange(machine, buffers, {x, 0, x + 2, 149}, {237 - x, 0, 239 - x, 149}, {x, 0},
-             {237 - x, 0});
+  const int lastColumnLeft = kCanvas.right + 1 - kCell;
+  for (int x = 0; x < kCanvas.width() / 2; x += kCell) {
+    const int mirror = lastColumnLeft - x;
+    exchange(machine, buffers, {x, 0, x + kCell - 1, kCanvas.bottom},
+             {mirror, 0, mirror + kCell - 1, kCanvas.bottom}, {x, 0}, {mirror, 0});
   }
 }
 
 void clearCanvas(Machine& machine) {
-  machine.line(0, 0, 239, 149, 0, LineKind::kFilledBox);
+  machine.line(kCanvas.left, kCanvas.top, kCanvas.right, kCanvas.bottom, 0, LineKind::kFilledBox);
 }
 
 void scrollCanvas(Machine& machine, WorkBuffers& buffers, Scroll direction, int w) {
+  const int width = kCanvas.width(), height = kCanvas.height();
+  const int right = kCanvas.right, bottom = kCanvas.bottom;
   switch (direction) {
     case Scroll::kLeft:
-      exchange(machine, buffers, {0, 0, w - 1, 149}, {w, 0, 239, 149}, {0, 0}, {240 - w, 0});
+      exchange(machine, buffers, {0, 0, w - 1, bottom}, {w, 0, right, bottom}, {0, 0},
+               {width - w, 0});
       break;
     case Scroll::kRight:
-      exchange(machine, buffers, {240 - w, 0, 239, 149}, {0, 0, 239 - w, 149}, {w, 0}, {0, 0});
+      exchange(machine, buffers, {width - w, 0, right, bottom}, {0, 0, right - w, bottom}, {w, 0},
+               {0, 0});
       break;
     case Scroll::kUp:
-      exchange(machine, buffers, {0, 0, 239, w - 1}, {0, w, 239, 149}, {0, 0}, {0, 150 - w});
+      exchange(machine, buffers, {0, 0, right, w - 1}, {0, w, right, bottom}, {0, 0},
+               {0, height - w});
       break;
     case Scroll::kDown:
-      exchange(machine, buffers, {0, 150 - w, 239, 149}, {0, 0, 239, 149 - w}, {0, w}, {0, 0});
+      exchange(machine, buffers, {0, height - w, right, bottom}, {0, 0, right, bottom - w}, {0, w},
+               {0, 0});
       break;
   }
 }
 
 void scrollStrip(Machine& machine, StripState& strips, WorkBuffers& buffers, Scroll direction) {
   stripSlotRestore(machine, strips);
+  const int left = kColumn.left, right = kColumn.right, bottom = kColumn.bottom;
   switch (direction) {
     case Scroll::kLeft:
-      exchange(machine, buffers, {240, 0, 240, 199}, {241, 0, 319, 199}, {240, 0}, {319, 0});
+      exchange(machine, buffers, {left, 0, left, bottom}, {left + 1, 0, right, bottom}, {left, 0},
+               {right, 0});
       break;
     case Scroll::kRight:
-      exchange(machine, buffers, {319, 0, 319, 199}, {240, 0, 318, 199}, {241, 0}, {240, 0});
+      exchange(machine, buffers, {right, 0, right, bottom}, {left, 0, right - 1, bottom},
+               {left + 1, 0}, {left, 0});
       break;
     case Scroll::kUp:
-      exchange(machine, buffers, {240, 0, 319, 0}, {240, 1, 319, 199}, {240, 0}, {240, 199});
+      exchange(machine, buffers, {left, 0, right, 0}, {left, 1, right, bottom}, {left, 0},
+               {left, bottom});
       break;
     case Scroll::kDown:
-      exchange(machine, buffers, {240, 199, 319, 199}, {240, 0, 319, 198}, {240, 1}, {240, 0});
+      exchange(machine, buffers, {left, bottom, right, bottom}, {left, 0, right, bottom - 1},
+               {left, 1}, {left, 0});
       break;
   }
   stripSlotStore(machine, strips);
@@ -86,8 +102,9 @@ void scrollStrip(Machine& machine, StripState& strips, WorkBuffers& buffers, Scr
 void colourSwap(Machine& machine, int oldColour, int newColour) {
   for (int r = 0; r < kCellRows; ++r) {
     for (int c = 0; c < kCellColumns; ++c) {
-      if (machine.readPixel(3 * c, 3 * r) == oldColour) {
-        machine.line(3 * c, 3 * r, 3 * c + 2, 3 * r + 2, newColour, LineKind::kFilledBox);
+      const int x = kCell * c, y = kCell * r;
+      if (machine.readPixel(x, y) == oldColour) {
+        machine.line(x, y, x + kCell - 1, y + kCell - 1, newColour, LineKind::kFilledBox);
       }
     }
   }

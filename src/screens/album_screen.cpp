@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/file_lookup.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "screens/album_dialog.h"
@@ -12,27 +13,31 @@
 
 namespace trevola::screens {
 
-using core::Next;
 using machine::LineKind;
 using machine::randomColour;
+using session::Next;
 
 namespace {
 
 constexpr int kColumnStep = 40;
-constexpr int kLastColumn = 240;
+constexpr int kLastColumn = layout::kStripColumn.left;  // where the editor shows the Strip
+constexpr layout::Rect kScreen = layout::kScreen;
 constexpr const char* kExtension = ".pix";
 
 // What the album screen keeps while it runs.
 class Album {
  public:
-  explicit Album(core::Context& context) : c_(context) {}
+  explicit Album(session::Context& context) : c_(context) {}
 
   void enter();
   // One pass of the screen: nothing while the user stays, the way out when leaving.
   std::optional<Next> pass();
 
  private:
-  void capture() { c_.machine.blockCopy(0, 0, 319, 199, c_.buffers.scratch); }
+  void capture() {
+    c_.machine.blockCopy(kScreen.left, kScreen.top, kScreen.right, kScreen.bottom,
+                         c_.buffers.scratch);
+  }
   void restore() { c_.machine.blockPut(0, 0, c_.buffers.scratch); }
   // Reads the mouse and sets the column that StripSlot store and restore use.
   machine::MouseState readColumn();
@@ -51,7 +56,7 @@ class Album {
   void load();
   void loadFile(const std::string& file);
 
-  core::Context& c_;
+  session::Context& c_;
   std::optional<int> shownColumn_;
   bool highlighted_ = false;
 };
@@ -77,8 +82,8 @@ machine::MouseState Album::readColumn() {
 }
 
 void Album::frameColumn() {
-  c_.machine.line(column(), 0, column() + 79, 199, randomColour(c_.machine, 100, 0),
-                  LineKind::kBox);
+  c_.machine.line(column(), 0, column() + picture::kStripWidth - 1, picture::kStripHeight - 1,
+                  randomColour(c_.machine, 100, 0), LineKind::kBox);
 }
 
 // The current Strip floats over the album at the column under the pointer.
@@ -232,7 +237,7 @@ int albumColumn(int pointerX) {
   return std::min(pointerX / kColumnStep * kColumnStep, kLastColumn);
 }
 
-Next albumScreen(core::Context& context) {
+Next albumScreen(session::Context& context) {
   Album album(context);
   album.enter();
   for (;;) {

@@ -90,7 +90,7 @@ std::string waitForKey(machine::Machine& m) {
 
 // Space shows the title twice; "s" and Enter show it once and then the help
 // screen again in new colours; any other key leaves at once.
-void showHelp(core::Context& c) {
+void showHelp(session::Context& c) {
   for (;;) {
     drawHelp(c.machine);
     const std::string key = waitForKey(c.machine);
@@ -108,7 +108,7 @@ void showHelp(core::Context& c) {
 
 }  // namespace
 
-void helpScreen(core::Context& c) {
+session::Next helpScreen(session::Context& c) {
   c.hidePointer();
   picture::stripSlotRestore(c.machine, c.strips);
   picture::stripSlotStore(c.machine, c.strips);
@@ -116,6 +116,7 @@ void helpScreen(core::Context& c) {
   showHelp(c);
   picture::stripSlotRestore(c.machine, c.strips);
   picture::canvasRender(c.machine, c.canvas, picture::Page::kWorking);
+  return session::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

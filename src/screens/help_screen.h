@@ -1,12 +1,13 @@
 #pragma once
 // The help screen: the commands and mouse buttons in coloured text.
 
-#include "core/context.h"
+#include "session/context.h"
 
 namespace trevola::screens {
 
 // The dispatcher's "h": keeps the Canvas and the Strip, shows the help screen
-// until a key, and puts both back. The editor screen is then redrawn.
-void helpScreen(core::Context& context);
+// until a key, and puts both back. Ends with kEditorReturn, the editor
+// screen's redraw.
+session::Next helpScreen(session::Context& context);
 
 }  // namespace trevola::screens

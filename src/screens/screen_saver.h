@@ -1,7 +1,7 @@
 #pragma once
 // The idle screen saver: lines through a zooming coordinate window.
 
-#include "core/context.h"
+#include "session/context.h"
 
 namespace trevola::screens {
 
@@ -24,8 +24,8 @@ struct SaverZoom {
 int nextZoom(SaverZoom& zoom);
 
 // The dispatcher's "i": captures the Canvas and runs the saver until a key
-// (consumed) or a mouse button, then waits for the buttons to be released. The
-// editor screen is then redrawn.
-void screenSaver(core::Context& context, SaverState& saver);
+// (consumed) or a mouse button, then waits for the buttons to be released.
+// Ends with kEditorReturn, the editor screen's redraw.
+session::Next screenSaver(session::Context& context, SaverState& saver);
 
 }  // namespace trevola::screens

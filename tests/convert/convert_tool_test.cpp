@@ -18,7 +18,7 @@
 #include "convert/colour_fit.h"
 #include "convert/pictures.h"
 #include "convert/trv_file.h"
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
 

@@ -14,7 +14,7 @@
 #include "convert/ansi_output.h"
 #include "convert/ansi_reader.h"
 #include "convert/trv_file.h"
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 
 namespace trevola::convert {
 namespace {

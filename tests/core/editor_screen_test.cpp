@@ -72,7 +72,7 @@ TEST_F(EditorScreen, LabelsAndArrowsAreDrawnInTheirColourRanges) {
 TEST_F(EditorScreen, EveryToolPanelRedrawGivesNewColours) {
   std::vector<int> before, after;
   for (int x : {0, 51, 21, 115}) before.push_back(run.pixel(x, x == 115 ? 174 : 150));
-  core::toolPanelDraw(run.program);
+  core::toolPanelDraw(core::panelView(run.program));
   for (int x : {0, 51, 21, 115}) after.push_back(run.pixel(x, x == 115 ? 174 : 150));
   EXPECT_NE(before, after);
   EXPECT_EQ(run.pixel(0, 189), 15);

@@ -1,6 +1,7 @@
 // The event loop's pointer rules: the ToolPanel's hit map, every box with a
-// point just inside and one just outside each of its inclusive edges, and the
-// EditWindow top that SnapWindowTop derives from the pointer row.
+// point just inside and one just outside each of its inclusive edges, the
+// StripColumn's edge, and the EditWindow top that SnapWindowTop derives from
+// the pointer row.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/main_loop.h"
-#include "support/screen_probe.h"
+#include "core/strip_column.h"
+#include "core/tool_panel.h"
 
 namespace trevola {
 namespace {
@@ -97,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, HitMap,
                                            HitCase{200, 160, 1, kNone},
                                            HitCase{140, 180, 1, kNone}));
 
+// x 240 neither hovers over the StripColumn nor leaves it.
+TEST(StripColumnEdge, XTwoFortyIsNeitherOverTheColumnNorLeftOfIt) {
+  EXPECT_TRUE(core::leftOfStripColumn(239));
+  EXPECT_FALSE(core::overStripColumn(239));
+  EXPECT_FALSE(core::leftOfStripColumn(240));
+  EXPECT_FALSE(core::overStripColumn(240));
+  EXPECT_FALSE(core::leftOfStripColumn(241));
+  EXPECT_TRUE(core::overStripColumn(241));
+}
+
 struct SnapCase {
   bool snap;
   int pointerY, top;
@@ -109,13 +120,7 @@ std::ostream& operator<<(std::ostream& out, const SnapCase& c) {
 class SnapWindowTop : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(SnapWindowTop, GivesTheEditWindowTop) {
-  const testing::TempDirectory dir;
-  machine::Machine machine(dir.path());
-  core::Program program(machine);
-  program.strips.snap = GetParam().snap;
-  program.loop.pointerY = GetParam().pointerY;
-  core::snapWindowTop(program);
-  EXPECT_EQ(program.loop.pointerY, GetParam().top);
+  EXPECT_EQ(core::snapWindowTop(GetParam().pointerY, GetParam().snap), GetParam().top);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SnapWindowTop,

@@ -54,7 +54,7 @@ class ScreenSaverTest : public ::testing::Test {
       }
     });
     machine.attach(&watcher);
-    core::Context context = program.context();
+    session::Context context = program.context();
     screens::screenSaver(context, program.saver);
     machine.attach(nullptr);
     frames = seen;

@@ -2,10 +2,10 @@
 // The Canvas picture enlarged to the whole screen, one 4 x 4 block a cell,
 // painted with a square brush.
 
-#include "machine/mouse_service.h"
-#include "picture/picture_state.h"
+#include "machine/machine.h"
+#include "session/context.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
 
 inline constexpr int kBlockSize = 4;
 
@@ -21,9 +21,9 @@ struct BrushCorner {
 // clamped so that the whole brush stays on the screen.
 BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size);
 
-// Captures the Canvas, runs the editor until a leave key and reads the picture
-// back into the working page, rendered into the Canvas. The caller then redraws
-// the editor screen.
-void fullScreenEditor(machine::Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas);
+// The dispatcher's space (and Enter): captures the Canvas, runs the editor
+// until a leave key and reads the picture back into the working page,
+// rendered into the Canvas. Ends with kEditorReturn, the editor screen's redraw.
+session::Next fullScreenEditor(session::Context& context);
 
-}  // namespace trevola::picture
+}  // namespace trevola::screens

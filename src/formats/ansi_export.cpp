@@ -1,9 +1,9 @@
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 
 #include <array>
 #include <string_view>
 
-namespace trevola::files {
+namespace trevola::formats {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::string doublePixelExport(const TrvPicture& picture) {
   return exportText(picture, true);
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::formats

@@ -1,13 +1,13 @@
 // The save/load dialog's hit boxes, keys and name rules.
 
-#include "files/dialog_rules.h"
+#include "screens/dialog_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace trevola::files {
+namespace trevola::screens {
 namespace {
 
 TEST(DialogRules, HitBoxesAreOpenAtTheirEdges) {
@@ -90,4 +90,4 @@ TEST(DialogRules, NameFieldHoldsEightCharacters) {
 }
 
 }  // namespace
-}  // namespace trevola::files
+}  // namespace trevola::screens

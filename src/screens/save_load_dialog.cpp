@@ -1,11 +1,13 @@
-#include "files/save_load_dialog.h"
+#include "screens/save_load_dialog.h"
 
 #include "files/file_lookup.h"
 #include "files/strip_files.h"
+#include "formats/ansi_export.h"
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 
-namespace trevola::files {
+namespace trevola::screens {
 
 using machine::FileError;
 using machine::LineKind;
@@ -24,13 +26,13 @@ enum class Outcome {
 
 class Dialog {
  public:
-  Dialog(core::Context& context, DialogState& state, FileFormat preset)
+  Dialog(session::Context& context, DialogState& state, FileFormat preset)
       : c_(context), state_(state), format_(preset) {}
 
   void open();
   void draw();
   Outcome loopUntilDone();
-  core::Next close();
+  session::Next close();
 
  private:
   Outcome pass();
@@ -51,12 +53,15 @@ class Dialog {
   void box(int x1, int y1, int x2, int y2, int colour, LineKind kind) {
     c_.machine.line(x1, y1, x2, y2, colour, kind);
   }
+  void box(const layout::Rect& r, int colour, LineKind kind) {
+    box(r.left, r.top, r.right, r.bottom, colour, kind);
+  }
   void drawFormatLabel();
   void drawPixelLabel();
   void drawNameField();
   std::string fullName() const { return fullFileName(state_.name, format_); }
 
-  core::Context& c_;
+  session::Context& c_;
   DialogState& state_;
   FileFormat format_;
 };
@@ -70,8 +75,8 @@ void Dialog::open() {
   c_.hidePointer();
   picture::stripSlotRestore(c_.machine, c_.strips);
   picture::canvasCapture(c_.machine, c_.canvas, picture::Page::kWorking);
-  box(0, 150, 239, 199, 0, LineKind::kFilledBox);  // the ToolPanel goes
-  box(0, 0, 239, 149, 0, LineKind::kFilledBox);    // and so does the Canvas
+  box(layout::kToolPanel, 0, LineKind::kFilledBox);  // the ToolPanel goes
+  box(layout::kCanvas, 0, LineKind::kFilledBox);     // and so does the Canvas
   c_.showPointer();
 }
 
@@ -153,10 +158,12 @@ void Dialog::formatToggle() {
 }
 
 // The preview shows what the double-pixel export merges: a bright lower pixel
-// under a bright upper one takes the upper colour. Column 319 is not exported.
+// under a bright upper one takes the upper colour, in the columns the export
+// writes: not the StripColumn's last.
 void doublePixelPreview(machine::Machine& machine) {
-  for (int y = 0; y < 200; y += 2) {
-    for (int x = 240; x <= 318; ++x) {
+  const int left = layout::kStripColumn.left;
+  for (int y = 0; y < layout::kStripColumn.height(); y += 2) {
+    for (int x = left; x < left + formats::kAnsiCellsPerLine; ++x) {
       const int upper = machine.readPixel(x, y);
       const int lower = machine.readPixel(x, y + 1);
       if (upper > 7 && lower > 7) machine.setPixel(x, y + 1, upper);
@@ -237,7 +244,7 @@ Outcome Dialog::keyboard() {
 
 Outcome Dialog::save() {
   if (state_.name.empty()) return Outcome::kStay;
-  if (!fileLookup(c_.machine, fullName()).empty()) return overwritePrompt();
+  if (!files::fileLookup(c_.machine, fullName()).empty()) return overwritePrompt();
   return write();
 }
 
@@ -245,9 +252,9 @@ Outcome Dialog::write() {
   const std::string name = fullName();
   FileError error = FileError::kNone;
   if (format_ == FileFormat::kTrv) {
-    error = state_.pixelDouble ? oneStripSave(c_, name) : fiveStripSave(c_, name);
+    error = state_.pixelDouble ? files::oneStripSave(c_, name) : files::fiveStripSave(c_, name);
   } else {
-    error = ansiExport(c_, name, state_.pixelDouble);
+    error = files::ansiExport(c_, name, state_.pixelDouble);
   }
   if (error == FileError::kNone) return Outcome::kClose;
   errorPrompt("FILE NOT SAVED", error);
@@ -257,11 +264,11 @@ Outcome Dialog::write() {
 Outcome Dialog::load() {
   if (format_ == FileFormat::kAnsi || state_.name.empty()) return Outcome::kStay;
   const std::string name = fullName();
-  LoadResult result;
+  files::LoadResult result;
   if (!state_.pixelDouble) {
-    result = wholeFileLoad(c_, name);
-  } else if (!fileLookup(c_.machine, name).empty()) {
-    result = oneStripLoad(c_, name);
+    result = files::wholeFileLoad(c_, name);
+  } else if (!files::fileLookup(c_.machine, name).empty()) {
+    result = files::oneStripLoad(c_, name);
   }
   if (result.error != FileError::kNone) {
     errorPrompt("FILE NOT LOADED", result.error);
@@ -307,14 +314,14 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   }
 }
 
-core::Next Dialog::close() {
+session::Next Dialog::close() {
   picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
-  return core::Next::kEditorReturn;
+  return session::Next::kEditorReturn;
 }
 
 }  // namespace
 
-core::Next saveLoadDialog(core::Context& context, DialogState& state, FileFormat preset) {
+session::Next saveLoadDialog(session::Context& context, DialogState& state, FileFormat preset) {
   Dialog dialog(context, state, preset);
   dialog.open();
   for (;;) {
@@ -323,4 +330,4 @@ core::Next saveLoadDialog(core::Context& context, DialogState& state, FileFormat
   }
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -4,10 +4,15 @@
 
 #include <vector>
 
-#include "machine/mouse_service.h"
-#include "picture/picture_state.h"
+#include "session/context.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
+
+// The preview's speed, kept from one preview to the next: rows the window
+// moves per frame.
+struct PreviewState {
+  int step = 0;
+};
 
 // The highest window top of a preview frame: row 199 is never shown.
 inline constexpr int kPreviewLastTop = 149;
@@ -17,14 +22,15 @@ inline constexpr int kPreviewLastTop = 149;
 std::vector<int> previewDownTops(int step);
 std::vector<int> previewUpTops(int step);
 
+// The preview step of keys "6".."9": 1, 3, 5 and 7 rows a frame.
+int previewStepForKey(char key);
+
 // Keys "6".."9": sets the step, takes the undo snapshot, restores the StripSlot,
-// blacks out x 0..239 and runs the animation until a key.
-void startStripPreview(machine::Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas,
-                       const StripState& strips, WorkBuffers& buffers, PreviewState& preview,
-                       int step);
+// blacks out x 0..239 and runs the animation until a key. Ends with
+// kEditorReturn, the editor screen's redraw.
+session::Next startStripPreview(session::Context& context, PreviewState& preview, int step);
 // Runs the animation at the preview step until a key, which is consumed. The
 // working page is left holding the last window shown.
-void runStripPreview(machine::Machine& machine, CanvasState& canvas, WorkBuffers& buffers,
-                     const PreviewState& preview);
+void runStripPreview(session::Context& context, const PreviewState& preview);
 
-}  // namespace trevola::picture
+}  // namespace trevola::screens

@@ -1,7 +1,7 @@
 // The strip preview: its frame tops, what each frame draws, the turn of the
 // StripColumn, the end on a key, and the way back into the editor.
 
-#include "picture/strip_preview.h"
+#include "screens/strip_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,21 @@
 #include "support/harness.h"
 #include "support/tick_watcher.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
 namespace {
 
 using machine::Machine;
 using machine::Micros;
-using testing::cellColour;
-using testing::PictureFixture;
-using testing::stripColour;
+using picture::canvasCapture;
+using picture::cellAt;
+using picture::kCellColumns;
+using picture::kCellRows;
+using picture::kStripHeight;
+using picture::kStripWidth;
+using picture::Page;
+using picture::testing::cellColour;
+using picture::testing::PictureFixture;
+using picture::testing::stripColour;
 
 std::vector<int> range(int first, int last, int step) {
   std::vector<int> out;
@@ -45,6 +52,11 @@ TEST(PreviewTops, DownFromZeroAndUpFromOneFortyNineNeverPastTheLastTop) {
   }
 }
 
+TEST(PreviewStep, KeysSixToNineGiveOneThreeFiveAndSevenRowsAFrame) {
+  const std::vector<std::pair<char, int>> steps{{'6', 1}, {'7', 3}, {'8', 5}, {'9', 7}};
+  for (const auto& [key, step] : steps) EXPECT_EQ(previewStepForKey(key), step) << key;
+}
+
 class StripPreviewTest : public PictureFixture {
  protected:
   StripPreviewTest() {
@@ -58,10 +70,10 @@ class StripPreviewTest : public PictureFixture {
     machine.attach(&watcher);
     pollsBefore = machine.keyboardPolls();
     if (fromKey) {
-      startStripPreview(machine, mouse, canvas, strips, buffers, state, step);
+      startStripPreview(context, state, step);
     } else {
       state.step = step;
-      runStripPreview(machine, canvas, buffers, state);
+      runStripPreview(context, state);
     }
     machine.attach(nullptr);
   }
@@ -76,6 +88,8 @@ class StripPreviewTest : public PictureFixture {
   int cell(int c, int r) const { return cellAt(canvas, Page::kWorking, c, r); }
 
   machine::MouseRecord mouse;
+  display::DisplayLibrary display;
+  session::Context context{machine, mouse, display, canvas, strips, buffers};
   PreviewState state;
   std::uint64_t pollsBefore = 0;
 };
@@ -234,4 +248,4 @@ TEST_F(PreviewInTheEditor, UndoAfterThePreviewBringsBackThePictureFromBefore) {
 }
 
 }  // namespace
-}  // namespace trevola::picture
+}  // namespace trevola::screens

@@ -1,13 +1,13 @@
 // The ANSI export as pure functions: the exact bytes of both modes.
 
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace trevola::files {
+namespace trevola::formats {
 namespace {
 
 const std::string kPrefix = "\x1b[255D";
@@ -196,4 +196,4 @@ TEST(AnsiExport, ABrightForegroundKeepsTheBackgroundInForce) {
 }
 
 }  // namespace
-}  // namespace trevola::files
+}  // namespace trevola::formats

@@ -1,6 +1,6 @@
 // The TRV format as pure functions: packing, run words, whole files and damage.
 
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace trevola::files {
+namespace trevola::formats {
 namespace {
 
 using Buffer = std::vector<std::int16_t>;
@@ -319,4 +319,4 @@ TEST(TrvFile, ASavedFileReadsBack) {
 }
 
 }  // namespace
-}  // namespace trevola::files
+}  // namespace trevola::formats

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-namespace trevola::files {
+namespace trevola::formats {
 
 inline constexpr int kTrvWidth = 80;
 inline constexpr int kTrvHeight = 200;
@@ -97,4 +97,11 @@ TrvContents readTrvWords(const WordSource& next, TrvRead mode);
 // The same from a file's bytes (an odd last byte is not a word).
 TrvContents readTrvBytes(std::span<const std::uint8_t> bytes, TrvRead mode);
 
+}  // namespace trevola::formats
+
+// The converter still names the formats by the namespace they had in files/;
+// this bridge goes once it says formats:: itself. The program's own folders
+// name formats:: and need it not.
+namespace trevola::files {
+using namespace formats;
 }  // namespace trevola::files

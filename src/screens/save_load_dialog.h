@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/context.h"
-#include "files/dialog_rules.h"
+#include "screens/dialog_rules.h"
+#include "session/context.h"
 
-namespace trevola::files {
+namespace trevola::screens {
 
 // What the dialog keeps between openings.
 struct DialogState {
@@ -16,6 +16,6 @@ struct DialogState {
 };
 
 // The dispatcher's "l" (TRV) and TAB (ANSI). Ends with kEditorReturn.
-core::Next saveLoadDialog(core::Context& context, DialogState& dialog, FileFormat preset);
+session::Next saveLoadDialog(session::Context& context, DialogState& dialog, FileFormat preset);
 
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -1,6 +1,8 @@
-#include "files/dialog_rules.h"
+#include "screens/dialog_rules.h"
 
-namespace trevola::files {
+#include "layout/editor_layout.h"
+
+namespace trevola::screens {
 
 namespace {
 
@@ -11,7 +13,7 @@ bool between(int v, int lowExclusive, int highExclusive) {
 }  // namespace
 
 bool inStripColumn(int x) {
-  return x > 240;
+  return x >= layout::kStripColumnHit.left;
 }
 
 bool onFormatValue(int x, int y) {
@@ -69,4 +71,4 @@ std::string fullFileName(const std::string& name, FileFormat format) {
   return name + (format == FileFormat::kTrv ? ".trv" : ".ans");
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 
-namespace trevola::files {
+namespace trevola::formats {
 
 inline constexpr int kAnsiCellsPerLine = 79;
 // The year the credit line names. Fixed, so the same picture always gives the
@@ -44,4 +44,4 @@ std::string ansiCreditLine();
 std::string singlePixelExport(const TrvPicture& picture);
 std::string doublePixelExport(const TrvPicture& picture);
 
-}  // namespace trevola::files
+}  // namespace trevola::formats

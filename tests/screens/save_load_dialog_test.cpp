@@ -1,7 +1,7 @@
 // The save/load dialog in whole sessions: the program runs headless from a
 // script, with the five StripSlots holding known patterns.
 
-#include "files/save_load_dialog.h"
+#include "screens/save_load_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,30 @@
 #include <vector>
 
 #include "display/display_library.h"
-#include "files/ansi_export.h"
-#include "files/trv_format.h"
+#include "formats/ansi_export.h"
+#include "formats/trv_format.h"
 #include "support/harness.h"
 
-namespace trevola::files {
+namespace trevola::screens {
 namespace {
 
 using backends::ScriptStep;
+using formats::decodeRuns;
+using formats::doublePixelExport;
+using formats::encodeRuns;
+using formats::kTrvBufferSize;
+using formats::kTrvHeight;
+using formats::kTrvWidth;
+using formats::packPicture;
+using formats::trvFileWords;
+using formats::readTrvBytes;
+using formats::RunWords;
+using formats::singlePixelExport;
+using formats::TrvContents;
+using formats::trvFileBytes;
+using formats::TrvPicture;
+using formats::TrvRead;
+using formats::unpackPicture;
 using testing::operator+;
 using testing::probe;
 using testing::script;
@@ -109,9 +125,9 @@ class DialogSession : public ::testing::Test {
  protected:
   std::vector<ScriptStep> start() { return startWithPatterns(run); }
   std::vector<ScriptStep> start(std::string_view text) { return start() + script(text); }
-  void setSlot(int slot, const TrvPicture& picture) { files::setSlot(run, slot, picture); }
-  TrvPicture slotPicture(int slot) const { return files::slotPicture(run, slot); }
-  TrvPicture columnPicture() const { return files::columnPicture(run); }
+  void setSlot(int slot, const TrvPicture& picture) { screens::setSlot(run, slot, picture); }
+  TrvPicture slotPicture(int slot) const { return screens::slotPicture(run, slot); }
+  TrvPicture columnPicture() const { return screens::columnPicture(run); }
   // The strips of a TRV file in the directory, decoded one after another.
   std::vector<TrvPicture> fileStrips(const std::string& name) const {
     const TrvContents contents = readTrvBytes(dir.read(name), TrvRead::kWholeFile);
@@ -541,17 +557,17 @@ TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn)
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
               EXPECT_EQ(promptMessageMask(m), expectedMessageMask("Path/File access error"));
               EXPECT_EQ(session.program.strips.current, 2);
-              EXPECT_EQ(files::columnPicture(session), flipped(patternPicture(2)));
+              EXPECT_EQ(screens::columnPicture(session), flipped(patternPicture(2)));
             })};
     EXPECT_EQ(session.run(steps + script("click left 100 100\nwait 100\nkey esc\nwait 2000\n")), 0);
     EXPECT_EQ(here.readText("keep.trv"), "old");
     EXPECT_EQ(session.program.strips.current, 2);
     for (int slot = 1; slot <= 5; ++slot) {
-      EXPECT_EQ(files::slotPicture(session, slot), patternPicture(slot)) << slot;
+      EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot)) << slot;
     }
     EXPECT_FALSE(session.machine.failed());
   }
 }
 
 }  // namespace
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -1,10 +1,10 @@
-#include "files/trv_format.h"
+#include "formats/trv_format.h"
 
 #include <algorithm>
 
 #include "machine/machine.h"
 
-namespace trevola::files {
+namespace trevola::formats {
 
 namespace {
 
@@ -167,4 +167,4 @@ TrvContents readTrvBytes(std::span<const std::uint8_t> bytes, TrvRead mode) {
   return readTrvWords(next, mode);
 }
 
-}  // namespace trevola::files
+}  // namespace trevola::formats

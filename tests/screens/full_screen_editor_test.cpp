@@ -1,7 +1,7 @@
 // The full-screen editor: 4 x 4 blocks, its brush, the colour pick, the clear
 // and the read-back into the working page.
 
-#include "picture/full_screen_editor.h"
+#include "screens/full_screen_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,20 @@
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
 namespace {
 
 using backends::ScriptStep;
 using machine::Machine;
+using picture::cellAt;
+using picture::kCellColumns;
+using picture::kCellRows;
+using picture::kPageCells;
+using picture::Page;
+using picture::testing::cellColour;
+using picture::testing::PictureFixture;
+using picture::testing::Screen;
 using trevola::testing::operator+;
-using testing::cellColour;
-using testing::PictureFixture;
-using testing::Screen;
 
 TEST(FullScreenBrush, SizeOnEntryFollowsTheCanvasBrush) {
   const std::vector<std::pair<int, int>> widthToSize{{3, 4}, {6, 8}, {9, 12}, {12, 16}, {15, 20}};
@@ -65,7 +70,8 @@ class FullScreenEditorTest : public PictureFixture {
     backends::HeadlessBackend backend(std::move(steps));
     bool left = false;
     backends::runHeadless(machine, backend, [&](Machine& m) {
-      fullScreenEditor(m, mouse, canvas);
+      session::Context context{m, mouse, display, canvas, strips, buffers};
+      fullScreenEditor(context);
       left = true;
       return 0;
     });
@@ -90,6 +96,7 @@ class FullScreenEditorTest : public PictureFixture {
   }
 
   machine::MouseRecord mouse;
+  display::DisplayLibrary display;
 };
 
 TEST_F(FullScreenEditorTest, EnteringAndLeavingKeepsThePictureAndTakesNoSnapshot) {
@@ -266,4 +273,4 @@ TEST_F(FullScreenInTheEditor, ALeftClickAtAnUnconfirmedPasteOpensIt) {
 }
 
 }  // namespace
-}  // namespace trevola::picture
+}  // namespace trevola::screens

@@ -1,16 +1,15 @@
 #pragma once
-// What a full-screen operation (dialog, album, help, saver, preview, full-screen
-// editor) works with: references to the machine and to the state it shares with
-// the editor, handed out by core::Program, and the pointer helpers they all use.
-// This header depends only on machine/, display/ and picture/, so files/ and
-// screens/ may include it.
+// What a full-screen mode (dialog, album, help, saver, preview, full-screen
+// editor) works with: references to the machine and to the picture state it
+// shares with the editor, handed out by core::Program, and the pointer helpers
+// they all use; and Next, what the editor goes on with when a mode ends.
 
 #include "display/display_library.h"
 #include "machine/machine.h"
 #include "machine/mouse_service.h"
 #include "picture/picture_state.h"
 
-namespace trevola::core {
+namespace trevola::session {
 
 // What an operation that ends the editor's current work goes on with: a new
 // pass of the event loop, the full redraw of the editor screen, or the end.
@@ -23,7 +22,6 @@ struct Context {
   picture::CanvasState& canvas;
   picture::StripState& strips;
   picture::WorkBuffers& buffers;
-  picture::PreviewState& preview;
 
   void hidePointer() { machine::hidePointer(machine, mouse); }
   void showPointer() { machine::showPointer(machine, mouse); }
@@ -36,4 +34,4 @@ struct Context {
   int buttons() const { return mouse.last.buttons; }
 };
 
-}  // namespace trevola::core
+}  // namespace trevola::session

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace trevola::files {
+namespace trevola::screens {
 
 enum class FileFormat { kTrv, kAnsi };
 
@@ -44,4 +44,4 @@ std::string nameAfterKey(const std::string& name, DialogKey action, std::string_
 // The entered name with ".trv" or ".ans" appended.
 std::string fullFileName(const std::string& name, FileFormat format);
 
-}  // namespace trevola::files
+}  // namespace trevola::screens

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "files/ansi_export.h"
+#include "formats/ansi_export.h"
 #include "machine/machine.h"
 #include "support/screen_probe.h"
 
-namespace trevola::files {
+namespace trevola::formats {
 namespace {
 
 constexpr int kCellWidth = 8;
@@ -129,4 +129,4 @@ TEST(Ansilove, DoublePixelExportShowsEveryPairWithTheBrightMerge) {
 }
 
 }  // namespace
-}  // namespace trevola::files
+}  // namespace trevola::formats

@@ -1,14 +1,20 @@
-#include "picture/strip_preview.h"
+#include "screens/strip_preview.h"
 
 #include <algorithm>
 
+#include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 
-namespace trevola::picture {
+namespace trevola::screens {
 
 using machine::LineKind;
 using machine::Machine;
+using picture::CanvasState;
+using picture::cellAt;
+using picture::kCellColumns;
+using picture::kCellRows;
+using picture::Page;
 
 namespace {
 
@@ -21,7 +27,7 @@ enum class Frame { kDiagonal, kSinglePixel };
 // One frame: the window at `top` into the working page and onto the left of the
 // screen. Nothing is cleared first, so pixels of earlier frames stay beside it.
 void drawFrame(Machine& machine, CanvasState& canvas, int top, Frame kind) {
-  windowCapture(machine, canvas, top);
+  picture::windowCapture(machine, canvas, top);
   for (int r = 0; r < kCellRows; ++r) {
     for (int c = 0; c < kCellColumns; ++c) {
       const int x = kPreviewCellWidth * c, y = kPreviewCellHeight * r;
@@ -60,29 +66,32 @@ std::vector<int> previewUpTops(int step) {
   return tops;
 }
 
-void startStripPreview(Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas,
-                       const StripState& strips, WorkBuffers& buffers, PreviewState& preview,
-                       int step) {
+int previewStepForKey(char key) {
+  return 2 * (key - '6') + 1;
+}
+
+session::Next startStripPreview(session::Context& c, PreviewState& preview, int step) {
   preview.step = step;
-  machine::hidePointer(machine, mouse);
-  undoSnapshot(machine, canvas);
-  stripSlotRestore(machine, strips);
-  machine.line(0, 0, kStripLeft - 1, machine::kScreenHeight - 1, 0, LineKind::kFilledBox);
-  runStripPreview(machine, canvas, buffers, preview);
+  c.hidePointer();
+  picture::undoSnapshot(c.machine, c.canvas);
+  picture::stripSlotRestore(c.machine, c.strips);
+  const layout::Rect& left = layout::kLeftOfStripColumn;
+  c.machine.line(left.left, left.top, left.right, left.bottom, 0, LineKind::kFilledBox);
+  runStripPreview(c, preview);
+  return session::Next::kEditorReturn;
 }
 
 // Down, up and the turn of the StripColumn on the screen, until a key. The
 // keyboard is not polled during the turn, so a key typed then ends the
 // animation after the next frame.
-void runStripPreview(Machine& machine, CanvasState& canvas, WorkBuffers& buffers,
-                     const PreviewState& preview) {
+void runStripPreview(session::Context& c, const PreviewState& preview) {
   const std::vector<int> down = previewDownTops(preview.step);
   const std::vector<int> up = previewUpTops(preview.step);
   for (;;) {
-    if (!runPhase(machine, canvas, down, Frame::kDiagonal)) return;
-    if (!runPhase(machine, canvas, up, Frame::kSinglePixel)) return;
-    stripColumnFlip(machine, buffers);
+    if (!runPhase(c.machine, c.canvas, down, Frame::kDiagonal)) return;
+    if (!runPhase(c.machine, c.canvas, up, Frame::kSinglePixel)) return;
+    picture::stripColumnFlip(c.machine, c.buffers);
   }
 }
 
-}  // namespace trevola::picture
+}  // namespace trevola::screens
