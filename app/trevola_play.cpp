@@ -1,6 +1,7 @@
 // trevola-play: runs TREVOLA on the headless machine from a script.
 //
 //   trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]
+//   trevola-play --help | --version
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/program.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -31,25 +34,10 @@ using trevola::platform::ScriptStep;
 constexpr int kExitBadInput = 2;
 struct Options {
   double seed = 0.0;
-  std::optional<fs::path> directory;
-  std::optional<fs::path> screenFile;
-  std::string script = "-";
-  bool help = false;
+  std::optional<std::string> directory;
+  std::optional<std::string> screenFile;
+  std::optional<std::string> script;  // none: standard input
 };
-
-void printUsage(std::ostream& out) {
-  out << "usage: trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]\n"
-         "  SCRIPT         the input script; '-' or none reads standard input\n"
-         "  --seed N       seconds since midnight for the random generator (default 0)\n"
-         "  --dir DIR      the program's current directory (default: this one)\n"
-         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n";
-}
-
-int usageError(const std::string& message) {
-  std::cerr << "trevola-play: " << message << "\n";
-  printUsage(std::cerr);
-  return kExitBadInput;
-}
 
 bool parseSeed(std::string_view text, double& seed) {
   const char* end = text.data() + text.size();
@@ -57,44 +45,53 @@ bool parseSeed(std::string_view text, double& seed) {
   return result.ec == std::errc() && result.ptr == end && std::isfinite(seed) && seed >= 0.0;
 }
 
-// Fills in the option that takes `value`; false with a message when it is bad.
-bool takeValue(std::string_view name, std::string_view value, Options& options,
-               std::string& error) {
-  if (name == "--seed") {
-    if (parseSeed(value, options.seed)) return true;
-    error = "--seed needs seconds since midnight, 0 to 86399, not '" + std::string(value) + "'";
-    return false;
-  }
-  if (name == "--dir")
-    options.directory = fs::path(value);
-  else
-    options.screenFile = fs::path(value);
-  return true;
+trevola::cli::Take takeSeed(double& seed) {
+  return [&seed](std::optional<std::string_view> value) -> std::string {
+    if (parseSeed(*value, seed)) return "";
+    return "--seed needs seconds since midnight, 0 to 86399, not '" + std::string(*value) + "'";
+  };
 }
 
-bool takesValue(std::string_view arg) {
-  return arg == "--seed" || arg == "--dir" || arg == "--screen";
+std::function<std::string(std::string_view)> takeScript(std::optional<std::string>& script) {
+  return [&script](std::string_view name) -> std::string {
+    if (script) return "only one script may be given";
+    script = std::string(name);
+    return "";
+  };
 }
 
-bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
-  bool haveScript = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (takesValue(arg)) {
-      if (i + 1 >= args.size()) return error = std::string(arg) + " needs a value", false;
-      if (!takeValue(arg, args[++i], options, error)) return false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return error = "unknown option '" + std::string(arg) + "'", false;
-    } else if (haveScript) {
-      return error = "only one script may be given", false;
-    } else {
-      options.script = std::string(arg);
-      haveScript = true;
-    }
-  }
-  return true;
+trevola::cli::Command commandLine(Options& options) {
+  using trevola::cli::setText;
+  using trevola::cli::Takes;
+  return {
+      .name = "trevola-play",
+      .operands = "[SCRIPT]",
+      .about =
+          "Runs TREVOLA without a window, on virtual time, with its input read from the\n"
+          "script SCRIPT ('-' or none reads standard input).\n",
+      .options =
+          {
+              {"--seed", Takes::kValue, "N",
+               "seconds since midnight for the random colours (default 0)", takeSeed(options.seed)},
+              {"--dir", Takes::kValue, "DIR", "the program's current directory (default: this one)",
+               setText(options.directory)},
+              {"--screen", Takes::kValue, "FILE",
+               "write the screen at the end: 64000 raw bytes, or PNG\nfor *.png",
+               setText(options.screenFile)},
+          },
+      .environment = {},
+      .epilogue =
+          "Exit status: the program's own (0 when it ended or the script ran out, 1 after\n"
+          "the failure screen), 2 for a bad command line, script or file.\n",
+      .operand = takeScript(options.script),
+  };
+}
+
+// A script that cannot be read is bad usage too: the message and the usage.
+int usageError(const std::string& message) {
+  Options unused;
+  std::cerr << "trevola-play: " << message << "\n" << trevola::cli::usage(commandLine(unused));
+  return kExitBadInput;
 }
 
 // Reads and parses the whole script before anything runs.
@@ -139,7 +136,7 @@ std::optional<fs::path> programDirectory(const Options& options) {
   if (!options.directory) return fs::current_path();
   std::error_code ec;
   if (!fs::is_directory(*options.directory, ec)) {
-    std::cerr << "trevola-play: no such directory '" << options.directory->string() << "'\n";
+    std::cerr << "trevola-play: no such directory '" << *options.directory << "'\n";
     return std::nullopt;
   }
   return fs::absolute(*options.directory, ec);
@@ -149,7 +146,7 @@ int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
   std::vector<ScriptStep> steps;
-  if (const auto failed = loadScript(options.script, steps)) return *failed;
+  if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::platform::Machine machine(*directory);
   trevola::platform::HeadlessBackend backend(std::move(steps), options.seed);
   int code = trevola::platform::runHeadless(machine, backend, trevola::core::runTrevola);
@@ -165,11 +162,8 @@ int play(const Options& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
-  std::string error;
-  if (!parseOptions(args, options, error)) return usageError(error);
-  if (options.help) {
-    printUsage(std::cout);
-    return 0;
+  if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
+    return *status;
   }
   try {
     return play(options);
