@@ -13,19 +13,15 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/shell.h"
 #include "trevola_version.h"
 
 namespace trevola {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::quoted;
 using testing::TempDir;
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
