@@ -12,7 +12,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -31,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using trevola::platform::ScriptStep;
 
-constexpr int kExitBadInput = 2;
+constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
 struct Options {
   double seed = 0.0;
   std::optional<std::string> directory;
@@ -52,7 +51,7 @@ trevola::cli::Take takeSeed(double& seed) {
   };
 }
 
-std::function<std::string(std::string_view)> takeScript(std::optional<std::string>& script) {
+trevola::cli::TakeOperand takeScript(std::optional<std::string>& script) {
   return [&script](std::string_view name) -> std::string {
     if (script) return "only one script may be given";
     script = std::string(name);

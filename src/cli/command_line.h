@@ -25,6 +25,9 @@ enum class Takes { kNothing, kValue, kOptionalValue };
 // returns the message for a bad value, empty when it is taken.
 using Take = std::function<std::string(std::optional<std::string_view> value)>;
 
+// Keeps an operand; returns the message when it is refused.
+using TakeOperand = std::function<std::string(std::string_view operand)>;
+
 struct Option {
   std::string_view name;  // "--seed"
   Takes takes;
@@ -46,9 +49,7 @@ struct Command {
   std::vector<Option> options;
   std::vector<Variable> environment;
   std::string_view epilogue;  // the last lines of the usage, such as the exit status
-  // Keeps one operand; returns the message when it is refused. Without it the
-  // command takes no operands.
-  std::function<std::string(std::string_view)> operand;
+  TakeOperand operand;        // none: the command takes no operands
 };
 
 // Takes for the usual kinds of option.
