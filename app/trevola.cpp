@@ -14,10 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
 #include "core/program.h"
-#include "platform/machine.h"
-#include "platform/sdl/sdl_backend.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -99,19 +99,6 @@ std::optional<fs::path> programFolder(const Options& options) {
   return options.menu ? menuFolder() : currentFolder();
 }
 
-int runInWindow(trevola::platform::SdlBackend& backend, const fs::path& folder) {
-  trevola::platform::Machine machine(folder);
-  machine.attach(&backend);
-  int exitCode = 0;
-  try {
-    exitCode = trevola::core::runTrevola(machine);
-  } catch (const trevola::platform::MachineHalt& halt) {
-    exitCode = halt.exitCode;
-  }
-  machine.attach(nullptr);
-  return exitCode;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,15 +109,16 @@ int main(int argc, char** argv) {
   }
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
-  std::unique_ptr<trevola::platform::SdlBackend> backend;
+  std::unique_ptr<trevola::backends::SdlBackend> backend;
   try {
-    backend = std::make_unique<trevola::platform::SdlBackend>();
+    backend = std::make_unique<trevola::backends::SdlBackend>();
   } catch (const std::exception& error) {
     std::cerr << "trevola: cannot open the window: " << error.what() << "\n";
     return 1;
   }
   try {
-    return runInWindow(*backend, *folder);
+    trevola::machine::Machine machine(*folder);
+    return trevola::machine::runAttached(machine, *backend, trevola::core::runTrevola);
   } catch (const std::exception& error) {
     std::cerr << "trevola: " << error.what() << "\n";
     return 1;

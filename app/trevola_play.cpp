@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "cli/command_line.h"
 #include "core/program.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "png/png_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using trevola::platform::ScriptStep;
+using trevola::backends::ScriptStep;
 
 constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
 struct Options {
@@ -103,8 +103,8 @@ std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& 
     if (!file) return usageError("cannot read script '" + name + "'");
   }
   std::istream& in = name == "-" ? std::cin : file;
-  trevola::platform::ScriptError error;
-  if (!trevola::platform::parseScript(in, steps, error)) {
+  trevola::backends::ScriptError error;
+  if (!trevola::backends::parseScript(in, steps, error)) {
     std::cerr << "trevola-play: line " << error.line << ": " << error.message << "\n";
     return kExitBadInput;
   }
@@ -146,9 +146,9 @@ int play(const Options& options) {
   if (!directory) return kExitBadInput;
   std::vector<ScriptStep> steps;
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
-  trevola::platform::Machine machine(*directory);
-  trevola::platform::HeadlessBackend backend(std::move(steps), options.seed);
-  int code = trevola::platform::runHeadless(machine, backend, trevola::core::runTrevola);
+  trevola::machine::Machine machine(*directory);
+  trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
+  int code = trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola);
   if (machine.failed() && code == 0) code = 1;
   if (options.screenFile && !writeScreen(*options.screenFile, machine.screen())) {
     return kExitBadInput;

@@ -34,7 +34,7 @@ class FuzzProgram {
     std::ofstream(directory_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  platform::Machine& machine() { return machine_; }
+  machine::Machine& machine() { return machine_; }
   core::Program& program() { return program_; }
 
  private:
@@ -44,7 +44,7 @@ class FuzzProgram {
   }
 
   std::filesystem::path directory_;
-  platform::Machine machine_;
+  machine::Machine machine_;
   core::Program program_;
 };
 

@@ -43,11 +43,10 @@ std::vector<std::uint8_t> fit(const png::RgbImage& image, int width, int height,
       const Rgb rgb = meanColour(image, x, y, width, height);
       auto found = nearest.find(rgb);
       if (found == nearest.end()) {
-        found =
-            nearest
-                .emplace(rgb,
-                         static_cast<std::uint8_t>(platform::nearestPaletteColour(rgb, colours)))
-                .first;
+        found = nearest
+                    .emplace(rgb,
+                             static_cast<std::uint8_t>(machine::nearestPaletteColour(rgb, colours)))
+                    .first;
       }
       pixels[static_cast<std::size_t>(y) * width + x] = found->second;
     }
@@ -65,7 +64,7 @@ Strip fitStrip(const png::RgbImage& image) {
 }
 
 Screen fitScreen(const png::RgbImage& image) {
-  const auto pixels = fit(image, platform::kScreenWidth, platform::kScreenHeight, 256);
+  const auto pixels = fit(image, machine::kScreenWidth, machine::kScreenHeight, 256);
   Screen screen{};
   std::copy(pixels.begin(), pixels.end(), screen.begin());
   return screen;

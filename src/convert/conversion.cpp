@@ -135,7 +135,7 @@ Bytes pngBytes(const Source& source, Format from, const Strip& strip, const Opti
   int width = kStripWidth;
   if (from == Format::kPix) {
     pixels.assign(source.screen.begin(), source.screen.end());
-    width = platform::kScreenWidth;
+    width = machine::kScreenWidth;
   } else if (from == Format::kTrv && options.all) {
     pixels = stripsSideBySide(source.strips);
     width = kStripWidth * static_cast<int>(source.strips.size());

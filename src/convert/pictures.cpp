@@ -6,7 +6,7 @@ namespace trevola::convert {
 
 namespace {
 
-constexpr int kScreenWidth = platform::kScreenWidth;
+constexpr int kScreenWidth = machine::kScreenWidth;
 
 std::size_t at(int x, int y, int width) {
   return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "files/trv_format.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::convert {
 
 using Strip = files::TrvPicture;
-using Screen = std::array<std::uint8_t, platform::kScreenBytes>;
+using Screen = std::array<std::uint8_t, machine::kScreenBytes>;
 
 inline constexpr int kStripWidth = files::kTrvWidth;
 inline constexpr int kStripHeight = files::kTrvHeight;
 inline constexpr int kStripSlots = 5;
 // The left edges of the album columns that start-up copies into StripSlots 1..4.
 inline constexpr std::array<int, 4> kAlbumColumns{240, 0, 80, 160};
-inline constexpr int kLastColumn = platform::kScreenWidth - kStripWidth;  // 240
+inline constexpr int kLastColumn = machine::kScreenWidth - kStripWidth;  // 240
 
 // The album that holds strips 1..4 at their start-up columns; black elsewhere.
 // A fifth strip has no place in it.

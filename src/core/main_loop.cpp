@@ -10,8 +10,8 @@
 
 namespace trevola::core {
 
-using platform::LineKind;
-using platform::randomColour;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 

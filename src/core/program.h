@@ -28,10 +28,10 @@ struct StartupState {
 };
 
 struct Program {
-  explicit Program(platform::Machine& m) : machine(m) {}
+  explicit Program(machine::Machine& m) : machine(m) {}
 
-  platform::Machine& machine;
-  platform::MouseRecord mouse;
+  machine::Machine& machine;
+  machine::MouseRecord mouse;
   display::DisplayLibrary display;
   StartupState startup;
   LoopState loop;
@@ -50,6 +50,6 @@ struct Program {
 // Runs TREVOLA from start-up until it ends; returns the exit code.
 int run(Program& program);
 // The same on a program object of its own.
-int runTrevola(platform::Machine& machine);
+int runTrevola(machine::Machine& machine);
 
 }  // namespace trevola::core

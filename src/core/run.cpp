@@ -7,7 +7,7 @@
 
 namespace trevola::core {
 
-int runTrevola(platform::Machine& machine) {
+int runTrevola(machine::Machine& machine) {
   auto program = std::make_unique<Program>(machine);
   return run(*program);
 }

@@ -11,7 +11,7 @@
 
 namespace trevola::core {
 
-using platform::LineKind;
+using machine::LineKind;
 
 namespace {
 
@@ -47,7 +47,7 @@ void fillStripSlots(Program& p) {
 }  // namespace
 
 Next startUp(Program& p) {
-  platform::Machine& m = p.machine;
+  machine::Machine& m = p.machine;
   m.clearScreen();
   m.setMode13h();
   m.randomize(m.timer());
@@ -64,7 +64,7 @@ Next startUp(Program& p) {
     picture::runStripPreview(m, p.canvas, p.buffers, p.preview);
     return Next::kEditorReturn;
   }
-  m.line(0, 0, 239, 199, platform::randomColour(m, 15, 0), LineKind::kFilledBox);
+  m.line(0, 0, 239, 199, machine::randomColour(m, 15, 0), LineKind::kFilledBox);
   screens::introBanner(m, p.display);
   editorEntry(p);
   return Next::kMainLoop;

@@ -7,8 +7,8 @@
 
 namespace trevola::core {
 
-using platform::LineKind;
-using platform::randomColour;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 
@@ -91,7 +91,7 @@ void editorEntry(Program& p) {
   p.canvas.brushHeight = 3;
   toolPanelDraw(p);
   colourIndicatorDraw(p);
-  platform::showPointer(p.machine, p.mouse);
+  machine::showPointer(p.machine, p.mouse);
 }
 
 void editorReturn(Program& p) {
@@ -102,7 +102,7 @@ void editorReturn(Program& p) {
   p.canvas.currentColour = 15;
   picture::canvasRender(p.machine, p.canvas, picture::Page::kWorking);
   colourIndicatorDraw(p);
-  platform::showPointer(p.machine, p.mouse);
+  machine::showPointer(p.machine, p.mouse);
 }
 
 }  // namespace trevola::core

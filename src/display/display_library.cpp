@@ -20,15 +20,15 @@ std::size_t fillTextBuffer(DisplayLibrary& library, std::string_view text) {
 
 }  // namespace
 
-void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int y,
+void scaledText(machine::Machine& machine, DisplayLibrary& library, int x, int y,
                 std::string_view text, int colour, int scale) {
-  machine.advance(platform::cost::kServiceCall);
-  if (machine.videoMode() != platform::kMode13h || text.empty()) return;
+  machine.chargeLibraryTime(machine::cost::kServiceCall);
+  if (machine.videoMode() != machine::kMode13h || text.empty()) return;
   const std::size_t count = fillTextBuffer(library, text);
   const int s = ((scale - 1) & 7) + 1;
   const auto word = colourWord(colour);
   const int colours[2] = {word >> 8, word & 0xFF};  // [0] background, [1] foreground
-  const auto font = platform::font8x8();
+  const auto font = machine::font8x8();
   auto screen = machine.screenForLibrary();
   constexpr int kHeight = 8;
   for (std::size_t i = 0; i < count; ++i) {
@@ -42,37 +42,37 @@ void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int 
           if (c == kTransparent) continue;
           for (int k = 0; k < s; ++k) {
             const long long at = rowStart + bit * s + k;
-            if (at >= 0 && at < platform::kScreenBytes)
+            if (at >= 0 && at < machine::kScreenBytes)
               screen[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(c);
           }
         }
       }
     }
-    machine.advance(platform::cost::kScaledTextPerChar);
+    machine.chargeLibraryTime(machine::cost::kScaledTextPerChar);
   }
 }
 
-platform::FileError screenImageSave(platform::Machine& machine, DisplayLibrary& library,
-                                    std::string_view name) {
-  if (machine.videoMode() != platform::kMode13h || name.empty()) return platform::FileError::kNone;
+machine::FileError screenImageSave(machine::Machine& machine, DisplayLibrary& library,
+                                   std::string_view name) {
+  if (machine.videoMode() != machine::kMode13h || name.empty()) return machine::FileError::kNone;
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
-  if (stored.empty()) return platform::FileError::kBadFileName;
+  if (stored.empty()) return machine::FileError::kBadFileName;
   return machine.replaceFile(stored, machine.screen());
 }
 
-platform::FileError screenImageLoad(platform::Machine& machine, DisplayLibrary& library,
-                                    std::string_view name) {
-  if (machine.videoMode() != platform::kMode13h || name.empty()) return platform::FileError::kNone;
+machine::FileError screenImageLoad(machine::Machine& machine, DisplayLibrary& library,
+                                   std::string_view name) {
+  if (machine.videoMode() != machine::kMode13h || name.empty()) return machine::FileError::kNone;
   const std::size_t count = fillTextBuffer(library, name);
   const std::string_view stored(reinterpret_cast<const char*>(library.textBuffer.data()), count);
-  if (stored.empty()) return platform::FileError::kBadFileName;
-  const auto bytes = machine.readFilePrefix(stored, platform::kScreenBytes);
+  if (stored.empty()) return machine::FileError::kBadFileName;
+  const auto bytes = machine.readFilePrefix(stored, machine::kScreenBytes);
   // The file channel does not say why a file could not be read; DOS calls
   // any refused open an access error.
-  if (!bytes) return platform::FileError::kAccessError;
+  if (!bytes) return machine::FileError::kAccessError;
   std::copy(bytes->begin(), bytes->end(), machine.screenForLibrary().begin());
-  return platform::FileError::kNone;
+  return machine::FileError::kNone;
 }
 
 }  // namespace trevola::display

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::display {
 
@@ -27,17 +27,17 @@ inline std::uint16_t colourWord(int value) {
 
 // Draws text at (x, y) with every font pixel a block of s x s, s = ((scale - 1) AND 7) + 1.
 // Draws nothing unless the screen is in mode 13h.
-void scaledText(platform::Machine& machine, DisplayLibrary& library, int x, int y,
+void scaledText(machine::Machine& machine, DisplayLibrary& library, int x, int y,
                 std::string_view text, int colour, int scale);
 
 // Writes the screen memory to the file, replacing it only when complete. The
 // result is for callers that report failures; the operation itself shows nothing.
-platform::FileError screenImageSave(platform::Machine& machine, DisplayLibrary& library,
-                                    std::string_view name);
+machine::FileError screenImageSave(machine::Machine& machine, DisplayLibrary& library,
+                                   std::string_view name);
 // Replaces the screen memory by the file's first 64000 bytes; a file that
 // cannot be read changes nothing, a short one only the first pixels. The
 // result is for callers that report failures, as for the save.
-platform::FileError screenImageLoad(platform::Machine& machine, DisplayLibrary& library,
-                                    std::string_view name);
+machine::FileError screenImageLoad(machine::Machine& machine, DisplayLibrary& library,
+                                   std::string_view name);
 
 }  // namespace trevola::display

@@ -2,7 +2,7 @@
 
 namespace trevola::files {
 
-std::string fileLookup(platform::Machine& machine, std::string_view pattern) {
+std::string fileLookup(machine::Machine& machine, std::string_view pattern) {
   constexpr int kPlainFilesOnly = 0;
   const auto found = machine.findFirst(pattern, kPlainFilesOnly);
   return found ? found->name : std::string();

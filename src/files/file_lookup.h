@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::files {
 
 // The upper-case 8.3 name of the first plain file that matches (with "?" and
 // "*" as DOS has them), or an empty text. The pattern follows the DOS name
-// rule of every open (platform/dos_names.h): it may name a subfolder of the
+// rule of every open (machine/dos_names.h): it may name a subfolder of the
 // current directory, never a place outside it.
-std::string fileLookup(platform::Machine& machine, std::string_view pattern);
+std::string fileLookup(machine::Machine& machine, std::string_view pattern);
 
 }  // namespace trevola::files

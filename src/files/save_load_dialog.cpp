@@ -7,9 +7,9 @@
 
 namespace trevola::files {
 
-using platform::FileError;
-using platform::LineKind;
-using platform::randomColour;
+using machine::FileError;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 
@@ -154,7 +154,7 @@ void Dialog::formatToggle() {
 
 // The preview shows what the double-pixel export merges: a bright lower pixel
 // under a bright upper one takes the upper colour. Column 319 is not exported.
-void doublePixelPreview(platform::Machine& machine) {
+void doublePixelPreview(machine::Machine& machine) {
   for (int y = 0; y < 200; y += 2) {
     for (int x = 240; x <= 318; ++x) {
       const int upper = machine.readPixel(x, y);
@@ -295,7 +295,7 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   box(25, 120, 215, 148, randomColour(c_.machine, 100, 0), LineKind::kBox);
   box(26, 121, 214, 147, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
   text(29, 125, heading, randomTextColour(), 1);
-  text(29, 136, platform::describe(error), randomTextColour(), 1);
+  text(29, 136, machine::describe(error), randomTextColour(), 1);
   c_.showPointer();
   for (;;) {
     c_.readMouse();

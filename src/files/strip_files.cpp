@@ -8,8 +8,8 @@
 
 namespace trevola::files {
 
-using platform::FileError;
-using platform::Machine;
+using machine::FileError;
+using machine::Machine;
 
 namespace {
 
@@ -124,7 +124,7 @@ FileError fiveStripSave(core::Context& c, std::string_view name) {
   }
   // Kept to put back if the file cannot be written.
   const int current = c.strips.current;
-  platform::BlockBuffer column(picture::kStripWidth * picture::kStripHeight / 2 + 2, 0);
+  machine::BlockBuffer column(picture::kStripWidth * picture::kStripHeight / 2 + 2, 0);
   c.machine.blockCopy(kLeft, 0, kLeft + picture::kStripWidth - 1, picture::kStripHeight - 1,
                       column);
 

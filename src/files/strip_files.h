@@ -15,16 +15,16 @@
 namespace trevola::files {
 
 // The StripColumn (x 240..319, y 0..199) read from the screen, and drawn.
-TrvPicture readStripColumn(platform::Machine& machine);
-void drawStripColumn(platform::Machine& machine, const TrvPicture& picture);
+TrvPicture readStripColumn(machine::Machine& machine);
+void drawStripColumn(machine::Machine& machine, const TrvPicture& picture);
 
 // The StripColumn as shown, as a one-strip file.
-platform::FileError oneStripSave(core::Context& context, std::string_view name);
+machine::FileError oneStripSave(core::Context& context, std::string_view name);
 // StripSlots 1..5 as a five-strip file; afterwards StripSlot 1 is current.
-platform::FileError fiveStripSave(core::Context& context, std::string_view name);
+machine::FileError fiveStripSave(core::Context& context, std::string_view name);
 
 struct LoadResult {
-  platform::FileError error = platform::FileError::kNone;
+  machine::FileError error = machine::FileError::kNone;
   bool loaded = false;  // false: no file of that name, nothing happened
   TrvDamage damage = TrvDamage::kNone;
 };
@@ -35,6 +35,6 @@ LoadResult oneStripLoad(core::Context& context, std::string_view name);
 LoadResult wholeFileLoad(core::Context& context, std::string_view name);
 
 // The StripColumn as shown, one full block a pixel or one half block a pair.
-platform::FileError ansiExport(core::Context& context, std::string_view name, bool doublePixel);
+machine::FileError ansiExport(core::Context& context, std::string_view name, bool doublePixel);
 
 }  // namespace trevola::files

@@ -1,6 +1,6 @@
 #include "files/trv_format.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::files {
 
@@ -16,7 +16,7 @@ std::array<std::uint8_t, 256> makeStandardColourTable() {
     table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
         c < kStandardColours
             ? c
-            : platform::nearestPaletteColour(platform::paletteRgb(c), kStandardColours));
+            : machine::nearestPaletteColour(machine::paletteRgb(c), kStandardColours));
   }
   return table;
 }

@@ -2,8 +2,8 @@
 
 namespace trevola::picture {
 
-using platform::LineKind;
-using platform::Machine;
+using machine::LineKind;
+using machine::Machine;
 
 void allocateBuffers(CanvasState& canvas, StripState& strips, WorkBuffers& buffers) {
   canvas.cellPages.assign(12002, 0);

@@ -6,15 +6,15 @@
 namespace trevola::picture {
 
 // Every operation here reads or writes the screen; the caller hides the pointer.
-void canvasCapture(platform::Machine& machine, CanvasState& canvas, Page page);
-void canvasRender(platform::Machine& machine, const CanvasState& canvas, Page page);
-void windowCapture(platform::Machine& machine, CanvasState& canvas, int top);
+void canvasCapture(machine::Machine& machine, CanvasState& canvas, Page page);
+void canvasRender(machine::Machine& machine, const CanvasState& canvas, Page page);
+void windowCapture(machine::Machine& machine, CanvasState& canvas, int top);
 // Draws the working page into the StripColumn at rows top..top + 49; a
 // transparent render skips the cells of the current colour.
-void windowRender(platform::Machine& machine, const CanvasState& canvas, int top,
+void windowRender(machine::Machine& machine, const CanvasState& canvas, int top,
                   bool transparent = false);
-void undoSnapshot(platform::Machine& machine, CanvasState& canvas);
-void undoRedo(platform::Machine& machine, CanvasState& canvas);
+void undoSnapshot(machine::Machine& machine, CanvasState& canvas);
+void undoRedo(machine::Machine& machine, CanvasState& canvas);
 void brushSizeStep(CanvasState& canvas);
 
 std::int16_t& cellAt(CanvasState& canvas, Page page, int column, int row);

@@ -6,9 +6,9 @@
 
 namespace trevola::picture {
 
-using platform::LineKind;
-using platform::Machine;
-using platform::MouseRecord;
+using machine::LineKind;
+using machine::Machine;
+using machine::MouseRecord;
 
 namespace {
 
@@ -38,28 +38,28 @@ void readBack(Machine& machine, CanvasState& canvas) {
 // Paints one box for every mouse read while any button is down, the read that
 // finds them released included.
 void stroke(Machine& machine, MouseRecord& mouse, const CanvasState& canvas, int size) {
-  platform::hidePointer(machine, mouse);
+  machine::hidePointer(machine, mouse);
   while (mouse.last.buttons != 0) {
-    const BrushCorner at = fullScreenBrushCorner(platform::readMouse(machine, mouse), size);
+    const BrushCorner at = fullScreenBrushCorner(machine::readMouse(machine, mouse), size);
     machine.line(at.x, at.y, at.x + size - 1, at.y + size - 1, canvas.currentColour,
                  LineKind::kFilledBox);
   }
-  platform::showPointer(machine, mouse);
+  machine::showPointer(machine, mouse);
 }
 
 void pickColour(Machine& machine, MouseRecord& mouse, CanvasState& canvas,
-                const platform::MouseState& at) {
-  platform::hidePointer(machine, mouse);
+                const machine::MouseState& at) {
+  machine::hidePointer(machine, mouse);
   canvas.currentColour = machine.readPixel(at.horizontal / 2, at.vertical);
-  platform::showPointer(machine, mouse);
-  platform::waitButtonsUp(machine, mouse);
+  machine::showPointer(machine, mouse);
+  machine::waitButtonsUp(machine, mouse);
 }
 
 void clearScreenArea(Machine& machine, MouseRecord& mouse) {
-  platform::hidePointer(machine, mouse);
-  machine.line(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, 0,
+  machine::hidePointer(machine, mouse);
+  machine.line(0, 0, machine::kScreenWidth - 1, machine::kScreenHeight - 1, 0,
                LineKind::kFilledBox);
-  platform::showPointer(machine, mouse);
+  machine::showPointer(machine, mouse);
 }
 
 bool isLeaveKey(const std::string& key) {
@@ -69,7 +69,7 @@ bool isLeaveKey(const std::string& key) {
 // The editor's passes, one mouse read and one keyboard poll each, until a leave key.
 void edit(Machine& machine, MouseRecord& mouse, CanvasState& canvas, int size) {
   for (;;) {
-    const platform::MouseState read = platform::readMouse(machine, mouse);
+    const machine::MouseState read = machine::readMouse(machine, mouse);
     if (read.buttons == kLeftAlone) stroke(machine, mouse, canvas, size);
     if (mouse.last.buttons == kRightAlone) pickColour(machine, mouse, canvas, read);
     const std::string key = machine.pollKeyboard();
@@ -89,21 +89,21 @@ int nextFullScreenBrushSize(int size) {
   return size > 15 ? kBlockSize : size + kBlockSize;
 }
 
-BrushCorner fullScreenBrushCorner(const platform::MouseState& mouse, int size) {
+BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size) {
   BrushCorner at{mouse.horizontal / 8 * kBlockSize, mouse.vertical / kBlockSize * kBlockSize};
-  if (at.x > platform::kScreenWidth - size) at.x = platform::kScreenWidth - size;
-  if (at.y > platform::kScreenHeight - size) at.y = platform::kScreenHeight - size;
+  if (at.x > machine::kScreenWidth - size) at.x = machine::kScreenWidth - size;
+  if (at.y > machine::kScreenHeight - size) at.y = machine::kScreenHeight - size;
   return at;
 }
 
 void fullScreenEditor(Machine& machine, MouseRecord& mouse, CanvasState& canvas) {
-  platform::hidePointer(machine, mouse);
+  machine::hidePointer(machine, mouse);
   canvasCapture(machine, canvas, Page::kWorking);
   drawEnlarged(machine, canvas);
   const int size = fullScreenBrushSize(canvas.brushWidth);
-  platform::showPointer(machine, mouse);
+  machine::showPointer(machine, mouse);
   edit(machine, mouse, canvas, size);
-  platform::hidePointer(machine, mouse);
+  machine::hidePointer(machine, mouse);
   readBack(machine, canvas);
   canvasRender(machine, canvas, Page::kWorking);
 }

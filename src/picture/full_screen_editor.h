@@ -2,8 +2,8 @@
 // The Canvas picture enlarged to the whole screen, one 4 x 4 block a cell,
 // painted with a square brush.
 
+#include "machine/mouse_service.h"
 #include "picture/picture_state.h"
-#include "platform/mouse_service.h"
 
 namespace trevola::picture {
 
@@ -19,12 +19,11 @@ struct BrushCorner {
 };
 // The brush's top-left pixel for a mouse position: on the 4-pixel grid and
 // clamped so that the whole brush stays on the screen.
-BrushCorner fullScreenBrushCorner(const platform::MouseState& mouse, int size);
+BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size);
 
 // Captures the Canvas, runs the editor until a leave key and reads the picture
 // back into the working page, rendered into the Canvas. The caller then redraws
 // the editor screen.
-void fullScreenEditor(platform::Machine& machine, platform::MouseRecord& mouse,
-                      CanvasState& canvas);
+void fullScreenEditor(machine::Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas);
 
 }  // namespace trevola::picture

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::picture {
 
-using platform::BlockBuffer;
+using machine::BlockBuffer;
 
 inline constexpr int kCellColumns = 80;
 inline constexpr int kCellRows = 50;

@@ -7,8 +7,8 @@
 
 namespace trevola::picture {
 
-using platform::LineKind;
-using platform::Machine;
+using machine::LineKind;
+using machine::Machine;
 
 namespace {
 
@@ -60,14 +60,14 @@ std::vector<int> previewUpTops(int step) {
   return tops;
 }
 
-void startStripPreview(Machine& machine, platform::MouseRecord& mouse, CanvasState& canvas,
+void startStripPreview(Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas,
                        const StripState& strips, WorkBuffers& buffers, PreviewState& preview,
                        int step) {
   preview.step = step;
-  platform::hidePointer(machine, mouse);
+  machine::hidePointer(machine, mouse);
   undoSnapshot(machine, canvas);
   stripSlotRestore(machine, strips);
-  machine.line(0, 0, kStripLeft - 1, platform::kScreenHeight - 1, 0, LineKind::kFilledBox);
+  machine.line(0, 0, kStripLeft - 1, machine::kScreenHeight - 1, 0, LineKind::kFilledBox);
   runStripPreview(machine, canvas, buffers, preview);
 }
 

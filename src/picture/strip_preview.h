@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "machine/mouse_service.h"
 #include "picture/picture_state.h"
-#include "platform/mouse_service.h"
 
 namespace trevola::picture {
 
@@ -19,12 +19,12 @@ std::vector<int> previewUpTops(int step);
 
 // Keys "6".."9": sets the step, takes the undo snapshot, restores the StripSlot,
 // blacks out x 0..239 and runs the animation until a key.
-void startStripPreview(platform::Machine& machine, platform::MouseRecord& mouse,
-                       CanvasState& canvas, const StripState& strips, WorkBuffers& buffers,
-                       PreviewState& preview, int step);
+void startStripPreview(machine::Machine& machine, machine::MouseRecord& mouse, CanvasState& canvas,
+                       const StripState& strips, WorkBuffers& buffers, PreviewState& preview,
+                       int step);
 // Runs the animation at the preview step until a key, which is consumed. The
 // working page is left holding the last window shown.
-void runStripPreview(platform::Machine& machine, CanvasState& canvas, WorkBuffers& buffers,
+void runStripPreview(machine::Machine& machine, CanvasState& canvas, WorkBuffers& buffers,
                      const PreviewState& preview);
 
 }  // namespace trevola::picture

@@ -4,8 +4,8 @@
 
 namespace trevola::picture {
 
-using platform::LineKind;
-using platform::Machine;
+using machine::LineKind;
+using machine::Machine;
 
 namespace {
 

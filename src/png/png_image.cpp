@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::png {
 
@@ -27,7 +27,7 @@ class ImageGuard {
 std::array<std::uint8_t, 768> vgaPalette() {
   std::array<std::uint8_t, 768> palette{};
   for (int i = 0; i < 256; ++i) {
-    const auto rgb = platform::paletteRgb(i);
+    const auto rgb = machine::paletteRgb(i);
     std::copy(rgb.begin(), rgb.end(), palette.begin() + 3 * i);
   }
   return palette;
@@ -88,7 +88,7 @@ std::vector<std::uint8_t> encodeVgaPng(std::span<const std::uint8_t> pixels, int
 }
 
 std::vector<std::uint8_t> encodeScreenPng(std::span<const std::uint8_t> screen) {
-  return encodeVgaPng(screen, platform::kScreenWidth, platform::kScreenHeight);
+  return encodeVgaPng(screen, machine::kScreenWidth, machine::kScreenHeight);
 }
 
 bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& result,

@@ -2,8 +2,8 @@
 
 namespace trevola::screens {
 
-using platform::LineKind;
-using platform::randomColour;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 
@@ -18,7 +18,7 @@ bool typeable(std::string_view key) {
   return code >= 32 && code <= 122;
 }
 
-int textColour(platform::Machine& machine) {
+int textColour(machine::Machine& machine) {
   return -randomColour(machine, 25, 200);
 }
 
@@ -47,7 +47,7 @@ NameEdit editAlbumName(std::string& name, std::string_view key) {
   return NameEdit::kIgnored;
 }
 
-void ringBackdrop(platform::Machine& machine, int centreX, int centreY, int firstRadius, int step,
+void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int firstRadius, int step,
                   int firstColour) {
   int colour = firstColour;
   for (int radius = firstRadius; radius >= 1; radius -= step) {
@@ -58,7 +58,7 @@ void ringBackdrop(platform::Machine& machine, int centreX, int centreY, int firs
 }
 
 std::optional<std::string> albumNameDialog(core::Context& c, std::string_view title) {
-  platform::Machine& m = c.machine;
+  machine::Machine& m = c.machine;
   ringBackdrop(m, 160, 100, 200, 13, 16);
   m.blockCopy(kFieldX, kFieldY, kFieldRight, kFieldBottom, c.buffers.line);
   std::string name;

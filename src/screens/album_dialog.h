@@ -21,7 +21,7 @@ NameEdit editAlbumName(std::string& name, std::string_view key);
 
 // Nested ellipses from the first radius down in steps, each drawn and filled
 // from the centre in the next colour.
-void ringBackdrop(platform::Machine& machine, int centreX, int centreY, int firstRadius, int step,
+void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int firstRadius, int step,
                   int firstColour);
 
 // Asks for an album name under the title; nothing when the user pressed Esc.

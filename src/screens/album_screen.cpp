@@ -13,8 +13,8 @@
 namespace trevola::screens {
 
 using core::Next;
-using platform::LineKind;
-using platform::randomColour;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 
@@ -35,7 +35,7 @@ class Album {
   void capture() { c_.machine.blockCopy(0, 0, 319, 199, c_.buffers.scratch); }
   void restore() { c_.machine.blockPut(0, 0, c_.buffers.scratch); }
   // Reads the mouse and sets the column that StripSlot store and restore use.
-  platform::MouseState readColumn();
+  machine::MouseState readColumn();
   int column() const { return c_.strips.albumColumn; }
   void frameColumn();
   void showColumn();
@@ -70,8 +70,8 @@ void Album::enter() {
   c_.showPointer();
 }
 
-platform::MouseState Album::readColumn() {
-  const platform::MouseState state = c_.readMouse();
+machine::MouseState Album::readColumn() {
+  const machine::MouseState state = c_.readMouse();
   c_.strips.albumColumn = albumColumn(c_.pointerX());
   return state;
 }
@@ -102,7 +102,7 @@ void Album::highlightColumn() {
 }
 
 std::optional<Next> Album::pass() {
-  const platform::MouseState mouse = readColumn();
+  const machine::MouseState mouse = readColumn();
   if (shownColumn_ != column()) showColumn();
   if (!highlighted_) highlightColumn();
   if (mouse.buttons != 0) return click(mouse.buttons);
@@ -132,7 +132,7 @@ std::optional<Next> Album::click(int buttons) {
 // the current StripSlot; a right click leaves; moving away abandons it.
 std::optional<Next> Album::pickUpWait() {
   for (;;) {
-    const platform::MouseState mouse = readColumn();
+    const machine::MouseState mouse = readColumn();
     if (shownColumn_ != column()) return std::nullopt;
     if (mouse.buttons == 1) {
       c_.hidePointer();
@@ -196,8 +196,8 @@ void Album::save() {
 
 // An existing file of that name is replaced without asking.
 void Album::saveFile(const std::string& file) {
-  const platform::FileError error = display::screenImageSave(c_.machine, c_.display, file);
-  if (error == platform::FileError::kNone) return;
+  const machine::FileError error = display::screenImageSave(c_.machine, c_.display, file);
+  if (error == machine::FileError::kNone) return;
   reportFileFailure(c_.machine, c_.display, c_.mouse, "ALBUM NOT SAVED", error);
   restore();
 }
@@ -217,8 +217,8 @@ void Album::load() {
 // album's first pixels.
 void Album::loadFile(const std::string& file) {
   if (files::fileLookup(c_.machine, file).empty()) return;
-  const platform::FileError error = display::screenImageLoad(c_.machine, c_.display, file);
-  if (error == platform::FileError::kNone) {
+  const machine::FileError error = display::screenImageLoad(c_.machine, c_.display, file);
+  if (error == machine::FileError::kNone) {
     capture();
     return;
   }

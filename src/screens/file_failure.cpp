@@ -2,7 +2,7 @@
 
 namespace trevola::screens {
 
-using platform::LineKind;
+using machine::LineKind;
 
 namespace {
 
@@ -13,11 +13,11 @@ constexpr int kCharacterWidth = 8;
 
 // The x of a text centred on the screen, on the 8-pixel character grid.
 int centredX(std::string_view text, int scale) {
-  const int columns = platform::kTextColumns - static_cast<int>(text.size()) * scale;
+  const int columns = machine::kTextColumns - static_cast<int>(text.size()) * scale;
   return columns / 2 * kCharacterWidth;
 }
 
-void drawNotice(platform::Machine& machine, display::DisplayLibrary& library,
+void drawNotice(machine::Machine& machine, display::DisplayLibrary& library,
                 std::string_view heading, std::string_view message) {
   machine.line(16, 68, 303, 135, 0, LineKind::kFilledBox);
   machine.line(16, 68, 303, 135, kHeadingColour, LineKind::kBox);
@@ -30,14 +30,14 @@ void drawNotice(platform::Machine& machine, display::DisplayLibrary& library,
 
 }  // namespace
 
-void reportFileFailure(platform::Machine& machine, display::DisplayLibrary& library,
-                       platform::MouseRecord& mouse, std::string_view heading,
-                       platform::FileError error) {
-  drawNotice(machine, library, heading, platform::describe(error));
+void reportFileFailure(machine::Machine& machine, display::DisplayLibrary& library,
+                       machine::MouseRecord& mouse, std::string_view heading,
+                       machine::FileError error) {
+  drawNotice(machine, library, heading, machine::describe(error));
   // A button still down from before does not count as the answer.
-  platform::readMouse(machine, mouse);
-  platform::waitButtonsUp(machine, mouse);
-  platform::waitKeyOrButton(machine, mouse);
+  machine::readMouse(machine, mouse);
+  machine::waitButtonsUp(machine, mouse);
+  machine::waitKeyOrButton(machine, mouse);
 }
 
 }  // namespace trevola::screens

@@ -5,17 +5,17 @@
 #include <string_view>
 
 #include "display/display_library.h"
-#include "platform/file_channel.h"
-#include "platform/machine.h"
-#include "platform/mouse_service.h"
+#include "machine/file_channel.h"
+#include "machine/machine.h"
+#include "machine/mouse_service.h"
 
 namespace trevola::screens {
 
 // Draws the notice over the middle of the screen and waits for a key (which is
 // consumed) or a mouse button, then for the buttons' release. The caller hides
 // the pointer and redraws what the notice covered.
-void reportFileFailure(platform::Machine& machine, display::DisplayLibrary& library,
-                       platform::MouseRecord& mouse, std::string_view heading,
-                       platform::FileError error);
+void reportFileFailure(machine::Machine& machine, display::DisplayLibrary& library,
+                       machine::MouseRecord& mouse, std::string_view heading,
+                       machine::FileError error);
 
 }  // namespace trevola::screens

@@ -11,8 +11,8 @@
 
 namespace trevola::screens {
 
-using platform::LineKind;
-using platform::randomColour;
+using machine::LineKind;
+using machine::randomColour;
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr std::string_view kCreditSecond = "   VERSION " TREVOLA_VERSION " FOR T
 constexpr std::string_view kCreditThird = "DRAW IN BLOCKS, SAVE IN ANSI";
 
 template <std::size_t N>
-void printLines(platform::Machine& m, const std::array<std::string_view, N>& lines, int base) {
+void printLines(machine::Machine& m, const std::array<std::string_view, N>& lines, int base) {
   for (std::size_t k = 0; k < N; ++k) {
     m.setTextColour(base + static_cast<int>(k));
     m.print(lines[k], true);
@@ -55,7 +55,7 @@ void printLines(platform::Machine& m, const std::array<std::string_view, N>& lin
 
 // Row 22 from column 5, row 23 from column 1, and row 24 from column 11, which
 // the tab reaches on the next row because the second line has passed it.
-void printCredits(platform::Machine& m) {
+void printCredits(machine::Machine& m) {
   const int base = randomColour(m, 80, 16);
   m.print("", true);
   m.tab(5);
@@ -68,7 +68,7 @@ void printCredits(platform::Machine& m) {
   m.print(kCreditThird, false);
 }
 
-void drawHelp(platform::Machine& m) {
+void drawHelp(machine::Machine& m) {
   m.clearScreen();
   m.locate(1, 1);
   m.setTextColour(randomColour(m, 100, 0));
@@ -83,7 +83,7 @@ void drawHelp(platform::Machine& m) {
 }
 
 // The keyboard only: the help screen ignores the mouse.
-std::string waitForKey(platform::Machine& m) {
+std::string waitForKey(machine::Machine& m) {
   for (;;) {
     std::string key = m.pollKeyboard();
     if (!key.empty()) return key;

@@ -4,7 +4,7 @@
 
 namespace trevola::screens {
 
-using platform::Machine;
+using machine::Machine;
 
 namespace {
 
@@ -24,10 +24,10 @@ struct SaverRun {
 
 // Each parameter is k x r + 50 rounded, ties to even, as a random colour is.
 void drawParameters(Machine& machine, SaverState& saver) {
-  saver.p1 = platform::randomColour(machine, 350, 50);
-  saver.p2 = platform::randomColour(machine, 350, 50);
-  saver.p3 = platform::randomColour(machine, 200, 50);
-  saver.p4 = platform::randomColour(machine, 200, 50);
+  saver.p1 = machine::randomColour(machine, 350, 50);
+  saver.p2 = machine::randomColour(machine, 350, 50);
+  saver.p3 = machine::randomColour(machine, 200, 50);
+  saver.p4 = machine::randomColour(machine, 200, 50);
 }
 
 // One frame: a line through the world window of the zoom; true when a key or
@@ -54,7 +54,7 @@ bool frame(core::Context& context, SaverState& saver, SaverRun& run) {
   // The world window narrows around (0, 20) as z shrinks.
   machine.setWindow(-(z + 20), 20 - z, z + 20, z + 20);
   machine.line(saver.p1 - z, saver.p3 - z, z - saver.p2, z - saver.p4, run.colour,
-               platform::LineKind::kLine);
+               machine::LineKind::kLine);
   return !machine.pollKeyboard().empty() || buttons != 0;
 }
 

@@ -7,7 +7,7 @@
 
 namespace trevola::screens {
 
-using platform::randomColour;
+using machine::randomColour;
 
 namespace {
 
@@ -27,18 +27,18 @@ constexpr std::array<TitleText, 6> kTitle{{
 
 }  // namespace
 
-void titleScreen(platform::Machine& machine, display::DisplayLibrary& library,
-                 platform::MouseRecord& mouse) {
+void titleScreen(machine::Machine& machine, display::DisplayLibrary& library,
+                 machine::MouseRecord& mouse) {
   for (const TitleText& t : kTitle) {
     display::scaledText(machine, library, t.x1, t.y1, t.text, -randomColour(machine, 100, 150),
                         t.scale);
     display::scaledText(machine, library, t.x2, t.y2, t.text, -randomColour(machine, 100, 150),
                         t.scale);
   }
-  platform::waitKeyOrButton(machine, mouse);
+  machine::waitKeyOrButton(machine, mouse);
 }
 
-void introBanner(platform::Machine& machine, display::DisplayLibrary& library) {
+void introBanner(machine::Machine& machine, display::DisplayLibrary& library) {
   for (int y = 3; y <= 120; y += 36) {
     display::scaledText(machine, library, 20, y, "ZoRBeL", -randomColour(machine, 15, 240), 4);
     display::scaledText(machine, library, 20, y + 3, "ZoRBeL", -randomColour(machine, 15, 240), 4);

@@ -277,8 +277,7 @@ RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& a
   RenderedCells cells{image.width / 8, image.height / 16, {}};
   const auto colourAt = [&](int x, int y) {
     const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
-    return platform::nearestPaletteColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]},
-                                          16);
+    return machine::nearestPaletteColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}, 16);
   };
   for (int y = 0; y < cells.rows; ++y) {
     for (int x = 0; x < cells.columns; ++x) {

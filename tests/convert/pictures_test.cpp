@@ -15,7 +15,7 @@ namespace {
 
 Screen recognisableAlbum() {
   Screen album{};
-  for (int i = 0; i < platform::kScreenBytes; ++i) {
+  for (int i = 0; i < machine::kScreenBytes; ++i) {
     album[static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>(testing::albumColour(i % 320, i / 320));
   }
@@ -65,7 +65,7 @@ png::RgbImage rgbImage(int width, int height, const std::function<int(int, int)>
   png::RgbImage image{width, height, {}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const auto rgb = platform::paletteRgb(colour(x, y));
+      const auto rgb = machine::paletteRgb(colour(x, y));
       image.rgb.insert(image.rgb.end(), rgb.begin(), rgb.end());
     }
   }
@@ -105,13 +105,13 @@ TEST(ConvertFit, ColoursAreTheNearestOfThePalette) {
        {Case{{0, 0, 0}, 16, 0}, Case{{250, 250, 250}, 16, 15}, Case{{170, 90, 0}, 16, 6},
         Case{{200, 30, 20}, 16, 4}, Case{{255, 0, 0}, 16, 4}, Case{{255, 60, 60}, 16, 12},
         Case{{255, 0, 0}, 256, 40}}) {
-    EXPECT_EQ(platform::nearestPaletteColour(c.rgb, c.colours), c.expected)
+    EXPECT_EQ(machine::nearestPaletteColour(c.rgb, c.colours), c.expected)
         << int{c.rgb[0]} << "," << int{c.rgb[1]} << "," << int{c.rgb[2]} << " of " << c.colours;
   }
   // Every palette colour finds itself (or an equal earlier entry, such as the blacks at 248..255).
   for (int i = 0; i < 256; ++i) {
-    const int found = platform::nearestPaletteColour(platform::paletteRgb(i), 256);
-    EXPECT_EQ(platform::paletteRgb(found), platform::paletteRgb(i)) << i;
+    const int found = machine::nearestPaletteColour(machine::paletteRgb(i), 256);
+    EXPECT_EQ(machine::paletteRgb(found), machine::paletteRgb(i)) << i;
     EXPECT_LE(found, i);
   }
   const Screen screen = fitScreen(rgbImage(320, 200, [](int x, int y) { return (x + y) % 256; }));

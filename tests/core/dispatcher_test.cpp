@@ -10,7 +10,7 @@
 namespace trevola {
 namespace {
 
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 using testing::ProgramRun;
 using testing::script;
@@ -29,7 +29,7 @@ class Dispatcher : public ::testing::Test {
     return run.run(testing::pastTitle() + script("move 100 100\nwait 200\n") + std::move(steps));
   }
   ScriptStep remember(Before& b) {
-    return testing::probe([&](platform::Machine& m) {
+    return testing::probe([&](machine::Machine& m) {
       b = {run.program.canvas.brushWidth,
            run.program.strips.current,
            run.program.strips.transparent,
@@ -107,7 +107,7 @@ TEST_F(Dispatcher, BrushKeyCyclesAndTheDigitFollows) {
   std::vector<ScriptStep> steps;
   for (int i = 0; i < 5; ++i) {
     steps = std::move(steps) + script("key s\nwait 100\n");
-    steps.push_back(testing::probe([&](platform::Machine& m) {
+    steps.push_back(testing::probe([&](machine::Machine& m) {
       widths.push_back(run.program.canvas.brushWidth);
       digits += testing::scaledTextAt(m, 4, 153, 1, 2);
     }));
@@ -191,7 +191,7 @@ TEST_P(ScrollDirection, MovesThePictureTheRightWay) {
   // With an album, start-up runs the strip preview after the title; a key leaves it.
   go(testing::pastTitle() + script(kMarkedCell) +
      std::vector<ScriptStep>{testing::probe(
-         [&](platform::Machine&) { run.program.transforms.scrollTarget = c.target; })} +
+         [&](machine::Machine&) { run.program.transforms.scrollTarget = c.target; })} +
      script(std::string(c.input) + "move 100 100\nwait 100\n"));
   EXPECT_EQ(run.program.transforms.scrollTarget, c.target);
   const int canvas = canvasScrolls(c.dx, c.dy), strip = stripScrolls(c.dx, c.dy);
@@ -237,7 +237,7 @@ TEST_P(FlipUndo, ShowsThePictureFromBeforeTheFlip) {
   go(script(kMarkedCell) + std::vector<ScriptStep>{remember(beforeFlip)} +
      script(std::string("key ") + GetParam() + "\nwait 300\n") +
      std::vector<ScriptStep>{
-         testing::probe([&](platform::Machine&) { flipped = run.pixel(30, 30) != 4; })} +
+         testing::probe([&](machine::Machine&) { flipped = run.pixel(30, 30) != 4; })} +
      script("key u\nwait 1000\n"));
   EXPECT_TRUE(flipped);
   for (int y = 0; y < 150; ++y) {

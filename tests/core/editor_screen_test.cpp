@@ -40,7 +40,7 @@ TEST_F(EditorScreen, CommandBarFrameIsWhite) {
 
 TEST_F(EditorScreen, DigitsShowBrushOneAndSlotOne) {
   // "1" at scale 2: the glyph's rows doubled; its background is black.
-  const auto font = platform::font8x8();
+  const auto font = machine::font8x8();
   for (int top : {153, 171}) {
     for (int g = 0; g < 8; ++g) {
       for (int bit = 0; bit < 8; ++bit) {

@@ -110,7 +110,7 @@ class SnapWindowTop : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(SnapWindowTop, GivesTheEditWindowTop) {
   const testing::TempDirectory dir;
-  platform::Machine machine(dir.path());
+  machine::Machine machine(dir.path());
   core::Program program(machine);
   program.strips.snap = GetParam().snap;
   program.loop.pointerY = GetParam().pointerY;

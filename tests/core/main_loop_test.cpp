@@ -10,7 +10,7 @@
 namespace trevola {
 namespace {
 
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 using testing::ProgramRun;
 using testing::script;
@@ -30,7 +30,7 @@ class Editor : public ::testing::Test {
   int go(std::string_view text) { return go(script(text)); }
   int cell(int c, int r) const { return run.pixel(3 * c, 3 * r); }
   ScriptStep check(std::function<void()> f) {
-    return testing::probe([f = std::move(f)](platform::Machine&) { f(); });
+    return testing::probe([f = std::move(f)](machine::Machine&) { f(); });
   }
   std::vector<int> canvas() const {
     std::vector<int> cells;
@@ -242,7 +242,7 @@ class QuietKeyCommand : public Editor, public ::testing::WithParamInterface<cons
           }
         }
       }));
-      steps.push_back(platform::WaitStep{15'000});
+      steps.push_back(backends::WaitStep{15'000});
     }
     return steps + script("release\nwait 30\n");
   }
@@ -280,7 +280,7 @@ TEST_F(Editor, AHeldUndoDraggedIntoTheGapKeepsRepeating) {
     std::vector<ScriptStep> steps;
     for (int i = 0; i < 12; ++i) {
       steps.push_back(check([&] { into.push_back(run.program.canvas.undoShowsRedo); }));
-      steps.push_back(platform::WaitStep{40'000});
+      steps.push_back(backends::WaitStep{40'000});
     }
     return steps;
   };
@@ -320,15 +320,15 @@ TEST_F(Editor, QuitEndsTheProgramAtOnce) {
 }
 
 TEST_F(Editor, AQuietMinuteOverTheCanvasDispatchesTheScreenSaver) {
-  std::vector<std::pair<platform::Micros, int>> samples;
+  std::vector<std::pair<machine::Micros, int>> samples;
   std::vector<ScriptStep> steps = script("move 100 100\nwait 20\n");
   for (int i = 0; i < 90; ++i) {
     steps.push_back(
         check([&] { samples.emplace_back(run.machine.now(), run.program.loop.idleCounter); }));
-    steps.push_back(platform::WaitStep{1'000'000});
+    steps.push_back(backends::WaitStep{1'000'000});
   }
   go(std::move(steps));
-  platform::Micros wrappedAt = 0;
+  machine::Micros wrappedAt = 0;
   for (std::size_t i = 1; i < samples.size() && wrappedAt == 0; ++i) {
     if (samples[i].second < samples[i - 1].second) wrappedAt = samples[i].first - samples[0].first;
   }
@@ -452,7 +452,7 @@ TEST_P(IdleCounter, CountsOnlyQuietPasses) {
   std::vector<ScriptStep> steps;
   for (int i = 0; i < 12; ++i) {
     steps = std::move(steps) + script(i % 2 == 0 ? c.even : c.odd);
-    steps.push_back(platform::WaitStep{1'000'000});
+    steps.push_back(backends::WaitStep{1'000'000});
     steps.push_back(check([&] { samples.push_back(run.program.loop.idleCounter); }));
   }
   go(script("move 100 100\nwait 20\n") + std::move(steps));

@@ -83,7 +83,7 @@ TEST(StartUp, WithAlbumTheTitleLeadsIntoThePreviewAndOnlyAKeyIntoTheEditor) {
   writeAlbum(dir.path());
   ProgramRun run(dir.path());
   bool inPreview = false, windowOfTheStrip = true;
-  auto whilePreviewing = testing::probe([&](platform::Machine& m) {
+  auto whilePreviewing = testing::probe([&](machine::Machine& m) {
     inPreview = !m.pointerVisible() && run.program.canvas.currentColour == 0 &&
                 !run.program.canvas.undoAvailable && run.pixel(1, 0) == 0;
     // Column 0 of the left area holds column 240 of the Strip, from window tops
@@ -97,7 +97,7 @@ TEST(StartUp, WithAlbumTheTitleLeadsIntoThePreviewAndOnlyAKeyIntoTheEditor) {
   });
   // "c" ends the preview and is consumed: the Canvas it returns to is not cleared.
   auto steps = testing::pastTitle() + testing::script("wait 1000\n") +
-               std::vector<platform::ScriptStep>{whilePreviewing} +
+               std::vector<backends::ScriptStep>{whilePreviewing} +
                testing::script("key c\nwait 300\n");
   EXPECT_EQ(run.run(std::move(steps)), 0);
   EXPECT_TRUE(inPreview);
@@ -116,7 +116,7 @@ TEST(StartUp, TheTitleWaitsForAKeyWhichIsNotACommand) {
   // "q" leaves the title only; a second "q" ends the program.
   bool seenEditor = false;
   auto steps = testing::script("key q\nwait 50\n") +
-               std::vector<platform::ScriptStep>{testing::probe([&](platform::Machine& m) {
+               std::vector<backends::ScriptStep>{testing::probe([&](machine::Machine& m) {
                  seenEditor = m.screen()[190 * 320 + 176] == 8;  // lower-left swatch
                })} +
                testing::script("key q\nwait 5000\n");
@@ -130,8 +130,8 @@ TEST(StartUp, AHeldButtonLeavesTheTitleOnlyWhenReleased) {
   ProgramRun run(dir.path());
   bool titleStillShown = false;
   auto steps = testing::script("move 100 100\npress left\nwait 200\n") +
-               std::vector<platform::ScriptStep>{testing::probe(
-                   [&](platform::Machine& m) { titleStillShown = !m.pointerVisible(); })} +
+               std::vector<backends::ScriptStep>{testing::probe(
+                   [&](machine::Machine& m) { titleStillShown = !m.pointerVisible(); })} +
                testing::script("release\nwait 100\n");
   run.run(std::move(steps));
   EXPECT_TRUE(titleStillShown);

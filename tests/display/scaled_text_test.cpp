@@ -5,14 +5,14 @@
 #include <string>
 
 #include "display/display_library.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "support/screen_probe.h"
 
 namespace trevola::display {
 namespace {
 
-using platform::kScreenBytes;
-using platform::kScreenWidth;
+using machine::kScreenBytes;
+using machine::kScreenWidth;
 using testing::countColour;
 using testing::paintScreen;
 using testing::pixelAt;
@@ -20,7 +20,7 @@ using testing::pixelAt;
 constexpr int kUnchanged = 9;  // the colour the screen is painted before each drawing
 
 bool glyphBit(unsigned code, int row, int column) {
-  return ((platform::font8x8()[code * 8 + static_cast<unsigned>(row)] >> (7 - column)) & 1) != 0;
+  return ((machine::font8x8()[code * 8 + static_cast<unsigned>(row)] >> (7 - column)) & 1) != 0;
 }
 
 class ScaledTextTest : public ::testing::Test {
@@ -45,12 +45,12 @@ class ScaledTextTest : public ::testing::Test {
   }
   static std::size_t offset(int x, int y) { return static_cast<std::size_t>(y * kScreenWidth + x); }
 
-  platform::Machine machine;
+  machine::Machine machine;
   DisplayLibrary library;
 };
 
 TEST(ScaledTextModeTest, DrawsNothingBeforeTheGraphicsMode) {
-  platform::Machine machine;
+  machine::Machine machine;
   DisplayLibrary library;
   paintScreen(machine, kUnchanged);
   scaledText(machine, library, 10, 10, "TREVOLA", 0x000F, 2);

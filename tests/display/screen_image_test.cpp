@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "display/display_library.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "support/screen_probe.h"
 
 namespace trevola::display {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::kScreenBytes;
-using platform::kScreenWidth;
+using machine::kScreenBytes;
+using machine::kScreenWidth;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes pattern(std::size_t size, int seed) {
@@ -34,18 +34,18 @@ class ScreenImageTest : public ::testing::Test {
   Bytes screen() const { return {machine.screen().begin(), machine.screen().end()}; }
 
   testing::TempDirectory dir;
-  platform::Machine machine{dir.path()};
+  machine::Machine machine{dir.path()};
   DisplayLibrary library;
 };
 
 TEST_F(ScreenImageTest, SaveThenLoadReproducesTheScreenExactly) {
   const Bytes image = pattern(kScreenBytes, 5);
   showOnScreen(image);
-  EXPECT_EQ(screenImageSave(machine, library, "album.pix"), platform::FileError::kNone);
+  EXPECT_EQ(screenImageSave(machine, library, "album.pix"), machine::FileError::kNone);
   EXPECT_EQ(fs::file_size(dir / "album.pix"), 64000u);
   EXPECT_EQ(dir.read("album.pix"), image);
   testing::paintScreen(machine, 0);
-  EXPECT_EQ(screenImageLoad(machine, library, "album.pix"), platform::FileError::kNone);
+  EXPECT_EQ(screenImageLoad(machine, library, "album.pix"), machine::FileError::kNone);
   EXPECT_EQ(screen(), image);
 }
 
@@ -75,7 +75,7 @@ TEST_F(ScreenImageTest, ALongerFileLoadsOnlyItsFirst64000Bytes) {
   screenImageLoad(machine, library, "big.pix");
   EXPECT_EQ(screen(), Bytes(file.begin(), file.begin() + kScreenBytes));
   // The bytes after the screen stay zero: a copy running past the last row sees them.
-  platform::BlockBuffer block(2 + 40, 0);
+  machine::BlockBuffer block(2 + 40, 0);
   machine.blockCopy(0, 200, 9, 203, block);
   for (int i = 2; i < 22; ++i) EXPECT_EQ(block[static_cast<std::size_t>(i)], 0);
 }
@@ -83,9 +83,9 @@ TEST_F(ScreenImageTest, ALongerFileLoadsOnlyItsFirst64000Bytes) {
 TEST_F(ScreenImageTest, LoadingAFileThatCannotBeReadLeavesTheScreenAndSaysSo) {
   const Bytes before = pattern(kScreenBytes, 9);
   showOnScreen(before);
-  EXPECT_NE(screenImageLoad(machine, library, "missing.pix"), platform::FileError::kNone);
+  EXPECT_NE(screenImageLoad(machine, library, "missing.pix"), machine::FileError::kNone);
   fs::create_directory(dir / "folder.pix");
-  EXPECT_NE(screenImageLoad(machine, library, "folder.pix"), platform::FileError::kNone);
+  EXPECT_NE(screenImageLoad(machine, library, "folder.pix"), machine::FileError::kNone);
   EXPECT_EQ(screen(), before);
 }
 
@@ -130,15 +130,15 @@ TEST_F(ScreenImageTest, AnEmptyNameDoesNothing) {
 }
 
 TEST_F(ScreenImageTest, ANameThatCannotBeCreatedWritesNothing) {
-  EXPECT_NE(screenImageSave(machine, library, "nofolder/a.pix"), platform::FileError::kNone);
+  EXPECT_NE(screenImageSave(machine, library, "nofolder/a.pix"), machine::FileError::kNone);
   fs::create_directory(dir / "folder.pix");
-  EXPECT_NE(screenImageSave(machine, library, "folder.pix"), platform::FileError::kNone);
+  EXPECT_NE(screenImageSave(machine, library, "folder.pix"), machine::FileError::kNone);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder.pix"});
 }
 
 TEST(ScreenImageModeTest, NothingHappensBeforeTheGraphicsMode) {
   testing::TempDirectory dir;
-  platform::Machine machine{dir.path()};
+  machine::Machine machine{dir.path()};
   DisplayLibrary library;
   const Bytes image = pattern(kScreenBytes, 6);
   dir.write("album.pix", image);

@@ -73,10 +73,11 @@ close_enough() {
   done
 }
 
-check_swatches() {
+# Prints nothing when every swatch shows its colour, else a line per swatch that differs.
+swatch_differences() {
   local palette=(000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa
                  555555 5555ff 55ff55 55ffff ff5555 ff55ff ffff55 ffffff)
-  local k j point got want bad=0
+  local k j point got want
   for k in 0 1; do
     for j in $(seq 0 7); do
       # Swatch 8k+j covers pixels (176+8j, 150+25k)-(183+8j, 174+25k); twice its centre:
@@ -84,13 +85,33 @@ check_swatches() {
       read -r px py <<<"$point"
       got=$(colour_at $((win_x + px)) $((win_y + py)))
       want=${palette[$((8 * k + j))]}
-      if ! close_enough "$got" "$want"; then
-        echo "swatch $((8 * k + j)) at window ($px, $py): got #$got, want #$want" >&2
-        bad=1
-      fi
+      close_enough "$got" "$want" ||
+        echo "swatch $((8 * k + j)) at window ($px, $py): got #$got, want #$want"
     done
   done
-  [ "$bad" -eq 0 ] || fail "swatch colours differ"
+}
+
+# Waits up to 15 s for the editor screen's swatches, taking a screenshot each time.
+wait_for_swatches() {
+  local differences
+  for _ in $(seq 75); do
+    read_geometry
+    take_screenshot
+    differences=$(swatch_differences)
+    [ -z "$differences" ] && return
+    sleep 0.2
+  done
+  echo "$differences" >&2
+  fail "swatch colours differ"
+}
+
+# Waits up to 10 s for the program's first presented frame.
+wait_for_first_frame() {
+  for _ in $(seq 100); do
+    [ -s "$work/first-frame" ] && return
+    sleep 0.1
+  done
+  fail "no frame presented within 10 s: $(cat "$work/trevola.log")"
 }
 
 quit_and_check_exit() {
@@ -115,12 +136,9 @@ check_presentation() {
 test_presentation() {
   rm -rf "$work/run" "$work/first-frame"
   start_trevola "$trevola" TREVOLA_PRESENTATION="$1" TREVOLA_FIRST_FRAME_LOG="$work/first-frame"
-  sleep 0.5
+  wait_for_first_frame
   type_key space
-  sleep 1.5
-  read_geometry
-  take_screenshot
-  check_swatches
+  wait_for_swatches
   quit_and_check_exit
   check_presentation "$1"
   echo "window test passed, $1 presentation (window ${win_w}x${win_h} at ${win_x},${win_y})"

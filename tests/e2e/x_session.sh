@@ -6,7 +6,7 @@
 # start_xvfb [WIDTHxHEIGHT]: the desktop size, 1280x1024 unless given.
 start_xvfb() {
   # Xvfb picks a free display itself and writes its number to the file.
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

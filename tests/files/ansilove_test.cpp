@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/ansi_export.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "support/screen_probe.h"
 
 namespace trevola::files {
@@ -71,7 +71,7 @@ Rendered render(const testing::TempDirectory& dir, const std::string& text) {
 }
 
 bool sameColour(const std::array<int, 3>& shown, int colour) {
-  const auto expected = platform::paletteRgb(colour);
+  const auto expected = machine::paletteRgb(colour);
   for (std::size_t i = 0; i < 3; ++i) {
     if (std::abs(shown[i] - int{expected[i]}) > 4) return false;
   }

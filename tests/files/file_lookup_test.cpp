@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "support/screen_probe.h"
 
 namespace trevola::files {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class FileLookupTest : public ::testing::Test {
  protected:
   testing::TempDirectory dir;
-  platform::Machine machine{dir.path()};
+  machine::Machine machine{dir.path()};
 };
 
 TEST_F(FileLookupTest, AnExistingFileGivesItsUpperCaseName) {
@@ -108,7 +108,7 @@ TEST_F(FileLookupTest, PatternsWorkInSubfolders) {
 TEST_F(FileLookupTest, NothingOutsideTheDirectoryIsFound) {
   fs::create_directory(dir / "inner");
   dir.write("outer.trv", "x");
-  platform::Machine inner{dir / "inner"};
+  machine::Machine inner{dir / "inner"};
   const std::string absolute = (dir / "outer.trv").string();
   for (const std::string& name :
        {std::string("..\\outer.trv"), std::string("../*.trv"), std::string("/outer.trv"),
@@ -132,8 +132,8 @@ class WrittenFileTest : public FileLookupTest, public ::testing::WithParamInterf
 TEST_P(WrittenFileTest, IsFoundByTheNameItWasWrittenUnder) {
   const WrittenCase& c = GetParam();
   EXPECT_EQ(fileLookup(machine, c.name), "");
-  ASSERT_EQ(machine.openTextOutput(c.name), platform::FileError::kNone) << c.name;
-  ASSERT_EQ(machine.closeAll(), platform::FileError::kNone);
+  ASSERT_EQ(machine.openTextOutput(c.name), machine::FileError::kNone) << c.name;
+  ASSERT_EQ(machine.closeAll(), machine::FileError::kNone);
   EXPECT_TRUE(fs::is_regular_file(dir / c.hostPath)) << c.name;
   EXPECT_EQ(fileLookup(machine, c.name), c.found);
   EXPECT_TRUE(machine.readFilePrefix(c.name, 10).has_value());

@@ -18,7 +18,7 @@
 namespace trevola::files {
 namespace {
 
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 using testing::probe;
 using testing::script;
@@ -68,7 +68,7 @@ void setSlot(testing::ProgramRun& run, int slot, const TrvPicture& picture) {
   std::memcpy(reinterpret_cast<std::uint8_t*>(block.data()) + 4, picture.data(), picture.size());
 }
 
-void showOnScreen(platform::Machine& m, const TrvPicture& picture) {
+void showOnScreen(machine::Machine& m, const TrvPicture& picture) {
   for (int y = 0; y < 200; ++y) {
     std::memcpy(&m.screenForLibrary()[static_cast<std::size_t>(y * 320 + 240)],
                 &picture[static_cast<std::size_t>(y * 80)], 80);
@@ -99,7 +99,7 @@ TrvPicture columnPicture(const testing::ProgramRun& run) {
 
 // Leaves the title and puts the patterns into the StripSlots and slot 1 on the screen.
 std::vector<ScriptStep> startWithPatterns(testing::ProgramRun& run) {
-  return testing::pastTitle() + std::vector<ScriptStep>{probe([&run](platform::Machine& m) {
+  return testing::pastTitle() + std::vector<ScriptStep>{probe([&run](machine::Machine& m) {
            for (int slot = 1; slot <= 5; ++slot) setSlot(run, slot, patternPicture(slot));
            showOnScreen(m, patternPicture(1));
          })};
@@ -167,7 +167,7 @@ TEST_F(DialogSession, FiveStripSaveWritesEverySlotAndEndsOnSlotOne) {
 TEST_F(DialogSession, SavingOverALongerFileKeepsItsLengthAndItStillLoads) {
   dir.write("big.trv", std::vector<std::uint8_t>(40000, 0x41));
   auto steps = start("key l\ntype big\nkey enter\nkey o\nwait 2000\n");
-  steps = steps + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+  steps = steps + std::vector<ScriptStep>{probe([this](machine::Machine&) {
             EXPECT_EQ(dir.read("big.trv").size(), 40000u);
             setSlot(1, TrvPicture{});
           })};
@@ -241,7 +241,7 @@ TEST_F(DialogSession, LoadingAMissingFileOrWithAnsiKeepsTheDialogOpen) {
   auto steps = start(
       "key l\ntype none\nclick left 120 165\nwait 2000\nkey tab\nclick left 120 165\n"
       "wait 2000\nkey esc\nwait 2000\nkey tab\nclick left 120 165\nwait 2000\ntype x\n");
-  steps = steps + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+  steps = steps + std::vector<ScriptStep>{probe([this](machine::Machine&) {
             // Still in the dialog: the name field shows what was typed afterwards.
             EXPECT_EQ(run.program.dialog.name, "nonex");
             EXPECT_EQ(run.pixel(5, 5), 0) << "the Canvas stays black";
@@ -308,12 +308,12 @@ TEST_F(DialogSession, ExportsWriteTheColumnAsShownWithFlipAndPreview) {
 
 TEST_F(DialogSession, StepsTheSlotByClickAndKeyAndFlipsOnlyTheScreen) {
   auto steps = start("key 5\nwait 100\nkey l\nclick left 280 50\n");
-  steps = steps + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+  steps = steps + std::vector<ScriptStep>{probe([this](machine::Machine&) {
             EXPECT_EQ(run.program.strips.current, 1);
             EXPECT_EQ(columnPicture(), patternPicture(1));
           })};
   steps = steps + script("key `\nkey `\nclick right 280 50\nwait 500\n");
-  steps = steps + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+  steps = steps + std::vector<ScriptStep>{probe([this](machine::Machine&) {
             EXPECT_EQ(run.program.strips.current, 3);
             EXPECT_EQ(columnPicture(), flipped(patternPicture(3)));
             EXPECT_EQ(slotPicture(3), patternPicture(3));
@@ -325,7 +325,7 @@ TEST_F(DialogSession, StepsTheSlotByClickAndKeyAndFlipsOnlyTheScreen) {
 
 TEST_F(DialogSession, PixelToggleByKeyAndClickShowsAndRemovesThePreview) {
   auto check = [this](bool preview) {
-    return probe([this, preview](platform::Machine&) {
+    return probe([this, preview](machine::Machine&) {
       const TrvPicture expected = preview ? previewed(patternPicture(1)) : patternPicture(1);
       const TrvPicture shown = columnPicture();
       for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -368,7 +368,7 @@ TEST_F(DialogSession, TheToolPanelsSaveAndLoadButtonsOpenTheDialog) {
 TEST_F(DialogSession, SaveClickNeedsAName) {
   auto steps = start("key tab\nclick left 50 165\nwait 2000\n");
   steps = steps + std::vector<ScriptStep>{
-                      probe([this](platform::Machine&) { EXPECT_TRUE(dir.entries().empty()); })};
+                      probe([this](machine::Machine&) { EXPECT_TRUE(dir.entries().empty()); })};
   EXPECT_EQ(run.run(steps + script("type p\nclick left 50 165\nwait 2000\n")), 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ans"});
 }
@@ -376,7 +376,7 @@ TEST_F(DialogSession, SaveClickNeedsAName) {
 TEST_F(DialogSession, OverwritePromptTakesLowerCaseKeysAndCancelKeepsTheFlip) {
   dir.write("pic.trv", std::string("old"));
   auto steps = start("key l\nclick right 280 100\ntype pic\nkey enter\nkey O\nkey C\nkey space\n");
-  steps = steps + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+  steps = steps + std::vector<ScriptStep>{probe([this](machine::Machine&) {
             EXPECT_EQ(dir.readText("pic.trv"), "old");
             EXPECT_EQ(columnPicture(), flipped(patternPicture(1)));
           })};
@@ -392,7 +392,7 @@ TEST_F(DialogSession, OverwritePromptTakesLowerCaseKeysAndCancelKeepsTheFlip) {
 
 // What the error prompt's message line shows: the pixels that differ from the
 // prompt's fill, compared with the message drawn alone.
-std::string promptMessageMask(const platform::Machine& m) {
+std::string promptMessageMask(const machine::Machine& m) {
   std::string mask;
   const int fill = testing::pixelAt(m, 27, 122);
   for (int y = 136; y < 144; ++y) {
@@ -402,7 +402,7 @@ std::string promptMessageMask(const platform::Machine& m) {
 }
 
 std::string expectedMessageMask(std::string_view message) {
-  platform::Machine m;
+  machine::Machine m;
   m.setMode13h();
   display::DisplayLibrary library;
   display::scaledText(m, library, 29, 136, message, 0xFF0F, 1);
@@ -439,11 +439,11 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
     }
     auto steps = testing::pastTitle() + script(std::string("key l\nkey tab\ntype ") + c.name +
                                                "\n" + c.keys + "wait 1000\n");
-    steps = steps + std::vector<ScriptStep>{probe([&](platform::Machine& m) {
+    steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
               EXPECT_EQ(promptMessageMask(m), expectedMessageMask(c.message)) << c.name;
             })};
     steps = steps + script("key x\nkey y\nwait 100\n");
-    steps = steps + std::vector<ScriptStep>{probe([&](platform::Machine&) {
+    steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine&) {
               // The key that closed the prompt is not typed; the next one is.
               EXPECT_EQ(session.program.dialog.name, std::string(c.name) + "y") << c.name;
               EXPECT_FALSE(session.program.dialog.pixelDouble);
@@ -467,7 +467,7 @@ TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn)
     auto steps = startWithPatterns(session) +
                  script(std::string("key 2\nwait 100\nkey l\n") + pixel +
                         "click right 280 100\ntype keep\nkey enter\nkey o\nwait 2000\n");
-    steps = steps + std::vector<ScriptStep>{probe([&](platform::Machine& m) {
+    steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
               EXPECT_EQ(promptMessageMask(m), expectedMessageMask("Path/File access error"));
               EXPECT_EQ(session.program.strips.current, 2);
               EXPECT_EQ(files::columnPicture(session), flipped(patternPicture(2)));

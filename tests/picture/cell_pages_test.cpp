@@ -13,7 +13,7 @@
 namespace trevola::picture {
 namespace {
 
-using platform::LineKind;
+using machine::LineKind;
 using testing::cellColour;
 using testing::PictureFixture;
 using testing::screenDifference;

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "picture/picture_fixture.h"
-#include "platform/headless.h"
 #include "support/harness.h"
 
 namespace trevola::picture {
 namespace {
 
-using platform::Machine;
-using platform::ScriptStep;
+using backends::ScriptStep;
+using machine::Machine;
 using trevola::testing::operator+;
 using testing::cellColour;
 using testing::PictureFixture;
@@ -62,9 +62,9 @@ class FullScreenEditorTest : public PictureFixture {
 
   // Runs the editor on the script; true when a key left it before the script ran out.
   bool edit(std::vector<ScriptStep> steps) {
-    platform::HeadlessBackend backend(std::move(steps));
+    backends::HeadlessBackend backend(std::move(steps));
     bool left = false;
-    platform::runHeadless(machine, backend, [&](Machine& m) {
+    backends::runHeadless(machine, backend, [&](Machine& m) {
       fullScreenEditor(m, mouse, canvas);
       left = true;
       return 0;
@@ -75,7 +75,7 @@ class FullScreenEditorTest : public PictureFixture {
     return trevola::testing::script(text);
   }
   static ScriptStep look(std::function<void()> f) {
-    return platform::ProbeStep{[f = std::move(f)](Machine&) { f(); }};
+    return backends::ProbeStep{[f = std::move(f)](Machine&) { f(); }};
   }
   int cell(int c, int r) const { return cellAt(canvas, Page::kWorking, c, r); }
   // The colour of the 4 x 4 block (c, r) if all its pixels have it, else -1.
@@ -89,7 +89,7 @@ class FullScreenEditorTest : public PictureFixture {
     return colour;
   }
 
-  platform::MouseRecord mouse;
+  machine::MouseRecord mouse;
 };
 
 TEST_F(FullScreenEditorTest, EnteringAndLeavingKeepsThePictureAndTakesNoSnapshot) {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "picture/cell_pages.h"
 #include "picture/picture_state.h"
-#include "platform/machine.h"
 
 namespace trevola::picture::testing {
 
-using platform::LineKind;
-using platform::Machine;
+using machine::LineKind;
+using machine::Machine;
 using Screen = std::vector<std::uint8_t>;
 
 inline int cellColour(int c, int r) {
@@ -37,7 +37,7 @@ inline int toolPanelColour(int x, int y) {
 }
 
 // The pixel bytes of a block buffer, after its two header words.
-inline std::uint8_t blockPixel(const platform::BlockBuffer& block, int x, int y) {
+inline std::uint8_t blockPixel(const machine::BlockBuffer& block, int x, int y) {
   const int width = block[0] / 8;
   std::uint8_t byte = 0;
   std::memcpy(&byte, reinterpret_cast<const std::uint8_t*>(block.data()) + 4 + y * width + x, 1);
@@ -52,7 +52,7 @@ inline std::string screenDifference(const Screen& actual, const Screen& expected
     if (actual[i] == expected[i]) continue;
     ++total;
     if (shown < 5) {
-      out << "(" << i % platform::kScreenWidth << "," << i / platform::kScreenWidth << ") is "
+      out << "(" << i % machine::kScreenWidth << "," << i / machine::kScreenWidth << ") is "
           << int{actual[i]} << " not " << int{expected[i]} << "; ";
       ++shown;
     }
@@ -73,7 +73,7 @@ class PictureFixture : public ::testing::Test {
   }
 
   int pixel(int x, int y) const {
-    return machine.screen()[static_cast<std::size_t>(y * platform::kScreenWidth + x)];
+    return machine.screen()[static_cast<std::size_t>(y * machine::kScreenWidth + x)];
   }
   Screen screen() const { return {machine.screen().begin(), machine.screen().end()}; }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "machine/host_port.h"
 #include "picture/cell_pages.h"
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
@@ -16,8 +17,8 @@
 namespace trevola::picture {
 namespace {
 
-using platform::Machine;
-using platform::Micros;
+using machine::Machine;
+using machine::Micros;
 using testing::cellColour;
 using testing::PictureFixture;
 using testing::stripColour;
@@ -53,7 +54,7 @@ class StripPreviewTest : public PictureFixture {
   // Runs the preview (from its start by a digit key, or the animation alone);
   // `onTick` decides when a key comes.
   void preview(int step, std::function<void(Machine&)> onTick, bool fromKey = false) {
-    trevola::testing::TickWatcher watcher(std::move(onTick));
+    trevola::testing::TickWatcher watcher(machine, std::move(onTick));
     machine.attach(&watcher);
     pollsBefore = machine.keyboardPolls();
     if (fromKey) {
@@ -67,13 +68,14 @@ class StripPreviewTest : public PictureFixture {
   // A key at the n-th keyboard poll of the preview, which sees it.
   std::function<void(Machine&)> keyAtPoll(std::uint64_t n) {
     return [this, n, pushed = false](Machine& m) mutable {
-      if (!pushed && m.keyboardPolls() - pollsBefore == n) pushed = m.pushKey("x");
+      if (!pushed && m.keyboardPolls() - pollsBefore == n)
+        pushed = machine::HostPort(m).pushKey("x");
     };
   }
   std::uint64_t frames() const { return machine.keyboardPolls() - pollsBefore; }
   int cell(int c, int r) const { return cellAt(canvas, Page::kWorking, c, r); }
 
-  platform::MouseRecord mouse;
+  machine::MouseRecord mouse;
   PreviewState state;
   std::uint64_t pollsBefore = 0;
 };
@@ -84,7 +86,7 @@ TEST_F(StripPreviewTest, StartSnapshotsRestoresBlacksOutAndDrawsTheFirstWindowAs
     canvasCapture(machine, canvas, Page::kWorking);
     return std::vector<std::int16_t>(canvas.cellPages.begin(), canvas.cellPages.begin() + 4000);
   }();
-  machine.pushKey("7");
+  machine::HostPort(machine).pushKey("7");
   preview(
       3, [](Machine&) {}, true);
 
@@ -113,7 +115,7 @@ TEST_F(StripPreviewTest, StartSnapshotsRestoresBlacksOutAndDrawsTheFirstWindowAs
 
 TEST_F(StripPreviewTest, NothingIsClearedSoTheUpFramesSinglePixelsSitBesideOldDiagonals) {
   // Step 100: down at 0 and 100, then up at 149.
-  machine.line(0, 0, 239, 199, 0, platform::LineKind::kFilledBox);
+  machine.line(0, 0, 239, 199, 0, machine::LineKind::kFilledBox);
   preview(100, keyAtPoll(3));
   ASSERT_EQ(frames(), 3u);
   for (int r = 0; r < kCellRows; r += 3) {
@@ -144,7 +146,7 @@ TEST_F(StripPreviewTest, AKeyDuringTheTurnEndsAfterTheNextFrame) {
   preview(10, [&](Machine& m) {
     if (pollsWhenTyped == 0 && m.screen()[240] != firstRowBefore) {
       pollsWhenTyped = m.keyboardPolls() - pollsBefore;
-      m.pushKey("x");
+      machine::HostPort(m).pushKey("x");
     }
   });
   EXPECT_EQ(pollsWhenTyped, 30u) << "15 frames down and 15 up, then the turn";
@@ -211,11 +213,11 @@ TEST_F(PreviewInTheEditor, UndoAfterThePreviewBringsBackThePictureFromBefore) {
   using trevola::testing::script;
   // Past the title and the album's preview, then "7", a key a little later, and "u".
   run.run(script("key space\nwait 50\nkey space\nmove 100 100\nwait 100\n") +
-          std::vector<platform::ScriptStep>{keep(before)} + script("key 7\nwait 8000\n") +
-          std::vector<platform::ScriptStep>{trevola::testing::probe([&](Machine&) {
+          std::vector<backends::ScriptStep>{keep(before)} + script("key 7\nwait 8000\n") +
+          std::vector<backends::ScriptStep>{trevola::testing::probe([&](Machine&) {
             upsideDown = run.pixel(250, 0) == trevola::testing::albumColour(250, 199);
           })} +
-          script("key x\nwait 300\n") + std::vector<platform::ScriptStep>{keep(stopped)} +
+          script("key x\nwait 300\n") + std::vector<backends::ScriptStep>{keep(stopped)} +
           script("key u\nwait 300\n"));
   ASSERT_EQ(before.size(), 4000u);
   EXPECT_NE(stopped, before) << "the Canvas shows the window where the preview stopped";

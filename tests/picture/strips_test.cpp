@@ -36,7 +36,7 @@ TEST_F(StripSlotTest, StoreThenRestoreRoundTrip) {
   stripSlotRestore(machine, strips);
   EXPECT_EQ(screenDifference(screen(), before), "");
   for (const int other : {1, 2, 4, 5}) {
-    EXPECT_EQ(strips.slots[static_cast<std::size_t>(other - 1)], platform::BlockBuffer(16002, 0))
+    EXPECT_EQ(strips.slots[static_cast<std::size_t>(other - 1)], machine::BlockBuffer(16002, 0))
         << "slot " << other;
   }
 }

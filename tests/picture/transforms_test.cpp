@@ -13,8 +13,8 @@
 namespace trevola::picture {
 namespace {
 
-using platform::LineKind;
-using platform::Machine;
+using machine::LineKind;
+using machine::Machine;
 using testing::cellColour;
 using testing::PictureFixture;
 using testing::screenDifference;

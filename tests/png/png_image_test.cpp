@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::png {
 namespace {
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Png, PngRoundTrip,
                                            SizeCase{1, 3000}, SizeCase{400, 400}));
 
 TEST(Png, ScreenIs320By200InTheDefaultVgaPalette) {
-  std::vector<std::uint8_t> screen(platform::kScreenBytes);
+  std::vector<std::uint8_t> screen(machine::kScreenBytes);
   for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>(i % 251);
   const auto file = encodeScreenPng(screen);
   const std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -72,7 +72,7 @@ TEST(Png, ScreenIs320By200InTheDefaultVgaPalette) {
   EXPECT_EQ(png.pixels, screen);
   ASSERT_EQ(png.palette.size(), 768u);
   for (int i = 0; i < 256; ++i) {
-    const auto rgb = platform::paletteRgb(i);
+    const auto rgb = machine::paletteRgb(i);
     const auto at = static_cast<std::size_t>(3 * i);
     EXPECT_EQ((std::array{png.palette[at], png.palette[at + 1], png.palette[at + 2]}), rgb)
         << "entry " << i;
@@ -89,7 +89,7 @@ TEST(Png, ReadsAPaletteImageAsRgb) {
   ASSERT_EQ(png.height, 2);
   ASSERT_EQ(png.rgb.size(), 18u);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const auto rgb = platform::paletteRgb(pixels[i]);
+    const auto rgb = machine::paletteRgb(pixels[i]);
     EXPECT_EQ((std::array{png.rgb[3 * i], png.rgb[3 * i + 1], png.rgb[3 * i + 2]}), rgb) << i;
   }
 }

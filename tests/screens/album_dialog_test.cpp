@@ -52,7 +52,7 @@ TEST(AlbumName, EachKeyFollowsTheRules) {
 
 TEST(RingBackdrop, NestsGreyEllipsesBrightestInTheMiddle) {
   testing::TempDirectory dir;
-  platform::Machine machine(dir.path());
+  machine::Machine machine(dir.path());
   machine.setMode13h();
   testing::paintScreen(machine, 4);
   ringBackdrop(machine, 160, 100, 200, 13, 16);
@@ -85,7 +85,7 @@ TEST(AlbumNameDialog, DrawsTheTitleAndTheNameOverTheRingsAndReturnsIt) {
   bool probed = false;
   const bool returned = screen.run(
       testing::script("type sun\nwait 20\n") +
-          std::vector<platform::ScriptStep>{testing::probe([&](platform::Machine& m) {
+          std::vector<backends::ScriptStep>{testing::probe([&](machine::Machine& m) {
             probed = true;
             EXPECT_EQ(testing::pixelAt(m, 30, 100), testing::pixelAt(m, 290, 30)) << "frame";
             // The name field's backdrop is kept: the first letter's cell shows

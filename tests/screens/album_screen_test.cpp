@@ -17,7 +17,7 @@ namespace trevola {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 using testing::probe;
 using testing::script;
@@ -37,14 +37,14 @@ class Album : public ::testing::Test {
   // Leaves the title, paints Strips 1 and 2 and opens the album with the
   // pointer over the album column 80..159.
   std::vector<ScriptStep> open(const char* more = "") {
-    return testing::pastTitle() + std::vector<ScriptStep>{probe([this](platform::Machine&) {
+    return testing::pastTitle() + std::vector<ScriptStep>{probe([this](machine::Machine&) {
              fillSlot(1, kStripOne);
              fillSlot(2, kStripTwo);
            })} +
            script("move 100 100\nwait 20\nkey a\nwait 300\n") + script(more);
   }
   ScriptStep check(std::function<void()> f) {
-    return probe([f = std::move(f)](platform::Machine&) { f(); });
+    return probe([f = std::move(f)](machine::Machine&) { f(); });
   }
 
   void fillSlot(int slot, int colour) {

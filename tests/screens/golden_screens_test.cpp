@@ -4,7 +4,7 @@
 // directory DIR, with
 //   build/trevola-play --seed 3600 --dir DIR --screen tests/data/screens/NAME.raw
 //   tests/data/play/NAME.play
-// The animations' screens depend on the costs in platform/costs.h: a change of
+// The animations' screens depend on the costs in machine/costs.h: a change of
 // the machine's pace makes them anew.
 
 #include <gtest/gtest.h>

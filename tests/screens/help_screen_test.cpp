@@ -17,13 +17,13 @@
 namespace trevola::screens {
 namespace {
 
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 using testing::probe;
 using testing::script;
 
 // The row as printed: 40 characters, blanks included.
-std::string row(const platform::Machine& m, int r) {
+std::string row(const machine::Machine& m, int r) {
   return testing::textAt(m, r, 1, 40);
 }
 
@@ -34,8 +34,8 @@ std::string padded(std::string text, std::size_t column = 1) {
 }
 
 // Whether the cell shows the glyph of any code page 437 character.
-bool cellShows(const platform::Machine& m, int r, int column, unsigned char code) {
-  const auto font = platform::font8x8();
+bool cellShows(const machine::Machine& m, int r, int column, unsigned char code) {
+  const auto font = machine::font8x8();
   for (int g = 0; g < 8; ++g) {
     for (int bit = 0; bit < 8; ++bit) {
       const bool set = ((font[code * 8u + static_cast<unsigned>(g)] >> (7 - bit)) & 1) != 0;
@@ -46,7 +46,7 @@ bool cellShows(const platform::Machine& m, int r, int column, unsigned char code
 }
 
 // The colours of the non-black pixels of a text row.
-std::set<int> rowColours(const platform::Machine& m, int r, int firstX = 0, int lastX = 319) {
+std::set<int> rowColours(const machine::Machine& m, int r, int firstX = 0, int lastX = 319) {
   std::set<int> colours;
   for (int y = (r - 1) * 8; y < r * 8; ++y) {
     for (int x = firstX; x <= lastX; ++x) {
@@ -56,13 +56,13 @@ std::set<int> rowColours(const platform::Machine& m, int r, int firstX = 0, int 
   return colours;
 }
 
-int onlyColour(const platform::Machine& m, int r) {
+int onlyColour(const machine::Machine& m, int r) {
   const std::set<int> colours = rowColours(m, r, 16, 303);  // inside the credit frame
   EXPECT_EQ(colours.size(), 1u) << "row " << r;
   return colours.empty() ? -1 : *colours.begin();
 }
 
-ScriptStep look(std::function<void(platform::Machine&)> f) {
+ScriptStep look(std::function<void(machine::Machine&)> f) {
   return probe(std::move(f));
 }
 
@@ -75,7 +75,7 @@ TEST(HelpScreen, PrintsEveryLineExactlyWhereItBelongs) {
   testing::ScreenFixture screen(1234);  // a seed whose banner colour is not black
   bool looked = false;
   runHelp(screen,
-          script("wait 100\n") + std::vector<ScriptStep>{look([&](platform::Machine& m) {
+          script("wait 100\n") + std::vector<ScriptStep>{look([&](machine::Machine& m) {
             looked = true;
             const char* commands[] = {
                 " S/D - toggle brush size/toggle strip",  " T/W - toggle transparent/swap on/off",
@@ -111,7 +111,7 @@ TEST(HelpScreen, PrintsEveryLineExactlyWhereItBelongs) {
 TEST(HelpScreen, ColoursStayInTheirRangesAndStepLineByLine) {
   for (double seed = 0; seed < 12; ++seed) {
     testing::ScreenFixture screen(seed * 3001);
-    runHelp(screen, script("wait 100\n") + std::vector<ScriptStep>{look([&](platform::Machine& m) {
+    runHelp(screen, script("wait 100\n") + std::vector<ScriptStep>{look([&](machine::Machine& m) {
                       for (int c : rowColours(m, 1)) EXPECT_LE(c, 100);
                       const int commands = onlyColour(m, 3);
                       EXPECT_TRUE(commands >= 16 && commands <= 86) << commands;
@@ -139,7 +139,7 @@ TEST(HelpScreen, ColoursStayInTheirRangesAndStepLineByLine) {
 }
 
 // A title screen is showing: the help text under it is gone or overdrawn.
-bool titleShown(const platform::Machine& m) {
+bool titleShown(const machine::Machine& m) {
   return row(m, 3) != padded(" S/D - toggle brush size/toggle strip");
 }
 
@@ -148,7 +148,7 @@ TEST(HelpScreen, SAndEnterAlternateTheTitleWithAFreshlyColouredHelpScreen) {
   std::vector<bool> title;
   std::set<int> commandColours;
   auto see = [&] {
-    return look([&](platform::Machine& m) {
+    return look([&](machine::Machine& m) {
       title.push_back(titleShown(m));
       if (!title.back()) commandColours.insert(onlyColour(m, 3));
     });
@@ -190,7 +190,7 @@ TEST(HelpScreen, IgnoresTheMouse) {
   bool stillShown = false;
   runHelp(screen, script("click left 100 100\nwait 100\nclick right 10 10\nwait 100\n") +
                       std::vector<ScriptStep>{
-                          look([&](platform::Machine& m) { stillShown = !titleShown(m); })});
+                          look([&](machine::Machine& m) { stillShown = !titleShown(m); })});
   EXPECT_TRUE(stillShown);
 }
 
@@ -198,7 +198,7 @@ TEST(HelpScreen, IgnoresTheMouse) {
 TEST(HelpScreen, MatchesTheGoldenScreen) {
   testing::ScreenFixture screen(1234);
   std::vector<std::uint8_t> shown;
-  runHelp(screen, script("wait 100\n") + std::vector<ScriptStep>{look([&](platform::Machine& m) {
+  runHelp(screen, script("wait 100\n") + std::vector<ScriptStep>{look([&](machine::Machine& m) {
                     shown.assign(m.screen().begin(), m.screen().end());
                   })});
   ASSERT_EQ(shown.size(), 64000u);
@@ -235,7 +235,7 @@ TEST(HelpFromTheEditor, LeavesTheCanvasAndTheStripAsTheyWere) {
                           // the stroke pasted into the Strip and confirmed
                           "move 280 25\nwait 50\nclick right 280 25\nwait 300\n"
                           "click right 280 25\nwait 300\nmove 100 100\nwait 300\n") +
-          std::vector<platform::ScriptStep>{testing::probe([&](platform::Machine&) {
+          std::vector<backends::ScriptStep>{testing::probe([&](machine::Machine&) {
             before = picture();
             EXPECT_EQ(run.program.canvas.brushWidth, 6);
             EXPECT_EQ(run.pixel(250, 30), 12) << "the Strip holds the stroke";

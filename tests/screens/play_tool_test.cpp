@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 #include "png/png_image.h"
 #include "support/harness.h"
 #include "support/shell.h"
@@ -115,12 +115,12 @@ TEST(PlayTool, QuitKeyEndsTheProgramWithExitZero) {
   EXPECT_EQ(played.status, 0) << played.errors;
 
   // The program itself ends: the steps after "q" are never reached.
-  platform::Machine machine(work.path());
+  machine::Machine machine(work.path());
   bool reached = false;
   auto steps = testing::script("key x\nkey q\n");
-  steps.push_back(testing::probe([&](platform::Machine&) { reached = true; }));
-  platform::HeadlessBackend backend(std::move(steps));
-  EXPECT_EQ(platform::runHeadless(machine, backend, core::runTrevola), 0);
+  steps.push_back(testing::probe([&](machine::Machine&) { reached = true; }));
+  backends::HeadlessBackend backend(std::move(steps));
+  EXPECT_EQ(backends::runHeadless(machine, backend, core::runTrevola), 0);
   EXPECT_FALSE(reached);
 }
 

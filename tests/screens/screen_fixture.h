@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "core/program.h"
-#include "platform/headless.h"
 #include "support/screen_probe.h"
 
 namespace trevola::testing {
@@ -25,11 +25,11 @@ class ScreenFixture {
   }
 
   // Runs the operation until it returns or the steps run out; true when it returned.
-  bool run(std::vector<platform::ScriptStep> steps,
+  bool run(std::vector<backends::ScriptStep> steps,
            const std::function<void(core::Context&)>& operation) {
     bool returned = false;
-    platform::HeadlessBackend backend(std::move(steps));
-    platform::runHeadless(machine, backend, [&](platform::Machine&) {
+    backends::HeadlessBackend backend(std::move(steps));
+    backends::runHeadless(machine, backend, [&](machine::Machine&) {
       core::Context context = program.context();
       operation(context);
       returned = true;
@@ -43,7 +43,7 @@ class ScreenFixture {
   }
 
   TempDirectory dir;
-  platform::Machine machine{dir.path()};
+  machine::Machine machine{dir.path()};
   core::Program program;
 };
 

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "core/program.h"
+#include "machine/host_port.h"
 #include "support/harness.h"
 #include "support/tick_watcher.h"
 
 namespace trevola {
 namespace {
 
-using platform::Machine;
-using platform::ScriptStep;
+using backends::ScriptStep;
+using machine::Machine;
 using testing::operator+;
 using testing::script;
 
@@ -45,7 +46,7 @@ class ScreenSaverTest : public ::testing::Test {
   void runSaver(const std::function<void(Machine&, std::uint64_t)>& onFrame) {
     const std::uint64_t pollsBefore = machine.keyboardPolls();
     std::uint64_t seen = 0;
-    testing::TickWatcher watcher([&](Machine& m) {
+    testing::TickWatcher watcher(machine, [&](Machine& m) {
       const std::uint64_t frame = m.keyboardPolls() - pollsBefore;
       if (frame > seen) {
         seen = frame;
@@ -60,7 +61,7 @@ class ScreenSaverTest : public ::testing::Test {
   }
   // Ends the run at the n-th frame.
   static void endAt(Machine& m, std::uint64_t frame, std::uint64_t n) {
-    if (frame == n) m.pushKey("x");
+    if (frame == n) machine::HostPort(m).pushKey("x");
   }
   // The one colour drawn since the screen was blacked out, or 0; then blacks it out again.
   static int takeLineColour(Machine& m) {
@@ -158,7 +159,7 @@ TEST_F(ScreenSaverTest, TheScreenIsClearedAtFrameFiveThousandOneOnly) {
 }
 
 TEST_F(ScreenSaverTest, RunsSeveralHundredToAFewThousandFramesASecond) {
-  platform::Micros start = 0, end = 0;
+  machine::Micros start = 0, end = 0;
   runSaver([&](Machine& m, std::uint64_t f) {
     if (f == 1) start = m.now();
     if (f == 1001) end = m.now();

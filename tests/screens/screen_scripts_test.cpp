@@ -37,7 +37,7 @@ TEST(ScreenScripts, HelpFromTheEditorShowsTheCommandList) {
   const testing::TempDir work;
   const auto bytes = play(work, "help_session.play");
   ASSERT_EQ(bytes.size(), 64000u);
-  platform::Machine machine(work.path());
+  machine::Machine machine(work.path());
   std::copy(bytes.begin(), bytes.end(), machine.screenForLibrary().begin());
   EXPECT_EQ(testing::textRow(machine, 10), " N,M - copy the strip/ paste the strip");
   EXPECT_EQ(testing::textRow(machine, 17), "MOUSE BUTTON I - draw with current color");

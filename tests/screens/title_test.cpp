@@ -12,7 +12,7 @@
 namespace trevola {
 namespace {
 
-using platform::ScriptStep;
+using backends::ScriptStep;
 using testing::operator+;
 
 // An album of 40 x 50 blocks in 32 colours, so that its golden screen stays small.
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> titleShown(testing::ProgramRun& run) {
   std::vector<std::uint8_t> screen;
   bool waiting = false;
   run.run(testing::script("wait 1000\n") +
-          std::vector<ScriptStep>{testing::probe([&](platform::Machine& m) {
+          std::vector<ScriptStep>{testing::probe([&](machine::Machine& m) {
             screen.assign(m.screen().begin(), m.screen().end());
             waiting = !m.pointerVisible() && m.mouseReads() > 0;
           })});

@@ -21,27 +21,27 @@ void writeAlbum(const fs::path& directory, const char* name) {
   std::ofstream(directory / name, std::ios::binary).write(bytes.data(), 64000);
 }
 
-std::vector<platform::ScriptStep> script(std::string_view text) {
+std::vector<backends::ScriptStep> script(std::string_view text) {
   std::istringstream in{std::string(text)};
-  std::vector<platform::ScriptStep> steps;
-  platform::ScriptError error;
-  if (!platform::parseScript(in, steps, error)) {
+  std::vector<backends::ScriptStep> steps;
+  backends::ScriptError error;
+  if (!backends::parseScript(in, steps, error)) {
     ADD_FAILURE() << "script line " << error.line << ": " << error.message;
   }
   return steps;
 }
 
-platform::ScriptStep probe(std::function<void(platform::Machine&)> check) {
-  return platform::ProbeStep{std::move(check)};
+backends::ScriptStep probe(std::function<void(machine::Machine&)> check) {
+  return backends::ProbeStep{std::move(check)};
 }
 
 ProgramRun::ProgramRun(const fs::path& directory, double s)
     : seed(s), machine(directory), program(machine) {}
 
-int ProgramRun::run(std::vector<platform::ScriptStep> steps) {
-  platform::HeadlessBackend backend(std::move(steps), seed);
-  return platform::runHeadless(machine, backend,
-                               [&](platform::Machine&) { return core::run(program); });
+int ProgramRun::run(std::vector<backends::ScriptStep> steps) {
+  backends::HeadlessBackend backend(std::move(steps), seed);
+  return backends::runHeadless(machine, backend,
+                               [&](machine::Machine&) { return core::run(program); });
 }
 
 int ProgramRun::slotPixel(int slot, int x, int y) const {
@@ -50,12 +50,12 @@ int ProgramRun::slotPixel(int slot, int x, int y) const {
   return bytes[4 + y * 80 + x];
 }
 
-std::vector<platform::ScriptStep> pastTitle() {
+std::vector<backends::ScriptStep> pastTitle() {
   return script("key space\nwait 50\n");
 }
 
-std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
-                                            std::vector<platform::ScriptStep> b) {
+std::vector<backends::ScriptStep> operator+(std::vector<backends::ScriptStep> a,
+                                            std::vector<backends::ScriptStep> b) {
   for (auto& step : b) a.push_back(std::move(step));
   return a;
 }
@@ -64,7 +64,7 @@ std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
 
 namespace trevola::testing {
 
-std::string textAt(const platform::Machine& machine, int row, int column, int count) {
+std::string textAt(const machine::Machine& machine, int row, int column, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out.push_back(textCell(machine, row, column + i));
   return out;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "core/program.h"
-#include "platform/headless.h"
 #include "support/screen_probe.h"
 
 namespace trevola::testing {
@@ -21,28 +21,28 @@ int albumColour(int x, int y);
 void writeAlbum(const std::filesystem::path& directory, const char* name = "trevola.pix");
 
 // Parses script lines; a bad line fails the test.
-std::vector<platform::ScriptStep> script(std::string_view text);
-platform::ScriptStep probe(std::function<void(platform::Machine&)> check);
+std::vector<backends::ScriptStep> script(std::string_view text);
+backends::ScriptStep probe(std::function<void(machine::Machine&)> check);
 
 class ProgramRun {
  public:
   explicit ProgramRun(const std::filesystem::path& directory, double seed = 0.0);
   // Runs start-up and the editor until the steps run out or the program ends.
-  int run(std::vector<platform::ScriptStep> steps);
+  int run(std::vector<backends::ScriptStep> steps);
 
   int pixel(int x, int y) const { return machine.screen()[static_cast<std::size_t>(y * 320 + x)]; }
   // The pixel bytes of a StripSlot's block (80 x 200).
   int slotPixel(int slot, int x, int y) const;
 
   double seed;
-  platform::Machine machine;
+  machine::Machine machine;
   core::Program program;
 };
 
 // Steps that leave the title with a key and let the editor settle.
-std::vector<platform::ScriptStep> pastTitle();
-std::vector<platform::ScriptStep> operator+(std::vector<platform::ScriptStep> a,
-                                            std::vector<platform::ScriptStep> b);
+std::vector<backends::ScriptStep> pastTitle();
+std::vector<backends::ScriptStep> operator+(std::vector<backends::ScriptStep> a,
+                                            std::vector<backends::ScriptStep> b);
 
 }  // namespace trevola::testing
 
@@ -51,6 +51,6 @@ namespace trevola::testing {
 // The characters printed at a text position (row and column from 1), read back
 // from the screen by matching each 8 x 8 cell against the font; '?' where no
 // glyph matches.
-std::string textAt(const platform::Machine& machine, int row, int column, int count);
+std::string textAt(const machine::Machine& machine, int row, int column, int count);
 
 }  // namespace trevola::testing

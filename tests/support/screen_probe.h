@@ -12,30 +12,30 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace trevola::testing {
 
 // The pixel as the screen memory holds it, read without a service call.
-inline int pixelAt(const platform::Machine& machine, int x, int y) {
-  return machine.screen()[static_cast<std::size_t>(y * platform::kScreenWidth + x)];
+inline int pixelAt(const machine::Machine& machine, int x, int y) {
+  return machine.screen()[static_cast<std::size_t>(y * machine::kScreenWidth + x)];
 }
 
-inline int countColour(const platform::Machine& machine, int colour) {
+inline int countColour(const machine::Machine& machine, int colour) {
   int count = 0;
   for (const auto p : machine.screen()) count += p == colour ? 1 : 0;
   return count;
 }
 
 // Fills the whole screen memory with one colour, without a service call.
-inline void paintScreen(platform::Machine& machine, int colour) {
+inline void paintScreen(machine::Machine& machine, int colour) {
   for (auto& p : machine.screenForLibrary()) p = static_cast<std::uint8_t>(colour);
 }
 
 // The character shown in a text cell (row and column from 1): the printable
 // code whose glyph has exactly the cell's non-zero pixels, or '?' when none does.
-inline char textCell(const platform::Machine& machine, int row, int column) {
-  const auto font = platform::font8x8();
+inline char textCell(const machine::Machine& machine, int row, int column) {
+  const auto font = machine::font8x8();
   const int left = (column - 1) * 8, top = (row - 1) * 8;
   for (int code = 32; code < 127; ++code) {
     bool same = true;
@@ -52,9 +52,9 @@ inline char textCell(const platform::Machine& machine, int row, int column) {
 }
 
 // The 40 characters of a text row, trailing blanks removed.
-inline std::string textRow(const platform::Machine& machine, int row) {
+inline std::string textRow(const machine::Machine& machine, int row) {
   std::string out;
-  for (int column = 1; column <= platform::kTextColumns; ++column) {
+  for (int column = 1; column <= machine::kTextColumns; ++column) {
     out.push_back(textCell(machine, row, column));
   }
   out.erase(out.find_last_not_of(' ') + 1);
@@ -63,9 +63,9 @@ inline std::string textRow(const platform::Machine& machine, int row) {
 
 // The characters of ScaledText drawn at pixel (x, y) with a scale, on a colour-0
 // background: each glyph matched by its non-zero pixels; '?' where none matches.
-inline std::string scaledTextAt(const platform::Machine& machine, int x, int y, int count,
+inline std::string scaledTextAt(const machine::Machine& machine, int x, int y, int count,
                                 int scale) {
-  const auto font = platform::font8x8();
+  const auto font = machine::font8x8();
   std::string out;
   for (int i = 0; i < count; ++i) {
     const int left = x + 8 * scale * i;

@@ -1,23 +1,26 @@
 #pragma once
 // A back-end for tests that run one operation on a bare machine: it calls a
-// function after every service, which may look at the machine and push keys.
+// function after every service, which may look at the whole machine and put
+// keys in through the host port.
 
 #include <functional>
 #include <utility>
 
-#include "platform/machine.h"
+#include "machine/host_port.h"
+#include "machine/machine.h"
 
 namespace trevola::testing {
 
-class TickWatcher final : public platform::Backend {
+class TickWatcher final : public machine::Backend {
  public:
-  explicit TickWatcher(std::function<void(platform::Machine&)> onTick)
-      : onTick_(std::move(onTick)) {}
-  void tick(platform::Machine& machine) override { onTick_(machine); }
+  TickWatcher(machine::Machine& machine, std::function<void(machine::Machine&)> onTick)
+      : machine_(machine), onTick_(std::move(onTick)) {}
+  void tick(machine::HostPort&) override { onTick_(machine_); }
   double secondsSinceMidnight() override { return 0.0; }
 
  private:
-  std::function<void(platform::Machine&)> onTick_;
+  machine::Machine& machine_;
+  std::function<void(machine::Machine&)> onTick_;
 };
 
 }  // namespace trevola::testing

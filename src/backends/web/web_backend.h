@@ -1,0 +1,55 @@
+#pragma once
+// The web back-end: the program on a page, through emscripten. The program's
+// sequential code runs unchanged; whenever it is ahead of the clock, tick()
+// sleeps through Asyncify and the browser runs its events meanwhile, so an
+// idle tab costs almost nothing and the program keeps the machine's speed.
+
+#include <optional>
+
+#include "backends/host/frame_pacer.h"
+#include "backends/web/web_folder.h"
+#include "backends/web/web_input.h"
+#include "backends/web/web_page.h"
+#include "machine/host_port.h"
+
+namespace trevola::backends {
+
+class WebBackend final : public machine::Backend {
+ public:
+  // A seed fixes secondsSinceMidnight(); without one it is the browser's clock.
+  explicit WebBackend(std::optional<double> seed);
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  void tick(machine::HostPort& host) override;
+  double secondsSinceMidnight() override;
+  // After the program ended: stores its files and tells the page.
+  void finish(int exitCode);
+
+ private:
+  // Busy longer than this, the program still lets the page draw and take input.
+  static constexpr machine::Micros kLongestWithoutYield = 50'000;
+  // Frames without input or change on the page before the program may run
+  // ahead of the clock, and how far.
+  static constexpr int kQuietFrames = 7;
+  static constexpr machine::Micros kQuietLead = 8 * machine::kFrameMicros;
+
+  void frameBoundary(machine::HostPort& host);
+  bool mayRunAhead(const machine::HostPort& host) const;
+  void waitForRealTime(machine::HostPort& host, bool inputTaken);
+  void yieldWhenBusy();
+  void report(const machine::HostPort& host);
+
+  std::optional<double> seed_;
+  WebPage page_;
+  WebInput input_;
+  WebFolder folder_;
+  FramePacer pacer_;
+  machine::Micros nextFrame_ = 0;
+  machine::Micros lastYield_ = 0;  // real time
+  int quietFrames_ = 0;
+  std::size_t reportedKeys_ = 0;
+  std::size_t reportedEvents_ = 0;
+};
+
+}  // namespace trevola::backends

@@ -1,0 +1,103 @@
+#include "backends/web/web_page.h"
+
+#include <algorithm>
+
+#include "backends/host/pointer_shape.h"
+#include "backends/web/web_library.h"
+
+namespace trevola::backends {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+std::uint32_t canvasColour(int index) {
+  const auto rgb = machine::paletteRgb(index);
+  return kOpaque | std::uint32_t{rgb[2]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[0];
+}
+
+std::vector<std::uint32_t> arrowPicture() {
+  std::vector<std::uint32_t> arrow(static_cast<std::size_t>(pointer::kWidth * pointer::kHeight));
+  pointer::overlay(std::span<std::uint32_t>(arrow), pointer::kWidth, pointer::kHeight, 0, 0,
+                   kOpaque, std::uint32_t{0xFFFFFFFF});
+  return arrow;
+}
+
+bool inside(const Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+}  // namespace
+
+WebPage::WebPage()
+    : pixels_(machine::kScreenBytes), arrow_(arrowPicture()), shownScreen_(machine::kScreenBytes) {
+  for (int i = 0; i < 256; ++i) palette_[static_cast<std::size_t>(i)] = canvasColour(i);
+  layout();
+}
+
+bool WebPage::show(std::span<const std::uint8_t> screen, const WebPointer& pointer) {
+  const bool screenChanged =
+      firstFrame_ || !std::equal(screen.begin(), screen.end(), shownScreen_.begin());
+  if (screenChanged) {
+    std::copy(screen.begin(), screen.end(), shownScreen_.begin());
+    std::transform(screen.begin(), screen.end(), pixels_.begin(),
+                   [this](std::uint8_t index) { return palette_[index]; });
+    trevola_present_screen(pixels_.data());
+  }
+  const bool pointerMoved = firstFrame_ || pointer != shownPointer_;
+  if (pointerMoved) {
+    shownPointer_ = pointer;
+    trevola_present_pointer(pointer.visible, pointer.x, pointer.y, arrow_.data(), pointer::kWidth,
+                            pointer::kHeight);
+  }
+  if (firstFrame_) trevola_first_frame();
+  firstFrame_ = false;
+  return screenChanged || pointerMoved;
+}
+
+void WebPage::layout() {
+  int box[4] = {};
+  trevola_stage_box(box);
+  stage_ = {box[0], box[1], box[2], box[3]};
+  const Rect fit = letterbox(std::max(stage_.width, 1), std::max(stage_.height, 1));
+  trevola_place_canvases(fit.x, fit.y, fit.width, fit.height);
+  shown_ = {stage_.x + fit.x, stage_.y + fit.y, fit.width, fit.height};
+}
+
+ScreenPoint WebPage::screenPixelAt(int clientX, int clientY) const {
+  return backends::screenPixelAt(shown_, clientX, clientY);
+}
+
+bool WebPage::insideStage(int clientX, int clientY) const {
+  return inside(stage_, clientX, clientY);
+}
+
+void WebPage::toggleFullScreen() {
+  trevola_toggle_full_screen();
+}
+
+void WebPage::focusStage() {
+  trevola_focus_stage();
+}
+
+void sleepUntilInput(int millis) {
+  trevola_sleep_until_input(millis);
+}
+
+void wakeForInput() {
+  trevola_wake();
+}
+
+double browserSecondsSinceMidnight() {
+  return trevola_seconds_since_midnight();
+}
+
+void reportInputState(std::size_t keysWaiting, std::size_t eventsQueued) {
+  trevola_report_input(static_cast<int>(keysWaiting), static_cast<int>(eventsQueued));
+}
+
+void reportProgramEnded(int exitCode) {
+  trevola_report_end(exitCode);
+}
+
+}  // namespace trevola::backends

@@ -1,0 +1,97 @@
+// Text output on the graphics screen: cursor, printing, tabs, formatted numbers.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "machine/machine.h"
+
+namespace trevola::machine {
+
+void Machine::locate(int row, std::optional<int> column) {
+  if (row < 1 || row > kTextRows || (column && (*column < 1 || *column > kTextColumns))) {
+    fail("Illegal function call", "cursor position");
+  }
+  cursorRow_ = row;
+  if (column) cursorColumn_ = *column;
+  wrappedAtEnd_ = false;
+  service(0);
+}
+
+void Machine::scrollTextWindow() {
+  // Rows 1 to 24 move up one text row; row 24 becomes blank.
+  constexpr int kWindowPixels = 24 * 8 * kScreenWidth;
+  std::memmove(memory_.data(), memory_.data() + 8 * kScreenWidth, kWindowPixels - 8 * kScreenWidth);
+  std::fill(memory_.begin() + (kWindowPixels - 8 * kScreenWidth), memory_.begin() + kWindowPixels,
+            0);
+  advanceFractional(kWindowPixels * cost::kPerBlockByte);
+}
+
+void Machine::newLine() {
+  cursorColumn_ = 1;
+  if (cursorRow_ >= 24) {
+    if (cursorRow_ == 24) scrollTextWindow();
+    cursorRow_ = 24;
+  } else {
+    ++cursorRow_;
+  }
+}
+
+void Machine::putCharacter(unsigned char code) {
+  const auto glyphs = font8x8();
+  const int left = (cursorColumn_ - 1) * 8, top = (cursorRow_ - 1) * 8;
+  for (int row = 0; row < 8; ++row) {
+    const std::uint8_t bits =
+        glyphs[static_cast<std::size_t>(code) * 8 + static_cast<std::size_t>(row)];
+    for (int bit = 0; bit < 8; ++bit) {
+      plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
+    }
+  }
+  advance(cost::kPrintPerChar);
+  if (cursorColumn_ == kTextColumns) {
+    newLine();
+    wrappedAtEnd_ = true;
+  } else {
+    ++cursorColumn_;
+    wrappedAtEnd_ = false;
+  }
+}
+
+void Machine::print(std::string_view text, bool lineBreak) {
+  for (char c : text) putCharacter(static_cast<unsigned char>(c));
+  if (lineBreak) {
+    if (!wrappedAtEnd_) newLine();
+    wrappedAtEnd_ = false;
+  }
+  service(cost::kPrintCall);
+}
+
+void Machine::tab(int column) {
+  column = std::clamp(column, 1, kTextColumns);
+  if (cursorColumn_ > column) newLine();
+  cursorColumn_ = column;
+  wrappedAtEnd_ = false;
+  service(0);
+}
+
+void Machine::printNumber(std::string_view format, int value, bool lineBreak) {
+  // Literal characters around one field of "#" signs; the number is right-aligned
+  // in the field, and one that does not fit is printed whole after a "%".
+  const auto first = format.find('#');
+  const auto last = format.rfind('#');
+  std::string out;
+  if (first == std::string_view::npos) {
+    out = std::string(format);
+  } else {
+    const std::size_t width = last - first + 1;
+    std::string digits = std::to_string(value);
+    if (digits.size() > width)
+      digits = "%" + digits;
+    else
+      digits.insert(0, width - digits.size(), ' ');
+    out = std::string(format.substr(0, first)) + digits + std::string(format.substr(last + 1));
+  }
+  print(out, lineBreak);
+}
+
+}  // namespace trevola::machine

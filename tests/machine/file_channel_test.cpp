@@ -1,0 +1,227 @@
+// The file channel: text output, binary access, error results and names.
+
+#include "machine/file_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/screen_probe.h"
+
+namespace trevola::machine {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class FileChannelTest : public ::testing::Test {
+ protected:
+  testing::TempDirectory dir;
+  FileChannel channel{dir.path()};
+};
+
+TEST_F(FileChannelTest, TextOutputWritesEachLineWithCrLf) {
+  ASSERT_EQ(channel.openTextOutput("out.ans"), FileError::kNone);
+  EXPECT_EQ(channel.writeLine("AB"), FileError::kNone);
+  EXPECT_EQ(channel.writeLine(""), FileError::kNone);
+  EXPECT_EQ(channel.writeLine(std::string(300, 'x')), FileError::kNone);  // never wrapped
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(dir.readText("out.ans"), "AB\r\n\r\n" + std::string(300, 'x') + "\r\n");
+}
+
+TEST_F(FileChannelTest, TextOutputEmptiesAnExistingFile) {
+  dir.write("out.ans", "an old and longer file\r\n");
+  ASSERT_EQ(channel.openTextOutput("out.ans"), FileError::kNone);
+  channel.writeLine("x");
+  channel.closeAll();
+  EXPECT_EQ(dir.readText("out.ans"), "x\r\n");
+}
+
+TEST_F(FileChannelTest, TextOutputWithNoLinesLeavesAnEmptyFile) {
+  dir.write("out.ans", "old");
+  ASSERT_EQ(channel.openTextOutput("out.ans"), FileError::kNone);
+  channel.closeAll();
+  EXPECT_TRUE(fs::exists(dir / "out.ans"));
+  EXPECT_EQ(fs::file_size(dir / "out.ans"), 0u);
+}
+
+TEST_F(FileChannelTest, NothingReachesTheDiskBeforeCloseAll) {
+  dir.write("old.ans", "old");
+  ASSERT_EQ(channel.openTextOutput("new.ans"), FileError::kNone);
+  channel.writeLine("line");
+  EXPECT_FALSE(fs::exists(dir / "new.ans"));
+  ASSERT_EQ(channel.openTextOutput("old.ans"), FileError::kNone);  // closes new.ans
+  EXPECT_EQ(dir.readText("new.ans"), "line\r\n");
+  channel.writeLine("new");
+  EXPECT_EQ(dir.readText("old.ans"), "old");
+  EXPECT_TRUE(channel.isOpen());
+  channel.closeAll();
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(dir.readText("old.ans"), "new\r\n");
+}
+
+TEST_F(FileChannelTest, AFailedFinalWriteKeepsTheOldFileIntact) {
+  dir.write("keep.ans", "precious");
+  // Something in the way of the new file beside the old one: the write fails.
+  fs::create_directory(dir / "keep.ans.trevola-tmp");
+  ASSERT_EQ(channel.openTextOutput("keep.ans"), FileError::kNone);
+  channel.writeLine("replacement");
+  EXPECT_NE(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(dir.readText("keep.ans"), "precious");
+  EXPECT_FALSE(channel.isOpen());
+}
+
+TEST_F(FileChannelTest, WordsAreWrittenLowByteFirstAndReadBack) {
+  ASSERT_EQ(channel.openBinary("w.trv"), FileError::kNone);
+  channel.writeWord(0x1234);
+  channel.writeWord(-2);
+  channel.writeWord(-32768);
+  channel.closeAll();
+  EXPECT_EQ(dir.read("w.trv"), (Bytes{0x34, 0x12, 0xFE, 0xFF, 0x00, 0x80}));
+  ASSERT_EQ(channel.openBinary("w.trv"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 0x1234);
+  EXPECT_EQ(channel.readWord(), -2);
+  EXPECT_EQ(channel.readWord(), -32768);
+  EXPECT_EQ(channel.readWord(), std::nullopt);  // past the end
+  EXPECT_EQ(channel.readWord(), std::nullopt);
+  channel.closeAll();
+  EXPECT_EQ(dir.read("w.trv").size(), 6u);  // reading past the end does not grow it
+}
+
+TEST_F(FileChannelTest, BinaryOpenCreatesAMissingFile) {
+  ASSERT_EQ(channel.openBinary("new.trv"), FileError::kNone);
+  channel.closeAll();
+  EXPECT_TRUE(fs::is_regular_file(dir / "new.trv"));
+  EXPECT_EQ(fs::file_size(dir / "new.trv"), 0u);
+}
+
+TEST_F(FileChannelTest, BinaryOpenStartsAtZeroAndDoesNotShortenTheFile) {
+  dir.write("b.trv", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 0x0201);
+  channel.writeWord(0x7F7E);
+  channel.closeAll();
+  EXPECT_EQ(dir.read("b.trv"), (Bytes{1, 2, 0x7E, 0x7F, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(FileChannelTest, WritingPastTheEndOfABinaryFileExtendsIt) {
+  dir.write("b.trv", Bytes{1, 2});
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  channel.readWord();
+  channel.readWord();  // position 4, two bytes past the end
+  channel.writeWord(0x0605);
+  channel.closeAll();
+  EXPECT_EQ(dir.read("b.trv"), (Bytes{1, 2, 0, 0, 5, 6}));
+}
+
+TEST_F(FileChannelTest, ALineWrittenInsideABinaryFileOverwritesInPlace) {
+  dir.write("b.trv", "ABCDEFGHIJ");
+  ASSERT_EQ(channel.openBinary("b.trv"), FileError::kNone);
+  channel.writeWord(0x3231);
+  channel.writeLine("x");
+  channel.writeWord(0x3433);
+  channel.closeAll();
+  EXPECT_EQ(dir.readText("b.trv"), "12x\r\n34HIJ");
+}
+
+TEST_F(FileChannelTest, ServicesOnAClosedChannelDoNothing) {
+  EXPECT_EQ(channel.writeWord(1), FileError::kAccessError);
+  EXPECT_EQ(channel.writeLine("x"), FileError::kAccessError);
+  EXPECT_EQ(channel.readWord(), std::nullopt);
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(FileChannelTest, NamesMatchExistingFilesWhateverTheirCase) {
+  dir.write("ABC.TRV", Bytes{0x11, 0x22});
+  ASSERT_EQ(channel.openBinary("abc.trv"), FileError::kNone);
+  EXPECT_EQ(channel.readWord(), 0x2211);
+  channel.closeAll();
+  ASSERT_EQ(channel.openTextOutput("abc.TRV"), FileError::kNone);
+  channel.writeLine("replaced");
+  channel.closeAll();
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"ABC.TRV"});
+  EXPECT_EQ(dir.readText("ABC.TRV"), "replaced\r\n");
+}
+
+TEST_F(FileChannelTest, NamesInASubfolderAreRelativeToTheDirectory) {
+  fs::create_directory(dir / "sub");
+  ASSERT_EQ(channel.openTextOutput("sub/x.ans"), FileError::kNone);
+  channel.writeLine("in sub");
+  channel.closeAll();
+  EXPECT_EQ(dir.readText("sub/x.ans"), "in sub\r\n");
+}
+
+// A read-only file refuses every write, and stays as it was, bytes and mode,
+// whoever runs the program (the kernel lets root write any file).
+class ReadOnlyFileTest : public FileChannelTest {
+ protected:
+  static constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::group_read;
+  void SetUp() override {
+    dir.write("ro.pix", "old bytes");
+    fs::permissions(dir / "ro.pix", kReadOnly);
+  }
+  void expectUnchanged() {
+    EXPECT_EQ(dir.readText("ro.pix"), "old bytes");
+    EXPECT_EQ(fs::status(dir / "ro.pix").permissions(), kReadOnly);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"ro.pix"});
+  }
+};
+
+TEST_F(ReadOnlyFileTest, OpeningItGivesTheAccessError) {
+  EXPECT_EQ(channel.openTextOutput("ro.pix"), FileError::kAccessError);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.openBinary("RO.PIX"), FileError::kAccessError);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(channel.closeAll(), FileError::kNone);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, ReplacingItGivesTheAccessError) {
+  const Bytes replacement(64000, 7);
+  EXPECT_EQ(channel.replace("ro.pix", replacement), FileError::kAccessError);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, AFileMadeReadOnlyWhileOpenIsNotReplacedOnClose) {
+  fs::permissions(dir / "ro.pix", fs::perms::owner_all);
+  ASSERT_EQ(channel.openTextOutput("ro.pix"), FileError::kNone);
+  channel.writeLine("new");
+  fs::permissions(dir / "ro.pix", kReadOnly);
+  EXPECT_EQ(channel.closeAll(), FileError::kAccessError);
+  expectUnchanged();
+}
+
+TEST_F(ReadOnlyFileTest, ItCanStillBeRead) {
+  EXPECT_EQ(channel.readPrefix("ro.pix", 3), (Bytes{'o', 'l', 'd'}));
+  expectUnchanged();
+}
+
+TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
+  constexpr auto kMode = fs::perms::owner_read | fs::perms::owner_write;
+  dir.write("mine.pix", "old");
+  fs::permissions(dir / "mine.pix", kMode);
+  ASSERT_EQ(channel.replace("mine.pix", Bytes{1, 2}), FileError::kNone);
+  EXPECT_EQ(dir.read("mine.pix"), (Bytes{1, 2}));
+  EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
+}
+
+TEST(FileErrorTest, DescribeGivesTheDosMessages) {
+  const std::pair<FileError, const char*> cases[] = {
+      {FileError::kNone, ""},
+      {FileError::kBadFileName, "Bad file name"},
+      {FileError::kPathNotFound, "Path not found"},
+      {FileError::kAccessError, "Path/File access error"},
+      {FileError::kPermissionDenied, "Permission denied"},
+      {FileError::kTooManyFiles, "Too many files"},
+      {FileError::kDiskFull, "Disk full"},
+      {FileError::kDiskNotReady, "Disk not ready"},
+      {FileError::kDeviceIoError, "Device I/O error"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(describe(error), text);
+}
+
+}  // namespace
+}  // namespace trevola::machine

@@ -1,0 +1,106 @@
+// The random generator and the program's rounding of reals.
+
+#include "machine/random.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace trevola::machine {
+namespace {
+
+std::vector<float> draws(double seed, int count) {
+  Random random;
+  random.seed(seed);
+  std::vector<float> out;
+  for (int i = 0; i < count; ++i) out.push_back(random.next());
+  return out;
+}
+
+TEST(RandomTest, SameSeedGivesTheSameSequence) {
+  EXPECT_EQ(draws(43210.5, 200), draws(43210.5, 200));
+  Machine a, b;
+  a.randomize(100);
+  b.randomize(100);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(a.rnd(), b.rnd());
+}
+
+TEST(RandomTest, ValuesLieInZeroToOneAndSpreadOverIt) {
+  const auto values = draws(12345, 20000);
+  int low = 0, high = 0;
+  for (float v : values) {
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LT(v, 1.0f);
+    low += v < 0.1f ? 1 : 0;
+    high += v >= 0.9f ? 1 : 0;
+  }
+  EXPECT_GT(low, 1500);
+  EXPECT_GT(high, 1500);
+  EXPECT_GT(std::set<float>(values.begin(), values.end()).size(), 19000u);
+}
+
+TEST(RandomTest, DifferentSeedsGiveDifferentSequences) {
+  const double seeds[] = {0, 1, 2, 1000.25, 1000.5, 86399, 86399.99};
+  std::set<std::vector<float>> sequences;
+  for (double seed : seeds) sequences.insert(draws(seed, 5));
+  EXPECT_EQ(sequences.size(), std::size(seeds));
+}
+
+TEST(RandomTest, FirstDrawsOfNearbySecondsDiffer) {
+  // Start-up seeds from the time of day: runs a second apart must not look alike.
+  std::set<float> first;
+  for (int s = 36000; s < 36010; ++s) first.insert(draws(s, 1)[0]);
+  EXPECT_EQ(first.size(), 10u);
+}
+
+struct RoundCase {
+  double value;
+  int rounded;
+};
+
+class RoundToIntTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundToIntTest, RoundsToNearestWithTiesToEven) {
+  EXPECT_EQ(roundToInt(GetParam().value), GetParam().rounded) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundToIntTest,
+                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
+                                           RoundCase{3.5, 4}, RoundCase{-0.5, 0},
+                                           RoundCase{-1.5, -2}, RoundCase{-2.5, -2},
+                                           RoundCase{2.4999, 2}, RoundCase{2.5001, 3},
+                                           RoundCase{-0.6, -1}, RoundCase{7.0, 7},
+                                           RoundCase{1e12, 2147483647},
+                                           RoundCase{-1e12, -2147483647}));
+
+struct ColourRangeCase {
+  int k, c;
+};
+
+class RandomColourTest : public ::testing::TestWithParam<ColourRangeCase> {};
+
+TEST_P(RandomColourTest, StaysWithinCToCPlusK) {
+  const auto [k, c] = GetParam();
+  Machine machine;
+  machine.randomize(777);
+  std::set<int> seen;
+  for (int i = 0; i < 5000; ++i) {
+    const int colour = randomColour(machine, k, c);
+    ASSERT_GE(colour, c);
+    ASSERT_LE(colour, c + k);
+    seen.insert(colour);
+  }
+  // Both ends of the range occur: c for draws below 0.5 / k, c + k near 1.
+  EXPECT_TRUE(seen.contains(c));
+  EXPECT_TRUE(seen.contains(c + k));
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, RandomColourTest,
+                         ::testing::Values(ColourRangeCase{100, 150}, ColourRangeCase{15, 240},
+                                           ColourRangeCase{70, 30}, ColourRangeCase{45, 210}));
+
+}  // namespace
+}  // namespace trevola::machine
