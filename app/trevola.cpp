@@ -1,19 +1,26 @@
 // trevola: the editor in a window.
 //
-//   trevola [--no-journal] [--resume [FILE]]
-//
 // Every session is recorded into a journal (src/journal/); --resume replays
 // the newest one, or FILE, without a window and goes on in the window from there.
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "backends/sdl/sdl_backend.h"
+#include "cli/command_line.h"
 #include "core/program.h"
 #include "journal/recorder.h"
 #include "journal/replay.h"
@@ -23,31 +30,112 @@
 namespace {
 
 namespace fs = std::filesystem;
+using trevola::cli::Takes;
+
 using trevola::backends::SdlBackend;
 
 struct Options {
+  bool menu = false;
   bool journal = true;
   bool resume = false;
-  std::optional<fs::path> resumeFile;
+  std::optional<std::string> resumeFile;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--no-journal") {
-      options.journal = false;
-    } else if (arg == "--resume") {
-      options.resume = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-') options.resumeFile = fs::path(argv[++i]);
-    } else {
-      std::fprintf(
-          stderr, "trevola: unknown option '%s'\nusage: trevola [--no-journal] [--resume [FILE]]\n",
-          argv[i]);
-      return std::nullopt;
-    }
+trevola::cli::Take takeNoJournal(Options& options) {
+  return [&options](std::optional<std::string_view>) {
+    options.journal = false;
+    return std::string();
+  };
+}
+
+// --resume takes an optional FILE; without one it resumes the newest journal.
+trevola::cli::Take takeResume(Options& options) {
+  return [&options](std::optional<std::string_view> value) {
+    options.resume = true;
+    if (value) options.resumeFile = std::string(*value);
+    return std::string();
+  };
+}
+
+trevola::cli::Command commandLine(Options& options) {
+  return {
+      .name = "trevola",
+      .operands = "",
+      .about =
+          "Opens TREVOLA, the editor for ANSI art, in a window. It reads and writes its\n"
+          "files in the current directory.\n",
+      .options =
+          {
+              {"--menu", Takes::kNothing, "",
+               "work in ~/TREVOLA (made when missing) instead of the\n"
+               "current directory, as the desktop menu starts it",
+               trevola::cli::setFlag(options.menu)},
+              {"--no-journal", Takes::kNothing, "", "keep no journal of this session",
+               takeNoJournal(options)},
+              {"--resume", Takes::kOptionalValue, "FILE",
+               "rebuild the newest session from its journal (or FILE's)\n"
+               "without a window, then go on in the window from there",
+               takeResume(options)},
+          },
+      .environment =
+          {
+              {"TREVOLA_PRESENTATION=software|accelerated|auto",
+               "how the window presents the screen (auto or unset: the\n"
+               "window chooses from the host's GPU and its drivers)"},
+              {"TREVOLA_FIRST_FRAME_LOG=FILE",
+               "write the microseconds from start to the first frame\n"
+               "and the presentation path to FILE"},
+              {"TREVOLA_LATENCY_LOG=FILE",
+               "append a line per input event to FILE: its kind and the\n"
+               "microseconds to the first frame after the program took it"},
+              {"TREVOLA_JOURNAL=off", "keep no journal, as --no-journal"},
+              {"TREVOLA_JOURNAL_DIR=DIR",
+               "keep the journals in DIR instead of\n"
+               "$XDG_STATE_HOME/trevola/sessions (~/.local/state/trevola/sessions)"},
+          },
+      .epilogue =
+          "Exit status: 0 on a normal end, 1 after the failure screen or when no window\n"
+          "can be opened, 2 for bad usage.\n",
+      .operand = nullptr,
+  };
+}
+
+fs::path homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* user = ::getpwuid(::getuid());
+  return user != nullptr && user->pw_dir != nullptr ? fs::path(user->pw_dir) : fs::path();
+}
+
+std::optional<fs::path> currentFolder() {
+  std::error_code ec;
+  fs::path folder = fs::current_path(ec);
+  if (!ec) return folder;
+  std::cerr << "trevola: no current directory: " << ec.message() << "\n";
+  return std::nullopt;
+}
+
+std::optional<fs::path> menuFolder() {
+  const fs::path home = homeFolder();
+  if (home.empty()) {
+    std::cerr << "trevola: no home folder for ~/TREVOLA (HOME is not set)\n";
+    return std::nullopt;
   }
-  return options;
+  const fs::path folder = home / "TREVOLA";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec && fs::is_directory(folder, ec)) return folder;
+  if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+  std::cerr << "trevola: cannot make the folder " << folder.string() << ": " << ec.message()
+            << "\n";
+  return std::nullopt;
+}
+
+// The program's folder: ~/TREVOLA, made when missing, for a start from the
+// menu; the current directory otherwise. Nothing, with a message, when there
+// is none.
+std::optional<fs::path> programFolder(const Options& options) {
+  return options.menu ? menuFolder() : currentFolder();
 }
 
 void report(const std::string& message) {
@@ -75,7 +163,8 @@ std::unique_ptr<trevola::journal::Recorder> startRecording(const Options& option
 }
 
 std::optional<trevola::journal::Journal> journalToResume(const Options& options) {
-  std::optional<fs::path> file = options.resumeFile;
+  std::optional<fs::path> file;
+  if (options.resumeFile) file = fs::path(*options.resumeFile);
   if (!file) {
     const auto folder = trevola::journal::journalFolder();
     const auto journals = folder ? trevola::journal::journalsIn(*folder) : std::vector<fs::path>{};
@@ -146,17 +235,22 @@ int resume(const Options& options, trevola::machine::Machine& machine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parseOptions(argc, argv);
-  if (!options) return 2;
+  Options options;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
+    return *status;
+  }
+  const std::optional<fs::path> folder = programFolder(options);
+  if (!folder) return 1;
   try {
-    trevola::machine::Machine machine;
-    if (options->resume) return resume(*options, machine);
+    trevola::machine::Machine machine(*folder);
+    if (options.resume) return resume(options, machine);
     const auto backend = openWindow();
     if (!backend) return 1;
-    auto recorder = startRecording(*options, machine);
+    auto recorder = startRecording(options, machine);
     return runRecorded(machine, *backend, recorder.get());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "trevola: %s\n", error.what());
+    std::cerr << "trevola: " << error.what() << "\n";
     return 1;
   }
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "convert/options.h"
 #include "convert/run.h"
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << usageText();
+    return kExitConverted;
+  }
+  if (options.version) {
+    std::cout << trevola::cli::versionLine("trevola-convert") << "\n";
     return kExitConverted;
   }
   try {

@@ -1,8 +1,10 @@
-// trevola-play: runs TREVOLA on the headless machine from a script.
+// trevola-play: runs TREVOLA on the headless machine from a script, or
+// replays a session journal.
 //
 //   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
 //   trevola-play --journal FILE [--until MS] [--screen FILE]
 //                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
+//   trevola-play --help | --version
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +26,7 @@
 
 #include "backends/headless/headless.h"
 #include "backends/host/seed_option.h"
+#include "cli/command_line.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
 #include "journal/recorder.h"
@@ -37,40 +41,18 @@ namespace {
 namespace fs = std::filesystem;
 using trevola::backends::ScriptStep;
 
-constexpr int kExitBadInput = 2;
+constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
 struct Options {
   double seed = 0.0;
-  std::optional<fs::path> directory;
-  std::optional<fs::path> screenFile;
-  std::string script = "-";
-  std::optional<fs::path> journal;  // replay this journal instead of a script
-  std::optional<fs::path> record;   // record the scripted session into this journal
+  std::optional<std::string> directory;
+  std::optional<std::string> screenFile;
+  std::optional<std::string> script;   // none: standard input
+  std::optional<std::string> journal;  // replay this journal instead of a script
+  std::optional<std::string> record;   // record the scripted session into this journal
   std::optional<double> untilMs;
-  std::optional<fs::path> gif;  // a time-lapse of the replay
+  std::optional<std::string> gif;  // a time-lapse of the replay
   trevola::timelapse::TimeLapseOptions lapse;
-  bool help = false;
 };
-
-void printUsage(std::ostream& out) {
-  out << "usage: trevola-play [--seed N] [--dir DIR] [--screen FILE] [SCRIPT]\n"
-         "  SCRIPT         the input script; '-' or none reads standard input\n"
-         "  --seed N       seconds since midnight for the random generator (default 0)\n"
-         "  --dir DIR      the program's current directory (default: this one)\n"
-         "  --screen FILE  write the screen at the end: 64000 raw bytes, or PNG for *.png\n"
-         "  --record FILE  record the session into a journal\n"
-         "  --journal FILE replay a session journal instead of a script\n"
-         "  --until MS     stop the replay at this virtual time\n"
-         "  --gif FILE     write a time-lapse of the replay as an animated GIF\n"
-         "  --every MS     one frame for each MS of session time (default 1000)\n"
-         "  --scale K      each pixel as K x K (default 1)\n"
-         "  --fps N        the GIF's playback rate (default 10)\n";
-}
-
-int usageError(const std::string& message) {
-  std::cerr << "trevola-play: " << message << "\n";
-  printUsage(std::cerr);
-  return kExitBadInput;
-}
 
 // A finite number of at least 0, the whole text.
 bool parseNumber(std::string_view text, double& number) {
@@ -79,68 +61,96 @@ bool parseNumber(std::string_view text, double& number) {
   return result.ec == std::errc() && result.ptr == end && std::isfinite(number) && number >= 0.0;
 }
 
-// Fills in the option that takes `value`; false with a message when it is bad.
-bool takeValue(std::string_view name, std::string_view value, Options& options,
-               std::string& error) {
-  if (name == "--seed") {
-    const auto seed = trevola::backends::parseSeed(value);
-    if (!seed) return error = trevola::backends::seedRefusal(value), false;
-    options.seed = *seed;
-    return true;
-  }
-  if (name == "--until") {
-    double ms = 0;
-    if (parseNumber(value, ms)) return options.untilMs = ms, true;
-    error = "--until needs milliseconds, not '" + std::string(value) + "'";
-    return false;
-  }
-  if (name == "--every" || name == "--scale" || name == "--fps") {
+trevola::cli::Take takeSeed(double& seed) {
+  return [&seed](std::optional<std::string_view> value) -> std::string {
+    const auto parsed = trevola::backends::parseSeed(*value);
+    if (!parsed) return trevola::backends::seedRefusal(*value);
+    seed = *parsed;
+    return "";
+  };
+}
+
+trevola::cli::Take takeMilliseconds(std::optional<double>& ms) {
+  return [&ms](std::optional<std::string_view> value) -> std::string {
     double number = 0;
-    if (!parseNumber(value, number) || number < 1) {
-      error = std::string(name) + " needs a positive number, not '" + std::string(value) + "'";
-      return false;
-    }
-    if (name == "--every")
-      options.lapse.every = static_cast<trevola::machine::Micros>(number * 1000);
-    if (name == "--scale") options.lapse.scale = static_cast<int>(number);
-    if (name == "--fps") options.lapse.fps = static_cast<int>(number);
-    return true;
-  }
-  if (name == "--gif") return options.gif = fs::path(value), true;
-  if (name == "--journal") return options.journal = fs::path(value), true;
-  if (name == "--record") return options.record = fs::path(value), true;
-  if (name == "--dir")
-    options.directory = fs::path(value);
-  else
-    options.screenFile = fs::path(value);
-  return true;
+    if (!parseNumber(*value, number))
+      return "--until needs milliseconds, not '" + std::string(*value) + "'";
+    ms = number;
+    return "";
+  };
 }
 
-bool takesValue(std::string_view arg) {
-  return arg == "--seed" || arg == "--dir" || arg == "--screen" || arg == "--journal" ||
-         arg == "--record" || arg == "--until" || arg == "--gif" || arg == "--every" ||
-         arg == "--scale" || arg == "--fps";
+// --every, --scale and --fps: a number of at least 1, kept by `keep`.
+trevola::cli::Take takePositive(std::string_view name, std::function<void(double)> keep) {
+  return [name, keep = std::move(keep)](std::optional<std::string_view> value) -> std::string {
+    double number = 0;
+    if (!parseNumber(*value, number) || number < 1) {
+      return std::string(name) + " needs a positive number, not '" + std::string(*value) + "'";
+    }
+    keep(number);
+    return "";
+  };
 }
 
-bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
-  bool haveScript = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (takesValue(arg)) {
-      if (i + 1 >= args.size()) return error = std::string(arg) + " needs a value", false;
-      if (!takeValue(arg, args[++i], options, error)) return false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return error = "unknown option '" + std::string(arg) + "'", false;
-    } else if (haveScript) {
-      return error = "only one script may be given", false;
-    } else {
-      options.script = std::string(arg);
-      haveScript = true;
-    }
-  }
-  return true;
+trevola::cli::TakeOperand takeScript(std::optional<std::string>& script) {
+  return [&script](std::string_view name) -> std::string {
+    if (script) return "only one script may be given";
+    script = std::string(name);
+    return "";
+  };
+}
+
+trevola::cli::Command commandLine(Options& options) {
+  using trevola::cli::setText;
+  using trevola::cli::Takes;
+  auto& lapse = options.lapse;
+  return {
+      .name = "trevola-play",
+      .operands = "[SCRIPT]",
+      .about =
+          "Runs TREVOLA without a window, on virtual time, with its input read from the\n"
+          "script SCRIPT ('-' or none reads standard input), or replays a session journal.\n",
+      .options =
+          {
+              {"--seed", Takes::kValue, "N",
+               "seconds since midnight for the random colours (default 0)", takeSeed(options.seed)},
+              {"--dir", Takes::kValue, "DIR", "the program's current directory (default: this one)",
+               setText(options.directory)},
+              {"--screen", Takes::kValue, "FILE",
+               "write the screen at the end: 64000 raw bytes, or PNG\nfor *.png",
+               setText(options.screenFile)},
+              {"--record", Takes::kValue, "FILE", "record the scripted session into a journal",
+               setText(options.record)},
+              {"--journal", Takes::kValue, "FILE", "replay a session journal instead of a script",
+               setText(options.journal)},
+              {"--until", Takes::kValue, "MS", "stop the replay at this virtual time",
+               takeMilliseconds(options.untilMs)},
+              {"--gif", Takes::kValue, "FILE",
+               "write a time-lapse of the replay as an animated GIF", setText(options.gif)},
+              {"--every", Takes::kValue, "MS",
+               "one time-lapse frame for each MS of session time\n(default 1000)",
+               takePositive("--every",
+                            [&lapse](double n) {
+                              lapse.every = static_cast<trevola::machine::Micros>(n * 1000);
+                            })},
+              {"--scale", Takes::kValue, "K", "each time-lapse pixel as K x K (default 1)",
+               takePositive("--scale", [&lapse](double n) { lapse.scale = static_cast<int>(n); })},
+              {"--fps", Takes::kValue, "N", "the time-lapse's playback rate (default 10)",
+               takePositive("--fps", [&lapse](double n) { lapse.fps = static_cast<int>(n); })},
+          },
+      .environment = {},
+      .epilogue =
+          "Exit status: the program's own (0 when it ended or the script ran out, 1 after\n"
+          "the failure screen), 2 for a bad command line, script, file or journal.\n",
+      .operand = takeScript(options.script),
+  };
+}
+
+// A script that cannot be read is bad usage too: the message and the usage.
+int usageError(const std::string& message) {
+  Options unused;
+  std::cerr << "trevola-play: " << message << "\n" << trevola::cli::usage(commandLine(unused));
+  return kExitBadInput;
 }
 
 // Reads and parses the whole script before anything runs.
@@ -185,7 +195,7 @@ std::optional<fs::path> programDirectory(const Options& options) {
   if (!options.directory) return fs::current_path();
   std::error_code ec;
   if (!fs::is_directory(*options.directory, ec)) {
-    std::cerr << "trevola-play: no such directory '" << options.directory->string() << "'\n";
+    std::cerr << "trevola-play: no such directory '" << *options.directory << "'\n";
     return std::nullopt;
   }
   return fs::absolute(*options.directory, ec);
@@ -215,7 +225,7 @@ int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
   std::vector<ScriptStep> steps;
-  if (const auto failed = loadScript(options.script, steps)) return *failed;
+  if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);
   trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
   std::unique_ptr<trevola::journal::Recorder> recorder;
@@ -240,7 +250,7 @@ std::string minutesAndSeconds(trevola::machine::Micros micros) {
 int replay(const Options& options) {
   const auto read = trevola::journal::loadJournal(*options.journal);
   if (!read.journal) {
-    std::cerr << "trevola-play: " << options.journal->string() << ": " << read.error << "\n";
+    std::cerr << "trevola-play: " << *options.journal << ": " << read.error << "\n";
     return kExitBadInput;
   }
   if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
@@ -273,7 +283,7 @@ int replay(const Options& options) {
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
   if (lapse && !lapse->finish(error)) {
-    std::cerr << "\ntrevola-play: " << options.gif->string() << ": " << error << "\n";
+    std::cerr << "\ntrevola-play: " << *options.gif << ": " << error << "\n";
     return kExitBadInput;
   }
   if (lapse)
@@ -288,11 +298,8 @@ int replay(const Options& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
-  std::string error;
-  if (!parseOptions(args, options, error)) return usageError(error);
-  if (options.help) {
-    printUsage(std::cout);
-    return 0;
+  if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
+    return *status;
   }
   try {
     return options.journal ? replay(options) : play(options);

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing TREVOLA need,
 # skipping what is there already.
-#   tools/install-deps.sh            the window program and its tests
+#   tools/install-deps.sh            the window program, its tests and its Debian package
 #   tools/install-deps.sh --web      the web page's build (emscripten)
 #   tools/install-deps.sh --browser  the web page's build and its browser test
 set -euo pipefail
 case "${1:-}" in
   "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev libgtest-dev googletest
                 xvfb xauth xdotool x11-apps imagemagick clang-format
-                ansilove clang libclang-rt-14-dev) ;;
+                ansilove clang libclang-rt-14-dev
+                dpkg-dev file lintian desktop-file-utils man-db) ;;
   --web) packages=(emscripten node-acorn cmake ninja-build python3) ;;
   --browser) packages=(emscripten node-acorn cmake ninja-build python3
                        chromium chromium-driver python3-selenium) ;;

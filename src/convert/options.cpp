@@ -80,6 +80,8 @@ bool takeFlag(std::string_view arg, Options& options) {
     options.progress = true;
   } else if (arg == "--help" || arg == "-h") {
     options.help = true;
+  } else if (arg == "--version") {
+    options.version = true;
   } else {
     return false;
   }
@@ -87,7 +89,7 @@ bool takeFlag(std::string_view arg, Options& options) {
 }
 
 bool checkCombination(const Options& options, std::string& error) {
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (options.inputs.empty()) return error = "no input file given", false;
   if (options.info && (options.output || options.to)) {
     return error = "--info prints what the files hold and writes no output", false;
@@ -156,6 +158,7 @@ std::string_view usageText() {
          "                  when standard error is a terminal)\n"
          "  --info          print what each file holds, convert nothing\n"
          "  -h, --help      this text\n"
+         "  --version       the version number\n"
          "Exit status: 0 all converted, 1 a file could not be converted, 2 bad usage.\n";
 }
 

@@ -32,6 +32,7 @@ struct Options {
   bool force = false;
   bool progress = false;
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr int kMaxScale = 16;

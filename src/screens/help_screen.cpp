@@ -7,6 +7,7 @@
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "screens/title.h"
+#include "trevola_version.h"
 
 namespace trevola::screens {
 
@@ -17,7 +18,8 @@ namespace {
 
 // Shades, our name spaced out between double lines, and the shades again.
 constexpr std::string_view kBanner =
-    "\xDB\xB2\xB1\xB0 \xCD\xCD\xCD\xCD\xB5 T R E V O L A  0.9 \xC6\xCD\xCD\xCD\xCD "
+    "\xDB\xB2\xB1\xB0 \xCD\xCD\xCD\xCD\xB5 T R E V O L A  " TREVOLA_VERSION
+    " \xC6\xCD\xCD\xCD\xCD "
     "\xB0\xB1\xB2\xDB";
 static_assert(kBanner.size() == 40);
 
@@ -40,7 +42,7 @@ constexpr std::array<std::string_view, 4> kMouseLines{
 
 // Inside the frame: columns 3..38 of rows 22..24.
 constexpr std::string_view kCreditFirst = "TREVOLA - AN EDITOR FOR ANSI ART";
-constexpr std::string_view kCreditSecond = "   VERSION 0.9 FOR THE VGA SCREEN";
+constexpr std::string_view kCreditSecond = "   VERSION " TREVOLA_VERSION " FOR THE VGA SCREEN";
 constexpr std::string_view kCreditThird = "DRAW IN BLOCKS, SAVE IN ANSI";
 
 template <std::size_t N>

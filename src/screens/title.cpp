@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "trevola_version.h"
+
 namespace trevola::screens {
 
 using machine::randomColour;
@@ -17,7 +19,7 @@ struct TitleText {
 constexpr std::array<TitleText, 6> kTitle{{
     {"TREVOLA", 25, 1, 27, 5, 5},
     {"Vask", 15, 45, 15, 47, 2},
-    {"VERSION 0.9", 60, 68, 60, 70, 2},
+    {"VERSION " TREVOLA_VERSION, 60, 68, 60, 70, 2},
     {"A", 140, 90, 140, 93, 4},
     {"ZoRBeL", 40, 130, 40, 133, 5},
     {"Zevezazevid", 28, 173, 28, 175, 3},

@@ -21,19 +21,15 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/shell.h"
 
 namespace trevola::convert {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using trevola::testing::quoted;
 using trevola::testing::TempDir;
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 void writeFile(const fs::path& file, const Bytes& bytes) {
   std::ofstream(file, std::ios::binary)

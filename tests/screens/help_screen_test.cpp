@@ -12,6 +12,7 @@
 #include "screens/screen_fixture.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "trevola_version.h"
 
 namespace trevola::screens {
 namespace {
@@ -97,11 +98,11 @@ TEST(HelpScreen, PrintsEveryLineExactlyWhereItBelongs) {
               EXPECT_TRUE(cellShows(m, 1, 1 + i, shades[i])) << i;
               EXPECT_TRUE(cellShows(m, 1, 40 - i, shades[i])) << i;
             }
-            EXPECT_NE(row(m, 1).find("T R E V O L A  0.9"), std::string::npos);
+            EXPECT_NE(row(m, 1).find("T R E V O L A  " TREVOLA_VERSION), std::string::npos);
             // The credit block starts at columns 5, 1 and 11, right of the
             // frame's left edge in column 2.
             EXPECT_EQ(testing::textAt(m, 22, 3, 3), "  T");
-            EXPECT_NE(row(m, 23).find("VERSION 0.9"), std::string::npos);
+            EXPECT_NE(row(m, 23).find("VERSION " TREVOLA_VERSION), std::string::npos);
             EXPECT_EQ(testing::textAt(m, 24, 3, 9), "        D");
           })});
   EXPECT_TRUE(looked);

@@ -15,18 +15,14 @@
 #include "backends/headless/headless.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/shell.h"
 
 namespace trevola {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::quoted;
 using testing::TempDir;
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 void writeFile(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary);

@@ -4,15 +4,9 @@
 
 #include <cstdlib>
 
+#include "support/shell.h"
+
 namespace trevola::testing {
-
-namespace {
-
-std::string quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
-}  // namespace
 
 ::testing::AssertionResult playScript(const std::filesystem::path& directory,
                                       const std::string& script,

@@ -1,0 +1,79 @@
+# What `cmake --install` puts where, and the files the build makes for it from dist/:
+# the man pages and the changelog compressed, and the icon cut from the program's title screen.
+
+include(GNUInstallDirs)
+
+# Installed folders are 755 whatever the umask of the one who builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(TREVOLA_MAINTAINER "TREVOLA developers <trevola@example.org>" CACHE STRING
+  "The maintainer named in the package and its changelog")
+set(TREVOLA_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+find_program(TREVOLA_GZIP gzip REQUIRED)
+find_program(TREVOLA_MAGICK NAMES magick convert REQUIRED)
+set(dist_in ${CMAKE_SOURCE_DIR}/dist)
+set(dist_out ${CMAKE_BINARY_DIR}/dist)
+
+# gzip -9n: the strongest compression and no name or time stamp in the file, as Debian wants.
+function(trevola_compressed out plain)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${TREVOLA_GZIP} -9nkf ${plain}
+    DEPENDS ${plain} VERBATIM)
+endfunction()
+
+# The changelog's date is that of the last commit, so that a build of one commit gives one
+# package; outside a git checkout, the time of configuring.
+execute_process(COMMAND git log -1 --format=%cD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE TREVOLA_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT TREVOLA_CHANGELOG_DATE)
+  string(TIMESTAMP TREVOLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
+configure_file(${dist_in}/changelog.in ${dist_out}/changelog @ONLY)
+trevola_compressed(${dist_out}/changelog.gz ${dist_out}/changelog)
+set(dist_files ${dist_out}/changelog.gz)
+
+set(TREVOLA_PAGES trevola trevola-play trevola-convert)
+foreach(page IN LISTS TREVOLA_PAGES)
+  configure_file(${dist_in}/man/${page}.1.in ${dist_out}/man/${page}.1 @ONLY)
+  trevola_compressed(${dist_out}/man/${page}.1.gz ${dist_out}/man/${page}.1)
+  list(APPEND dist_files ${dist_out}/man/${page}.1.gz)
+endforeach()
+
+# The icon is the title's first letter: trevola-play writes the title screen, and the letter's
+# 48 x 40 pixels with a black border are scaled to a square, as the screen shows them at 4:3,
+# with the black made transparent.
+set(icon_outputs)
+set(icon_commands)
+foreach(size IN LISTS TREVOLA_ICON_SIZES)
+  set(icon ${dist_out}/icons/${size}x${size}/trevola.png)
+  list(APPEND icon_outputs ${icon})
+  list(APPEND icon_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/icons/${size}x${size}
+    COMMAND ${TREVOLA_MAGICK} ${dist_out}/title.png -crop 48x40+17+0 +repage
+      -bordercolor black -border 2 -transparent black -filter box -resize ${size}x${size}!
+      -strip ${icon})
+endforeach()
+add_custom_command(OUTPUT ${icon_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/title
+  COMMAND trevola-play --dir ${dist_out}/title --screen ${dist_out}/title.png ${dist_in}/icon.play
+  ${icon_commands}
+  DEPENDS trevola-play ${dist_in}/icon.play VERBATIM)
+add_custom_target(trevola_dist_files ALL DEPENDS ${dist_files} ${icon_outputs})
+
+install(TARGETS trevola trevola-play trevola-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(page IN LISTS TREVOLA_PAGES)
+  install(FILES ${dist_out}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${dist_in}/trevola.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS TREVOLA_ICON_SIZES)
+  install(FILES ${dist_out}/icons/${size}x${size}/trevola.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# bash-completion loads a command's completion from the file of its name; one script serves both.
+foreach(command trevola-play trevola-convert)
+  install(FILES ${dist_in}/trevola-completion.bash RENAME ${command}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${dist_in}/copyright ${dist_out}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})

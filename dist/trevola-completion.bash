@@ -1,0 +1,53 @@
+# bash completion for trevola-play and trevola-convert: their options, the
+# values of the options that take a few, and the files they read. Installed
+# under both names, since bash-completion loads a command's file by its name.
+
+# Fills COMPREPLY with the words of `compgen ARGS...`, one a line.
+_trevola_reply() {
+  mapfile -t COMPREPLY < <(compgen "$@")
+}
+
+_trevola_play() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  case $prev in
+    --seed | --until | --every | --scale | --fps) COMPREPLY=(); return ;;
+    --dir) _trevola_reply -d -- "$cur"; return ;;
+    --screen | --record | --journal | --gif) _trevola_reply -f -- "$cur"; return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    _trevola_reply -W '-h --help --version --seed --dir --screen --record --journal --until --gif
+      --every --scale --fps' -- "$cur"
+  else
+    _trevola_reply -f -- "$cur"
+  fi
+}
+
+# The files trevola-convert reads: folders and the four formats, in any case.
+_trevola_convert_inputs() {
+  local name
+  COMPREPLY=()
+  while IFS= read -r name; do
+    if [[ -d $name || ${name,,} == *.@(trv|pix|ans|png) ]]; then
+      COMPREPLY+=("$name")
+    fi
+  done < <(compgen -f -- "$1")
+}
+
+_trevola_convert() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  case $prev in
+    -o) _trevola_reply -f -- "$cur"; return ;;
+    --to) _trevola_reply -W 'trv pix ans png' -- "$cur"; return ;;
+    --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
+    --scale | --column | --sauce) COMPREPLY=(); return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    _trevola_reply -W '-o --to --strip --single --double --all --scale --column --utf8
+      --sauce --force --progress --info -h --help --version' -- "$cur"
+  else
+    _trevola_convert_inputs "$cur"
+  fi
+}
+
+complete -o filenames -F _trevola_play trevola-play
+complete -o filenames -F _trevola_convert trevola-convert

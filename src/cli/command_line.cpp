@@ -1,0 +1,163 @@
+#include "cli/command_line.h"
+
+#include <cstddef>
+
+#include "trevola_version.h"
+
+namespace trevola::cli {
+
+namespace {
+
+// Help starts in this column; a longer name puts it on the next line.
+constexpr std::size_t kHelpColumn = 20;
+
+struct Request {
+  bool help = false;
+  bool version = false;
+};
+
+// -h/--help and --version, ahead of the command's own options.
+std::vector<Option> optionsOf(const Command& command, Request& request) {
+  std::vector<Option> options{
+      {"--help", Takes::kNothing, "", "this text", setFlag(request.help)},
+      {"--version", Takes::kNothing, "", "the version number", setFlag(request.version)},
+  };
+  options.insert(options.end(), command.options.begin(), command.options.end());
+  return options;
+}
+
+const Option* find(const std::vector<Option>& options, std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const Option& option : options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// The value an option gets: after '=', else from the arguments that follow,
+// where `next` is advanced past a value taken from there.
+std::string takeOption(const Option& option, std::optional<std::string_view> inlineValue,
+                       const std::vector<std::string_view>& args, std::size_t& next) {
+  const std::string name(option.name);
+  if (option.takes == Takes::kNothing) {
+    if (inlineValue) return name + " takes no value";
+    return option.take(std::nullopt);
+  }
+  if (inlineValue) return option.take(inlineValue);
+  const bool haveNext = next + 1 < args.size();
+  if (option.takes == Takes::kValue) {
+    if (!haveNext) return name + " needs a value";
+    return option.take(args[++next]);
+  }
+  if (haveNext && !args[next + 1].starts_with('-')) return option.take(args[++next]);
+  return option.take(std::nullopt);
+}
+
+std::string takeArgument(const Command& command, const std::vector<Option>& options,
+                         const std::vector<std::string_view>& args, std::size_t& next,
+                         bool& onlyOperands) {
+  const std::string_view arg = args[next];
+  if (onlyOperands || arg == "-" || !arg.starts_with('-')) {
+    if (!command.operand) return "unexpected argument '" + std::string(arg) + "'";
+    return command.operand(arg);
+  }
+  if (arg == "--") {
+    onlyOperands = true;
+    return "";
+  }
+  const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+  const Option* option = find(options, arg.substr(0, equals));
+  if (option == nullptr) return "unknown option '" + std::string(arg) + "'";
+  std::optional<std::string_view> inlineValue;
+  if (equals != std::string_view::npos) inlineValue = arg.substr(equals + 1);
+  return takeOption(*option, inlineValue, args, next);
+}
+
+// One entry of the usage: the name in its column, then the help's lines.
+void writeEntry(std::string& text, std::string_view name, std::string_view help) {
+  text += "  ";
+  text += name;
+  std::size_t column = 2 + name.size();
+  if (help.empty()) text += '\n';
+  while (!help.empty()) {
+    const std::size_t end = help.find('\n');
+    if (column + 2 > kHelpColumn) {
+      text += '\n';
+      column = 0;
+    }
+    text.append(kHelpColumn - column, ' ');
+    text += help.substr(0, end);
+    text += '\n';
+    column = 0;
+    help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+  }
+}
+
+std::string optionName(const Option& option) {
+  std::string name(option.name == "--help" ? "-h, --help" : option.name);
+  if (option.takes == Takes::kValue) name += " " + std::string(option.valueName);
+  if (option.takes == Takes::kOptionalValue) name += " [" + std::string(option.valueName) + "]";
+  return name;
+}
+
+}  // namespace
+
+Take setFlag(bool& flag) {
+  return [&flag](std::optional<std::string_view>) {
+    flag = true;
+    return std::string();
+  };
+}
+
+Take setText(std::optional<std::string>& text) {
+  return [&text](std::optional<std::string_view> value) {
+    text = std::string(value.value_or(""));
+    return std::string();
+  };
+}
+
+std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
+                         std::ostream& out, std::ostream& err) {
+  Request request;
+  const std::vector<Option> options = optionsOf(command, request);
+  bool onlyOperands = false;
+  for (std::size_t next = 0; next < args.size(); ++next) {
+    const std::string error = takeArgument(command, options, args, next, onlyOperands);
+    if (!error.empty()) {
+      err << command.name << ": " << error << "\n" << usage(command);
+      return kExitBadUsage;
+    }
+  }
+  if (request.help) {
+    out << usage(command);
+    return 0;
+  }
+  if (request.version) {
+    out << versionLine(command.name) << "\n";
+    return 0;
+  }
+  return std::nullopt;
+}
+
+std::string usage(const Command& command) {
+  std::string text = "usage: " + std::string(command.name) + " [OPTION]...";
+  if (!command.operands.empty()) text += " " + std::string(command.operands);
+  text += "\n";
+  text += command.about;
+  Request unused;
+  for (const Option& option : optionsOf(command, unused)) {
+    writeEntry(text, optionName(option), option.help);
+  }
+  if (!command.environment.empty()) text += "Environment:\n";
+  for (const Variable& variable : command.environment) {
+    writeEntry(text, variable.name, variable.help);
+  }
+  text += command.epilogue;
+  return text;
+}
+
+std::string versionLine(std::string_view program) {
+  return std::string(program) + " " + std::string(kVersion);
+}
+
+}  // namespace trevola::cli

@@ -1,0 +1,72 @@
+#pragma once
+// The command lines of TREVOLA's programs. A command is a table of options,
+// each one line with its name, its value, its help and what it sets; the same
+// table parses the arguments and writes the usage. Every command gets
+// -h/--help and --version, and bad usage is the message, the usage on
+// standard error and exit status 2.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trevola::cli {
+
+inline constexpr int kExitBadUsage = 2;
+
+// What an option takes after its name: nothing, a value (the next argument or
+// after '='), or an optional value (after '=', or the next argument unless
+// that starts with '-').
+enum class Takes { kNothing, kValue, kOptionalValue };
+
+// Keeps an option's value (none for kNothing, or an optional value left out);
+// returns the message for a bad value, empty when it is taken.
+using Take = std::function<std::string(std::optional<std::string_view> value)>;
+
+// Keeps an operand; returns the message when it is refused.
+using TakeOperand = std::function<std::string(std::string_view operand)>;
+
+struct Option {
+  std::string_view name;  // "--seed"
+  Takes takes;
+  std::string_view valueName;  // "N", shown after the name; empty for kNothing
+  std::string_view help;       // '\n' starts a further line of help
+  Take take;
+};
+
+// An environment variable the command reads, for the usage.
+struct Variable {
+  std::string_view name;  // with its values, "TREVOLA_LATENCY_LOG=FILE"
+  std::string_view help;  // '\n' starts a further line of help
+};
+
+struct Command {
+  std::string_view name;      // "trevola-play"
+  std::string_view operands;  // "[SCRIPT]" in the usage line; empty for none
+  std::string_view about;     // lines under the usage line
+  std::vector<Option> options;
+  std::vector<Variable> environment;
+  std::string_view epilogue;  // the last lines of the usage, such as the exit status
+  TakeOperand operand;        // none: the command takes no operands
+};
+
+// Takes for the usual kinds of option.
+Take setFlag(bool& flag);
+Take setText(std::optional<std::string>& text);
+
+// Parses the arguments after the program name. Returns nothing when the
+// program should run; otherwise the exit status after it has written the help
+// or the version to `out`, or the message and the usage to `err`.
+std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
+                         std::ostream& out, std::ostream& err);
+
+// The usage: the usage line, the about text, the options with their help, the
+// environment and the epilogue.
+std::string usage(const Command& command);
+
+// "NAME VERSION", the first line of every --version.
+std::string versionLine(std::string_view program);
+
+}  // namespace trevola::cli

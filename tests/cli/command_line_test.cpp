@@ -1,0 +1,199 @@
+// The option table: how arguments are parsed, what bad usage says, and the
+// usage written from the table.
+
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "trevola_version.h"
+
+namespace trevola::cli {
+namespace {
+
+// What a small command with one option of each kind was given.
+struct Given {
+  bool flag = false;
+  std::optional<std::string> value;
+  std::optional<std::string> optional;
+  std::vector<std::string> operands;
+};
+
+Command sample(Given& given, bool withOperands = true) {
+  Command command{
+      .name = "sample",
+      .operands = "[FILE]...",
+      .about = "Does nothing.\n",
+      .options =
+          {
+              {"--flag", Takes::kNothing, "", "a flag", setFlag(given.flag)},
+              {"--value", Takes::kValue, "N", "a value", setText(given.value)},
+              {"--resume", Takes::kOptionalValue, "FILE", "an optional value\nover two lines",
+               setText(given.optional)},
+          },
+      .environment = {{"SAMPLE_LOG=FILE", "a log"}},
+      .epilogue = "The end.\n",
+      .operand = nullptr,
+  };
+  if (withOperands) {
+    command.operand = [&given](std::string_view operand) {
+      if (operand == "bad") return std::string("refused 'bad'");
+      given.operands.emplace_back(operand);
+      return std::string();
+    };
+  }
+  return command;
+}
+
+struct Parsed {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+Parsed parseArgs(const Command& command, const std::vector<std::string_view>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Parsed parsed;
+  parsed.status = parse(command, args, out, err);
+  parsed.out = out.str();
+  parsed.err = err.str();
+  return parsed;
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+struct GoodCase {
+  std::vector<std::string_view> args;
+  bool flag;
+  std::optional<std::string> value;
+  std::optional<std::string> optional;
+  std::vector<std::string> operands;
+};
+
+void PrintTo(const std::vector<std::string_view>& args, std::ostream* os) {
+  for (std::string_view arg : args) *os << "[" << arg << "]";
+}
+
+void PrintTo(const GoodCase& c, std::ostream* os) {
+  PrintTo(c.args, os);
+}
+
+class CommandLineTakes : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(CommandLineTakes, EveryArgumentWhereItBelongs) {
+  const GoodCase& c = GetParam();
+  Given given;
+  const Parsed parsed = parseArgs(sample(given), c.args);
+  EXPECT_EQ(parsed.status, std::nullopt) << parsed.err;
+  EXPECT_EQ(parsed.out + parsed.err, "");
+  EXPECT_EQ(given.flag, c.flag);
+  EXPECT_EQ(given.value, c.value);
+  EXPECT_EQ(given.optional, c.optional);
+  EXPECT_EQ(given.operands, c.operands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineTakes,
+    ::testing::Values(
+        GoodCase{{}, false, std::nullopt, std::nullopt, {}},
+        GoodCase{{"a", "--flag", "b"}, true, std::nullopt, std::nullopt, {"a", "b"}},
+        GoodCase{{"--value", "-5"}, false, "-5", std::nullopt, {}},
+        GoodCase{{"--value=x=y", "-"}, false, "x=y", std::nullopt, {"-"}},
+        // An optional value is the next argument unless that is an option.
+        GoodCase{{"--resume", "old"}, false, std::nullopt, "old", {}},
+        GoodCase{{"--resume", "--flag"}, true, std::nullopt, "", {}},
+        GoodCase{{"--resume"}, false, std::nullopt, "", {}},
+        GoodCase{{"--resume="}, false, std::nullopt, "", {}},
+        GoodCase{{"--", "--flag", "-"}, false, std::nullopt, std::nullopt, {"--flag", "-"}}));
+
+struct BadCase {
+  std::vector<std::string_view> args;
+  std::string message;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  PrintTo(c.args, os);
+}
+
+class CommandLineRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineRefuses, WithTheMessageAndTheUsageOnStandardError) {
+  Given given;
+  const Command command = sample(given);
+  const Parsed parsed = parseArgs(command, GetParam().args);
+  EXPECT_EQ(parsed.status, kExitBadUsage);
+  EXPECT_EQ(parsed.out, "");
+  EXPECT_EQ(parsed.err, "sample: " + GetParam().message + "\n" + usage(command));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineRefuses,
+                         ::testing::Values(BadCase{{"--frob"}, "unknown option '--frob'"},
+                                           BadCase{{"-x"}, "unknown option '-x'"},
+                                           BadCase{{"--fla"}, "unknown option '--fla'"},
+                                           BadCase{{"--value"}, "--value needs a value"},
+                                           BadCase{{"--flag=1"}, "--flag takes no value"},
+                                           BadCase{{"a", "bad"}, "refused 'bad'"},
+                                           // Bad usage wins over --help.
+                                           BadCase{{"--help", "--frob"},
+                                                   "unknown option '--frob'"}));
+
+TEST(CommandLine, OperandsAreRefusedWhereTheCommandTakesNone) {
+  Given given;
+  const Parsed parsed = parseArgs(sample(given, false), {"--flag", "file"});
+  EXPECT_EQ(parsed.status, kExitBadUsage);
+  EXPECT_EQ(firstLine(parsed.err), "sample: unexpected argument 'file'");
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndTheRun) {
+  Given given;
+  const Command command = sample(given);
+  for (std::string_view help : {"-h", "--help"}) {
+    const Parsed parsed = parseArgs(command, {"--flag", help});
+    EXPECT_EQ(parsed.status, 0);
+    EXPECT_EQ(parsed.out, usage(command));
+    EXPECT_EQ(parsed.err, "");
+  }
+  const Parsed version = parseArgs(command, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "sample " + std::string(kVersion) + "\n");
+}
+
+TEST(CommandLine, UsageListsEveryOptionAndVariableInItsColumn) {
+  Given given;
+  EXPECT_EQ(usage(sample(given)),
+            "usage: sample [OPTION]... [FILE]...\n"
+            "Does nothing.\n"
+            "  -h, --help        this text\n"
+            "  --version         the version number\n"
+            "  --flag            a flag\n"
+            "  --value N         a value\n"
+            "  --resume [FILE]   an optional value\n"
+            "                    over two lines\n"
+            "Environment:\n"
+            "  SAMPLE_LOG=FILE   a log\n"
+            "The end.\n");
+}
+
+TEST(CommandLine, ALongNamePutsItsHelpOnTheNextLine) {
+  const Command command{.name = "c",
+                        .operands = "",
+                        .about = "",
+                        .options = {},
+                        .environment = {{"A_VERY_LONG_NAME=X", "help"}, {"B", ""}},
+                        .epilogue = "",
+                        .operand = nullptr};
+  const std::string text = usage(command);
+  EXPECT_NE(text.find("  A_VERY_LONG_NAME=X\n                    help\n  B\n"), std::string::npos)
+      << text;
+}
+
+}  // namespace
+}  // namespace trevola::cli

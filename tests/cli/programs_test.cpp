@@ -1,0 +1,126 @@
+// The command lines of the three executables: --help, --version and an
+// unknown option, and where the window program keeps its files when the menu
+// starts it. Runs without a display, so nothing here may open a window.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include "support/harness.h"
+#include "support/shell.h"
+#include "trevola_version.h"
+
+namespace trevola {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::quoted;
+using testing::TempDir;
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+struct Output {
+  int status = -1;
+  std::string out;
+  std::string errors;
+};
+
+// Runs `program` with `arguments` (already quoted) and no display, so that a
+// window it tried to open would fail; `environment` is put before it.
+Output runWithoutDisplay(const std::string& program, const std::string& arguments,
+                         const std::string& environment = "") {
+  const TempDir io;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                              environment + " " + quoted(program) + " " + arguments + " >" +
+                              quoted((io.path() / "out").string()) + " 2>" +
+                              quoted((io.path() / "err").string()) + " </dev/null";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contents(io.path() / "out"),
+          contents(io.path() / "err")};
+}
+
+struct Case {
+  const char* program;
+  std::string arguments;
+  int status;
+  std::string firstOut;  // the first line of standard output
+  std::string firstErr;  // the first line of standard error
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << fs::path(c.program).filename().string() << " " << c.arguments;
+}
+
+class ProgramCommandLine : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProgramCommandLine, ExitStatusAndFirstLine) {
+  const Case& c = GetParam();
+  const Output ran = runWithoutDisplay(c.program, c.arguments);
+  EXPECT_EQ(ran.status, c.status) << ran.errors;
+  EXPECT_EQ(firstLine(ran.out), c.firstOut);
+  EXPECT_EQ(firstLine(ran.errors), c.firstErr);
+  // Bad usage is followed by the usage, on standard error.
+  if (c.status == 2) {
+    EXPECT_NE(ran.errors.find("\nusage: "), std::string::npos) << ran.errors;
+  }
+}
+
+const std::string kVersionText(kVersion);
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramCommandLine,
+    ::testing::Values(
+        Case{TREVOLA_WINDOW, "--help", 0, "usage: trevola [OPTION]...", ""},
+        Case{TREVOLA_WINDOW, "-h", 0, "usage: trevola [OPTION]...", ""},
+        Case{TREVOLA_WINDOW, "--version", 0, "trevola " + kVersionText, ""},
+        Case{TREVOLA_WINDOW, "--no-such-option", 2, "",
+             "trevola: unknown option '--no-such-option'"},
+        Case{TREVOLA_WINDOW, "picture.trv", 2, "", "trevola: unexpected argument 'picture.trv'"},
+        Case{TREVOLA_PLAY, "--help", 0, "usage: trevola-play [OPTION]... [SCRIPT]", ""},
+        Case{TREVOLA_PLAY, "--version", 0, "trevola-play " + kVersionText, ""},
+        Case{TREVOLA_PLAY, "--no-such-option", 2, "",
+             "trevola-play: unknown option '--no-such-option'"},
+        Case{TREVOLA_CONVERT, "--help", 0, "usage: trevola-convert [options] INPUT... [-o OUTPUT]",
+             ""},
+        Case{TREVOLA_CONVERT, "--version", 0, "trevola-convert " + kVersionText, ""},
+        Case{TREVOLA_CONVERT, "--no-such-option", 2, "",
+             "trevola-convert: unknown option '--no-such-option'"}));
+
+TEST(MenuStart, MakesTheFolderInTheHomeFolderBeforeTheWindow) {
+  const TempDir home;
+  const Output ran =
+      runWithoutDisplay(TREVOLA_WINDOW, "--menu", "HOME=" + quoted(home.path().string()));
+  EXPECT_TRUE(fs::is_directory(home.path() / "TREVOLA"));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.errors.find("trevola: cannot open the window"), std::string::npos) << ran.errors;
+}
+
+TEST(MenuStart, AFileWhereTheFolderGoesIsNamedAndNoWindowOpens) {
+  const TempDir home;
+  std::ofstream(home.path() / "TREVOLA") << "not a folder";
+  const Output ran =
+      runWithoutDisplay(TREVOLA_WINDOW, "--menu", "HOME=" + quoted(home.path().string()));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(
+      firstLine(ran.errors)
+          .rfind("trevola: cannot make the folder " + (home.path() / "TREVOLA").string() + ": ", 0),
+      0u)
+      << ran.errors;
+  EXPECT_EQ(contents(home.path() / "TREVOLA"), "not a folder");
+}
+
+}  // namespace
+}  // namespace trevola

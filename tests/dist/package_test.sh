@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Debian package: builds it from the build folder with cpack, lists it,
+# unpacks it into a temporary folder (it is never installed), runs the
+# unpacked programs, and checks its man pages with man, its desktop entry with
+# desktop-file-validate and the whole package with lintian. lintian may report
+# no error, and every warning it gives must be named in the README.
+# Usage: package_test.sh BUILD-DIR README
+set -euo pipefail
+
+build=$(realpath "${1:?usage: package_test.sh BUILD-DIR README}")
+readme=$(realpath "${2:?usage: package_test.sh BUILD-DIR README}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "package test FAILED: $*" >&2
+  exit 1
+}
+
+for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate lintian; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+
+build_package() {
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+  local version arch
+  version=$("$build/trevola-convert" --version | cut -d' ' -f2)
+  arch=$(dpkg --print-architecture)
+  deb=$work/out/trevola_${version}_${arch}.deb
+  [ -f "$deb" ] || fail "no trevola_${version}_${arch}.deb; cpack made: $(ls "$work/out")"
+  echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+}
+
+check_fields() {
+  local field
+  for field in Maintainer Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the $field field is empty"
+  done
+  # dpkg-shlibdeps found the libraries the programs link.
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in libc6 libsdl2 libpng; do
+    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+  done
+}
+
+check_listing() {
+  dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/listing" || fail "dpkg-deb -c failed"
+  local path size
+  local expected=(usr/bin/trevola usr/bin/trevola-play usr/bin/trevola-convert
+    usr/share/man/man1/trevola.1.gz usr/share/man/man1/trevola-play.1.gz
+    usr/share/man/man1/trevola-convert.1.gz usr/share/applications/trevola.desktop
+    usr/share/bash-completion/completions/trevola-play
+    usr/share/bash-completion/completions/trevola-convert
+    usr/share/doc/trevola/README.md usr/share/doc/trevola/copyright
+    usr/share/doc/trevola/changelog.gz)
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/trevola.png")
+  done
+  for path in "${expected[@]}"; do
+    grep -qx "./$path" "$work/listing" || fail "the package lacks /$path"
+  done
+}
+
+check_unpacked_programs() {
+  dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+  local bin=$work/root/usr/bin version
+  version=$("$bin/trevola-convert" --version) || fail "trevola-convert --version failed"
+  [ "$version" = "$("$build/trevola-convert" --version)" ] || fail "unpacked: '$version'"
+  "$bin/trevola" --version >/dev/null || fail "trevola --version failed"
+  mkdir "$work/run"
+  printf 'key space\nclick left 188 180\n' |
+    "$bin/trevola-play" --dir "$work/run" --screen "$work/run/shot.png" ||
+    fail "the unpacked trevola-play failed"
+  # The screen it wrote is a PNG that trevola-convert reads back.
+  "$bin/trevola-convert" "$work/run/shot.png" -o "$work/run/shot.pix" ||
+    fail "the unpacked trevola-convert could not read the screen trevola-play wrote"
+  [ "$(stat -c %s "$work/run/shot.pix")" -eq 64000 ] || fail "shot.pix is not a screen"
+}
+
+check_manuals() {
+  local page warnings pages=0
+  for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+      fail "man could not show $(basename "$page")"
+    [ -z "$warnings" ] || fail "man warns about $(basename "$page"): $warnings"
+    pages=$((pages + 1))
+  done
+  [ "$pages" -eq 3 ] || fail "$pages man pages, not 3"
+}
+
+check_desktop_entry() {
+  local said
+  said=$(desktop-file-validate "$work/root/usr/share/applications/trevola.desktop" 2>&1) ||
+    fail "desktop-file-validate: $said"
+  [ -z "$said" ] || fail "desktop-file-validate: $said"
+}
+
+check_lintian() {
+  local status=0 tag
+  lintian "$deb" >"$work/lintian" 2>"$work/lintian.err" || status=$?
+  echo "lintian:"
+  cat "$work/lintian"
+  grep -q '^E: ' "$work/lintian" && fail "lintian reports errors"
+  [ "$status" -eq 0 ] || fail "lintian ended with status $status: $(cat "$work/lintian.err")"
+  for tag in $(awk '/^W: / { print $3 }' "$work/lintian" | sort -u); do
+    grep -qF -- "$tag" "$readme" || fail "the lintian warning $tag is not named in the README"
+  done
+}
+
+build_package
+check_fields
+check_listing
+check_unpacked_programs
+check_manuals
+check_desktop_entry
+check_lintian
+echo "package test passed"
