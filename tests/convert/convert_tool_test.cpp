@@ -17,6 +17,7 @@
 #include "convert/ansi_output.h"
 #include "convert/colour_fit.h"
 #include "convert/pictures.h"
+#include "convert/sauce.h"
 #include "convert/trv_file.h"
 #include "files/ansi_export.h"
 #include "png/png_image.h"
