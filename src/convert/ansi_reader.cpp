@@ -14,9 +14,6 @@ namespace {
 
 constexpr int kDoubleLines = kStripHeight / 2;
 constexpr std::uint8_t kEndOfFile = 0x1A;
-constexpr Glyph kFullBlock = 0xDB;
-constexpr Glyph kLowerHalf = 0xDC;
-constexpr Glyph kUpperHalf = 0xDF;
 
 // The text without a SAUCE record and without the program's credit line.
 std::span<const std::uint8_t> pictureText(std::span<const std::uint8_t> bytes,
@@ -54,11 +51,11 @@ CellPixels backgroundRule(const TerminalCell& cell) {
     case ' ':
     case 0xFF:
       return {back, back};
-    case kFullBlock:
+    case kFullBlockGlyph:
       return {fore, fore};
-    case kUpperHalf:
+    case kUpperHalfBlock:
       return {fore, back};
-    case kLowerHalf:
+    case kLowerHalfBlock:
       return {back, fore};
     default:
       return {back, back, false, true};

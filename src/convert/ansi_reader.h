@@ -29,7 +29,7 @@ enum class GlyphRule {
 struct AnsiReading {
   PixelMode mode = PixelMode::kAuto;
   std::optional<WrapRule> wrap = std::nullopt;  // chosen from the file when not given
-  bool ice = false;              // iCE colours whatever the SAUCE record says
+  bool ice = false;                             // iCE colours whatever the SAUCE record says
   GlyphRule glyphs = GlyphRule::kBlend;
   int firstColumn = 0;  // the first of the 80 text columns that become the Strip
 };

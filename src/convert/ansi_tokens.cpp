@@ -7,10 +7,6 @@ namespace trevola::convert {
 namespace {
 
 constexpr std::uint8_t kBell = 0x07;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kEsc = 0x1B;
 
@@ -59,11 +55,18 @@ std::size_t AnsiTokens::escape(Token& token) const {
   token.intermediates.clear();
   if (at_ + 1 < text_.size() && text_[at_ + 1] == '[') return controlSequence(token);
   if (at_ + 1 < text_.size() && opensControlString(text_[at_ + 1])) return controlString(token);
-  std::size_t j = at_ + 1;
-  while (j < text_.size() && isIntermediate(text_[j]))
-    token.intermediates += static_cast<char>(text_[j++]);
-  if (j < text_.size() && text_[j] >= 0x30 && text_[j] <= 0x7E) {
-    token.kind = TokenKind::kEscape;
+  return finish(token, at_ + 1, 0x30, TokenKind::kEscape);
+}
+
+// The intermediates from `j` and the final byte, `lowest` to 0x7E, of a
+// sequence begun at the ESC; kBroken when a byte of neither cuts it short.
+std::size_t AnsiTokens::finish(Token& token, std::size_t j, std::uint8_t lowest,
+                               TokenKind kind) const {
+  for (; j < text_.size() && isIntermediate(text_[j]); ++j) {
+    token.intermediates += static_cast<char>(text_[j]);
+  }
+  if (j < text_.size() && text_[j] >= lowest && text_[j] <= 0x7E) {
+    token.kind = kind;
     token.final = text_[j];
     return j + 1 - at_;
   }
@@ -98,17 +101,7 @@ std::size_t AnsiTokens::controlSequence(Token& token) const {
     }
   }
   if (anyParameter) addParameter(token, value, joined);
-  for (; j < text_.size() && isIntermediate(text_[j]); ++j) {
-    token.intermediates += static_cast<char>(text_[j]);
-  }
-  if (j < text_.size() && text_[j] >= 0x40 && text_[j] <= 0x7E) {
-    token.kind = TokenKind::kControlSequence;
-    token.final = text_[j];
-    return j + 1 - at_;
-  }
-  // Cut short by a byte that belongs to no control sequence, or by the end.
-  token.kind = TokenKind::kBroken;
-  return j - at_;
+  return finish(token, j, 0x40, TokenKind::kControlSequence);
 }
 
 std::size_t AnsiTokens::controlString(Token& token) const {

@@ -25,6 +25,12 @@ enum class TokenKind : std::uint8_t {
   kNothing,          // in UTF-8 text a character of no cell, or another control character
 };
 
+// The control characters that move the cursor.
+inline constexpr std::uint8_t kBackspace = 0x08;
+inline constexpr std::uint8_t kTab = 0x09;
+inline constexpr std::uint8_t kLineFeed = 0x0A;
+inline constexpr std::uint8_t kCarriageReturn = 0x0D;
+
 inline constexpr int kOmitted = -1;          // a parameter left out
 inline constexpr int kMaxParameter = 65535;  // larger values are taken as this
 inline constexpr std::size_t kMaxParameters = 32;
@@ -52,6 +58,7 @@ class AnsiTokens {
 
  private:
   std::size_t escape(Token& token) const;
+  std::size_t finish(Token& token, std::size_t j, std::uint8_t lowest, TokenKind kind) const;
   std::size_t controlSequence(Token& token) const;
   std::size_t controlString(Token& token) const;
   std::size_t utf8Character(Token& token) const;

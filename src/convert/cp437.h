@@ -18,6 +18,9 @@ inline constexpr Glyph kFirstBlockElement = 256;
 inline constexpr int kBlockElements = 32;
 inline constexpr int kGlyphs = 256 + kBlockElements;
 inline constexpr char32_t kBlockElementsStart = 0x2580;
+inline constexpr Glyph kFullBlockGlyph = 0xDB;
+inline constexpr Glyph kLowerHalfBlock = 0xDC;
+inline constexpr Glyph kUpperHalfBlock = 0xDF;
 
 // The Unicode character the glyph of a code-page-437 byte shows; U+0020 for 0.
 char32_t codePointOf(std::uint8_t cp437);

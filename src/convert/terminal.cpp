@@ -6,13 +6,7 @@ namespace trevola::convert {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr int kTabStop = 8;
-constexpr Glyph kLowerHalf = 0xDC;
-constexpr Glyph kUpperHalf = 0xDF;
 
 // A count or a position from 1: 1 when left out or 0.
 int countAt(const std::vector<int>& parameters, std::size_t at) {
@@ -90,10 +84,9 @@ void Terminal::noteFullLine(const Token& token) {
 
 void Terminal::character(Glyph glyph, bool noGlyph) {
   if (wrapPending_) moveTo(0, y_ + 1);
-  wrapPending_ = false;
   write(x_, y_, {glyph, rendition_.foreground(), rendition_.background(), noGlyph});
   rowsWritten_ = std::max(rowsWritten_, y_ + 1);
-  if (!noGlyph && (glyph == kLowerHalf || glyph == kUpperHalf)) ++counts_.halfBlocks;
+  if (!noGlyph && (glyph == kLowerHalfBlock || glyph == kUpperHalfBlock)) ++counts_.halfBlocks;
   if (rendition_.blinks()) ++counts_.blinking;
   if (x_ + 1 < setup_.width) {
     ++x_;
