@@ -39,11 +39,16 @@ _trevola_convert() {
     -o) _trevola_reply -f -- "$cur"; return ;;
     --to) _trevola_reply -W 'trv pix ans png' -- "$cur"; return ;;
     --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
-    --scale | --column | --sauce) COMPREPLY=(); return ;;
+    --scale | --column | --sauce | --text-column) COMPREPLY=(); return ;;
+    --wrap) _trevola_reply -W 'dos terminal' -- "$cur"; return ;;
+    --glyphs) _trevola_reply -W 'blend background' -- "$cur"; return ;;
+    --fit) _trevola_reply -W 'stretch contain cover' -- "$cur"; return ;;
+    --dither) _trevola_reply -W 'none floyd-steinberg' -- "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
     _trevola_reply -W '-o --to --strip --single --double --all --scale --column --utf8
-      --sauce --force --progress --info -h --help --version' -- "$cur"
+      --sauce --force --progress --info --text-column --wrap --ice --glyphs --fit --dither
+      -h --help --version' -- "$cur"
   else
     _trevola_convert_inputs "$cur"
   fi

@@ -17,14 +17,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
-for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz journal_read_fuzz; do
+for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz journal_read_fuzz ansi_reader_fuzz; do
   seeds=fuzz/corpus/trv
-  [ "$target" = screen_image_fuzz ] && seeds=fuzz/corpus/screen
-  [ "$target" = journal_read_fuzz ] && seeds=fuzz/corpus/journal
+  extra=()
+  case "$target" in
+    screen_image_fuzz) seeds=fuzz/corpus/screen ;;
+    journal_read_fuzz) seeds=fuzz/corpus/journal ;;
+    # The ANSI reader's seeds start with the byte that picks the way of reading;
+    # the dictionary holds the escape sequences' pieces.
+    ansi_reader_fuzz) seeds=fuzz/corpus/ansi; extra=(-dict=fuzz/ansi.dict) ;;
+  esac
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
   if ! build-fuzz/fuzz/$target -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" "$seeds" \
+      "${extra[@]}" -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" "$seeds" \
       >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
     echo "fuzz: $target crashed; the input is in build-fuzz/crashes/" >&2

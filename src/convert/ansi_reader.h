@@ -1,12 +1,17 @@
 #pragma once
-// Reads an ANSI file made of spaces, full and half blocks and SGR colours back
-// into a Strip: the program's own exports, and files of other tools drawn the
-// same way (80 cells a line, the cursor wrapping after the 80th).
+// Reads an ANSI file as a terminal of the period shows it and makes a Strip of
+// 80 of its columns: every escape sequence read whole, the cursor moved, saved
+// and the screen erased, every colour form, iCE colours, the SAUCE width, either
+// wrap rule, code page 437 (the controls' glyphs included) or UTF-8. Each
+// pixel of a cell is the nearest colour to its glyph's ink over its background.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "convert/pictures.h"
+#include "convert/sauce.h"
+#include "convert/terminal.h"
 
 namespace trevola::convert {
 
@@ -16,17 +21,46 @@ enum class PixelMode {
   kDouble,  // two pixels a cell, 100 lines
 };
 
+enum class GlyphRule {
+  kBlend,       // each pixel the mean of the colours by the glyph's ink in it
+  kBackground,  // spaces and blocks as drawn, any other glyph as its background
+};
+
+struct AnsiReading {
+  PixelMode mode = PixelMode::kAuto;
+  std::optional<WrapRule> wrap = std::nullopt;  // chosen from the file when not given
+  bool ice = false;                             // iCE colours whatever the SAUCE record says
+  GlyphRule glyphs = GlyphRule::kBlend;
+  int firstColumn = 0;  // the first of the 80 text columns that become the Strip
+};
+
+enum class WrapReason {
+  kOption,               // --wrap
+  kSauce,                // a SAUCE record: the file is made for DOS
+  kFullLinesEndInBreak,  // lines of exactly the width end in a line break
+  kDefault,              // nothing in the file points either way
+};
+
 struct AnsiPicture {
   Strip strip{};
   bool doublePixel = true;
-  int otherCharacters = 0;  // cells that were no space or block, taken as their background
-  int linesBeyond = 0;      // text lines below the picture, not read
-  int otherSequences = 0;   // escape sequences other than colours and cursor moves, skipped
+  bool utf8 = false;
+  int width = kStripWidth;  // the columns of a line: the SAUCE width, else 80
+  int firstColumn = 0;
+  int rows = 0;  // text lines with characters
+  WrapRule wrap = WrapRule::kDos;
+  WrapReason wrapReason = WrapReason::kDefault;
+  bool ice = false;
+  int fittedCells = 0;        // cells blended by their glyph's ink
+  int otherCharacters = 0;    // with --glyphs background: cells taken as their background
+  int noGlyphCharacters = 0;  // characters no glyph shows, taken as their background
+  int linesBeyond = 0;        // text lines below the picture that show something, not read
+  TerminalCounts counts;
+  std::optional<SauceRecord> sauce;
 };
 
-// Reads up to the end-of-file mark (character 26) that a SAUCE record follows.
-// The program's credit line after the picture is recognised and not counted.
-// Bold is read as the bright form of the foreground colour.
-AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, PixelMode mode);
+// Reads up to the end-of-file mark (character 26) or the SAUCE record. The
+// program's credit line after the picture is recognised and not counted.
+AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& reading);
 
 }  // namespace trevola::convert

@@ -1,7 +1,8 @@
 #pragma once
-// Fits any RGB picture to the program's pictures: resampled to the target size
-// (each target pixel the mean of the source pixels it covers), then each pixel
-// the nearest palette colour by RGB distance.
+// Fits any RGB picture to the program's pictures: placed on the target by the
+// fit rule, resampled (each target pixel the mean of the source pixels it
+// covers), then each pixel the nearest palette colour by RGB distance, or
+// with Floyd-Steinberg dithering the error spread to the pixels still to come.
 
 #include <array>
 #include <cstdint>
@@ -11,9 +12,27 @@
 
 namespace trevola::convert {
 
-// 80 x 200 in the 16 standard colours; an 80 x 200 picture pixel for pixel.
-Strip fitStrip(const png::RgbImage& image);
+enum class FitRule {
+  kStretch,  // the whole picture on the whole target, whatever its shape
+  kContain,  // the whole picture at its shape, with black bars
+  kCover,    // the whole target at the picture's shape, the rest cut off
+};
+
+enum class Dither { kNone, kFloydSteinberg };
+
+struct Fitting {
+  FitRule rule = FitRule::kStretch;
+  Dither dither = Dither::kNone;
+};
+
+// The screen shows a pixel 1.2 times as tall as it is wide (320 x 200 on 4:3),
+// as 6 / 5.
+inline constexpr int kPixelTallness = 6;
+inline constexpr int kPixelWideness = 5;
+
+// 80 x 200 in the 16 standard colours; an 80 x 200 picture stretched pixel for pixel.
+Strip fitStrip(const png::RgbImage& image, const Fitting& fitting = {});
 // 320 x 200 in the 256 colours of the default palette.
-Screen fitScreen(const png::RgbImage& image);
+Screen fitScreen(const png::RgbImage& image, const Fitting& fitting = {});
 
 }  // namespace trevola::convert

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "convert/ansi_output.h"
+#include "convert/ansi_report.h"
 #include "convert/colour_fit.h"
+#include "convert/counted.h"
+#include "convert/png_input.h"
 #include "convert/trv_file.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
@@ -24,10 +28,6 @@ struct Source {
   std::vector<std::string> warnings;
 };
 
-std::string count(int n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 bool readTrvSource(std::span<const std::uint8_t> input, Source& source, std::string& error) {
   LoadedTrv loaded;
   if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
@@ -42,41 +42,45 @@ void readPixSource(std::span<const std::uint8_t> input, Source& source) {
   const std::size_t used = std::min(input.size(), source.screen.size());
   std::copy_n(input.begin(), used, source.screen.begin());
   if (input.size() < source.screen.size()) {
-    source.warnings.push_back("holds " + count(static_cast<int>(input.size()), "byte", "bytes") +
+    source.warnings.push_back("holds " + counted(static_cast<int>(input.size()), "byte", "bytes") +
                               ", not 64000: the rest of the screen is black");
   } else if (input.size() > source.screen.size()) {
     source.warnings.push_back("is longer than 64000 bytes: only the first 64000 are the screen");
   }
 }
 
-void readAnsiSource(std::span<const std::uint8_t> input, const Options& options, Source& source) {
-  const AnsiPicture picture = readAnsi(input, options.pixelMode);
-  source.strips = {picture.strip};
-  if (picture.otherCharacters > 0) {
-    source.warnings.push_back(count(picture.otherCharacters, "character", "characters") +
-                              " other than spaces and blocks, each taken as its background colour");
-  }
-  if (picture.linesBeyond > 0) {
-    source.warnings.push_back(count(picture.linesBeyond, "line", "lines") +
-                              " below the picture not read");
-  }
-  if (picture.otherSequences > 0) {
-    source.warnings.push_back(count(picture.otherSequences, "escape sequence", "escape sequences") +
-                              " other than colours and cursor moves skipped");
-  }
+AnsiReading ansiReading(const Options& options) {
+  AnsiReading reading = options.ansi;
+  reading.mode = options.pixelMode;
+  return reading;
 }
 
-bool readPngSource(std::span<const std::uint8_t> input, Format to, Source& source,
-                   std::string& error) {
+// An .ans written again is read at its own pixel mode, as --single and --double
+// then choose the one written.
+AnsiReading ansiReading(const Options& options, Format to) {
+  AnsiReading reading = ansiReading(options);
+  if (to == Format::kAns) reading.mode = PixelMode::kAuto;
+  return reading;
+}
+
+void readAnsiSource(std::span<const std::uint8_t> input, const AnsiReading& reading,
+                    Source& source) {
+  const AnsiPicture picture = readAnsi(input, reading);
+  source.strips = {picture.strip};
+  source.warnings = ansiWarnings(picture);
+}
+
+bool readPngSource(std::span<const std::uint8_t> input, Format to, const Fitting& fitting,
+                   Source& source, std::string& error) {
   png::RgbImage image;
-  if (!png::decodeRgbPng(input, image, error)) {
+  if (!readPngOverBlack(input, image, error)) {
     error = "cannot read the PNG: " + error;
     return false;
   }
   if (to == Format::kPix) {
-    source.screen = fitScreen(image);
+    source.screen = fitScreen(image, fitting);
   } else {
-    source.strips = {fitStrip(image)};
+    source.strips = {fitStrip(image, fitting)};
   }
   return true;
 }
@@ -90,10 +94,10 @@ bool readSource(std::span<const std::uint8_t> input, Format from, Format to, con
       readPixSource(input, source);
       return true;
     case Format::kAns:
-      readAnsiSource(input, options, source);
+      readAnsiSource(input, ansiReading(options, to), source);
       return true;
     case Format::kPng:
-      return readPngSource(input, to, source, error);
+      return readPngSource(input, to, options.fitting, source, error);
   }
   return false;
 }
@@ -107,7 +111,7 @@ bool chosenStrip(const Source& source, Format from, const Options& options, Stri
   }
   const std::size_t index = from == Format::kTrv ? static_cast<std::size_t>(options.strip - 1) : 0;
   if (index >= source.strips.size()) {
-    error = "holds " + count(static_cast<int>(source.strips.size()), "strip", "strips") +
+    error = "holds " + counted(static_cast<int>(source.strips.size()), "strip", "strips") +
             ", so there is no strip " + std::to_string(options.strip);
     return false;
   }
@@ -118,7 +122,7 @@ bool chosenStrip(const Source& source, Format from, const Options& options, Stri
 Bytes ansiBytes(const Strip& strip, const Options& options) {
   const bool doublePixel = options.pixelMode != PixelMode::kSingle;
   std::string text =
-      doublePixel ? files::doublePixelExport(strip) : files::singlePixelExport(strip);
+      doublePixel ? formats::doublePixelExport(strip) : formats::singlePixelExport(strip);
   if (options.utf8) text = blocksAsUtf8(text);
   Bytes bytes(text.begin(), text.end());
   if (options.sauce) {
@@ -161,7 +165,7 @@ Bytes trvBytes(Source& source, Format from) {
     const auto slots = stripsFromAlbum(source.screen);
     source.strips.assign(slots.begin(), slots.end());
     if (const int outside = pixelsOutsideStandardColours(source.strips)) {
-      source.warnings.push_back(count(outside, "pixel", "pixels") +
+      source.warnings.push_back(counted(outside, "pixel", "pixels") +
                                 " outside the 16 standard colours saved as the nearest of them");
     }
   }
@@ -186,19 +190,35 @@ bool writeTarget(Source& source, Format from, Format to, const Options& options,
   return true;
 }
 
-std::string ansiInfo(std::span<const std::uint8_t> input, const Options& options) {
-  const AnsiPicture picture = readAnsi(input, options.pixelMode);
-  return std::string("format: ANSI\npixels a cell: ") + (picture.doublePixel ? "2" : "1") +
-         "\nother characters: " + std::to_string(picture.otherCharacters) +
-         "\nlines below the picture: " + std::to_string(picture.linesBeyond) +
-         "\nother escape sequences: " + std::to_string(picture.otherSequences) + "\n";
+std::string pixInfo(std::size_t size) {
+  const std::size_t full = machine::kScreenBytes;
+  std::string info = "format: album screen image\nsize: " + std::to_string(size) + " bytes";
+  if (size < full) {
+    info += ", short of a full screen's " + std::to_string(full) + ": the rest is black";
+  } else if (size > full) {
+    info += ", longer than a screen: only the first " + std::to_string(full) + " are read";
+  } else {
+    info += ", a full screen of 320 x 200";
+  }
+  return info + "\n";
+}
+
+bool pngInfo(std::span<const std::uint8_t> input, std::string& info, std::string& error) {
+  PngFacts facts;
+  if (!readPngFacts(input, facts, error)) return error = "cannot read the PNG: " + error, false;
+  info = "format: PNG\nsize: " + std::to_string(facts.width) + " x " +
+         std::to_string(facts.height) + (facts.tooLarge ? " (too large to convert)" : "") +
+         "\ncolour type: " + facts.colourType + ", " + std::to_string(facts.bitDepth) +
+         (facts.bitDepth == 1 ? " bit" : " bits") +
+         "\ntransparency: " + (facts.transparency ? "yes" : "no") + "\n";
+  return true;
 }
 
 }  // namespace
 
 bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
                   const Options& options, Converted& result, std::string& error) {
-  if (from == to) {
+  if (from == to && from != Format::kAns) {
     error = "is a " + std::string(extensionOf(from)) + " file already";
     return false;
   }
@@ -219,20 +239,13 @@ bool describeBytes(std::span<const std::uint8_t> input, Format format, const Opt
       return true;
     }
     case Format::kPix:
-      info = "format: album screen image\nbytes: " + std::to_string(input.size()) +
-             (input.size() == 64000 ? "\n" : " (a full screen is 64000)\n");
+      info = pixInfo(input.size());
       return true;
     case Format::kAns:
-      info = ansiInfo(input, options);
+      info = ansiInfo(readAnsi(input, ansiReading(options)));
       return true;
-    case Format::kPng: {
-      png::RgbImage image;
-      if (!png::decodeRgbPng(input, image, error))
-        return error = "cannot read the PNG: " + error, false;
-      info = "format: PNG\nsize: " + std::to_string(image.width) + " x " +
-             std::to_string(image.height) + "\n";
-      return true;
-    }
+    case Format::kPng:
+      return pngInfo(input, info, error);
   }
   return false;
 }

@@ -38,6 +38,47 @@ bool takeFormat(std::string_view text, Options& options, std::string& error) {
   return false;
 }
 
+// One of the named choices of an option; false with a message naming them.
+template <typename T, std::size_t N>
+bool takeChoice(std::string_view name, std::string_view text,
+                const std::array<std::pair<std::string_view, T>, N>& choices, T& value,
+                std::string& error) {
+  for (const auto& [word, choice] : choices) {
+    if (text == word) return value = choice, true;
+  }
+  error = std::string(name) + " takes ";
+  for (std::size_t i = 0; i < N; ++i) {
+    error += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].first);
+  }
+  error += ", not '" + std::string(text) + "'";
+  return false;
+}
+
+constexpr std::array<std::pair<std::string_view, WrapRule>, 2> kWrapRules{{
+    {"dos", WrapRule::kDos},
+    {"terminal", WrapRule::kTerminal},
+}};
+constexpr std::array<std::pair<std::string_view, GlyphRule>, 2> kGlyphRules{{
+    {"blend", GlyphRule::kBlend},
+    {"background", GlyphRule::kBackground},
+}};
+constexpr std::array<std::pair<std::string_view, FitRule>, 3> kFitRules{{
+    {"stretch", FitRule::kStretch},
+    {"contain", FitRule::kContain},
+    {"cover", FitRule::kCover},
+}};
+constexpr std::array<std::pair<std::string_view, Dither>, 2> kDithers{{
+    {"none", Dither::kNone},
+    {"floyd-steinberg", Dither::kFloydSteinberg},
+}};
+
+bool takeWrap(std::string_view text, Options& options, std::string& error) {
+  WrapRule rule{};
+  if (!takeChoice("--wrap", text, kWrapRules, rule, error)) return false;
+  options.ansi.wrap = rule;
+  return true;
+}
+
 bool takeSauce(std::string_view text, Options& options, std::string& error) {
   SauceFields fields;
   if (!parseSauceFields(text, fields, error)) return false;
@@ -57,12 +98,21 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
   if (name == "--strip") return takeNumber(name, value, 1, kStripSlots, options.strip, error);
   if (name == "--scale") return takeNumber(name, value, 1, kMaxScale, options.scale, error);
   if (name == "--column") return takeNumber(name, value, 0, kLastColumn, options.column, error);
+  if (name == "--text-column") {
+    return takeNumber(name, value, 0, kMaxTextColumn, options.ansi.firstColumn, error);
+  }
+  if (name == "--wrap") return takeWrap(value, options, error);
+  if (name == "--glyphs") return takeChoice(name, value, kGlyphRules, options.ansi.glyphs, error);
+  if (name == "--fit") return takeChoice(name, value, kFitRules, options.fitting.rule, error);
+  if (name == "--dither") return takeChoice(name, value, kDithers, options.fitting.dither, error);
   return takeSauce(value, options, error);
 }
 
 bool takesValue(std::string_view arg) {
-  return arg == "-o" || arg == "--to" || arg == "--strip" || arg == "--scale" ||
-         arg == "--column" || arg == "--sauce";
+  constexpr std::array<std::string_view, 11> kWithValue{
+      "-o",     "--to",     "--strip", "--scale",  "--column", "--text-column",
+      "--wrap", "--glyphs", "--fit",   "--dither", "--sauce"};
+  return std::find(kWithValue.begin(), kWithValue.end(), arg) != kWithValue.end();
 }
 
 bool takeFlag(std::string_view arg, Options& options) {
@@ -70,6 +120,8 @@ bool takeFlag(std::string_view arg, Options& options) {
     options.pixelMode = arg == "--single" ? PixelMode::kSingle : PixelMode::kDouble;
   } else if (arg == "--all") {
     options.all = true;
+  } else if (arg == "--ice") {
+    options.ansi.ice = true;
   } else if (arg == "--utf8") {
     options.utf8 = true;
   } else if (arg == "--info") {
@@ -159,6 +211,19 @@ std::string_view usageText() {
          "  --info          print what each file holds, convert nothing\n"
          "  -h, --help      this text\n"
          "  --version       the version number\n"
+         "Reading an .ans:\n"
+         "  --text-column X the first of the 80 text columns of a wide .ans that become\n"
+         "                  the strip (0 the leftmost, the default)\n"
+         "  --wrap RULE     dos: the cursor wraps as the last cell of a line is written\n"
+         "                  (ANSI.SYS); terminal: at the next character (today's\n"
+         "                  terminals); chosen from the file by default\n"
+         "  --ice           blink as bright backgrounds (iCE colours), as the SAUCE flag asks\n"
+         "  --glyphs RULE   blend: each pixel the mean colour of a glyph's ink (default);\n"
+         "                  background: glyphs other than spaces and blocks as their background\n"
+         "Reading a .png:\n"
+         "  --fit RULE      stretch (default), contain (black bars) or cover (cut off) for a\n"
+         "                  picture of another shape\n"
+         "  --dither RULE   none (default) or floyd-steinberg\n"
          "Exit status: 0 all converted, 1 a file could not be converted, 2 bad usage.\n";
 }
 

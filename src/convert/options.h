@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/ansi_output.h"
 #include "convert/ansi_reader.h"
+#include "convert/colour_fit.h"
+#include "convert/sauce.h"
 
 namespace trevola::convert {
 
@@ -26,6 +27,8 @@ struct Options {
   bool all = false;
   int scale = 1;
   int column = kLastColumn;
+  AnsiReading ansi;  // how an .ans is read; its pixel mode is pixelMode
+  Fitting fitting;   // how a PNG is fitted
   bool utf8 = false;
   std::optional<SauceFields> sauce;
   bool info = false;
@@ -36,6 +39,7 @@ struct Options {
 };
 
 inline constexpr int kMaxScale = 16;
+inline constexpr int kMaxTextColumn = 65535;  // a SAUCE width is at most 65535
 
 // Fills `options` from the arguments after the program name; false with a
 // message on bad usage.

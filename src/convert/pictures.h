@@ -12,11 +12,11 @@
 
 namespace trevola::convert {
 
-using Strip = files::TrvPicture;
+using Strip = formats::TrvPicture;
 using Screen = std::array<std::uint8_t, machine::kScreenBytes>;
 
-inline constexpr int kStripWidth = files::kTrvWidth;
-inline constexpr int kStripHeight = files::kTrvHeight;
+inline constexpr int kStripWidth = formats::kTrvWidth;
+inline constexpr int kStripHeight = formats::kTrvHeight;
 inline constexpr int kStripSlots = 5;
 // The left edges of the album columns that start-up copies into StripSlots 1..4.
 inline constexpr std::array<int, 4> kAlbumColumns{240, 0, 80, 160};

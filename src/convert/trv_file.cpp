@@ -4,7 +4,7 @@ namespace trevola::convert {
 
 namespace {
 
-using files::TrvDamage;
+using formats::TrvDamage;
 
 std::string stripName(std::size_t index) {
   return "strip " + std::to_string(index + 1);
@@ -17,7 +17,7 @@ std::string damagePlace(const LoadedTrv& loaded) {
   if (loaded.contents.damage == TrvDamage::kBadCount) {
     return stripName(reached - 1) + " announces " +
            std::to_string(loaded.contents.declaredCounts.back()) + " run words, more than the " +
-           std::to_string(files::kTrvMaxRunWords) + " a reader keeps";
+           std::to_string(formats::kTrvMaxRunWords) + " a reader keeps";
   }
   if (!loaded.contents.stripCount) return "the file is empty";
   if (reached > 0 &&
@@ -32,14 +32,14 @@ std::string damagePlace(const LoadedTrv& loaded) {
 }  // namespace
 
 bool loadTrv(std::span<const std::uint8_t> bytes, LoadedTrv& loaded) {
-  loaded.contents = files::readTrvBytes(bytes, files::TrvRead::kWholeFile);
+  loaded.contents = formats::readTrvBytes(bytes, formats::TrvRead::kWholeFile);
   if (!loaded.contents.stripCount) return false;
   const std::size_t slots = *loaded.contents.stripCount == 1 ? 1 : kStripSlots;
-  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
+  std::vector<std::int16_t> buffer(formats::kTrvBufferSize, 0);
   loaded.strips.assign(slots, Strip{});
   for (std::size_t s = 0; s < slots && s < loaded.contents.strips.size(); ++s) {
-    files::decodeRuns(loaded.contents.strips[s], buffer);
-    loaded.strips[s] = files::unpackPicture(buffer);
+    formats::decodeRuns(loaded.contents.strips[s], buffer);
+    loaded.strips[s] = formats::unpackPicture(buffer);
   }
   return true;
 }
@@ -72,13 +72,13 @@ std::string trvInfo(const LoadedTrv& loaded) {
 }
 
 std::vector<std::uint8_t> saveTrv(std::span<const Strip> strips) {
-  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
-  std::vector<files::RunWords> runs;
+  std::vector<std::int16_t> buffer(formats::kTrvBufferSize, 0);
+  std::vector<formats::RunWords> runs;
   for (const Strip& strip : strips) {
-    files::packPicture(strip, buffer);
-    runs.push_back(files::encodeRuns(buffer));
+    formats::packPicture(strip, buffer);
+    runs.push_back(formats::encodeRuns(buffer));
   }
-  return files::trvFileBytes(runs);
+  return formats::trvFileBytes(runs);
 }
 
 }  // namespace trevola::convert

@@ -17,7 +17,7 @@ struct LoadedTrv {
   // One strip for a strip count of 1, else five, as the whole-file load fills
   // the StripSlots. Strips the data does not reach are black.
   std::vector<Strip> strips;
-  files::TrvContents contents;
+  formats::TrvContents contents;
 };
 
 // Decodes the strips through one packing buffer that starts at 0, as the

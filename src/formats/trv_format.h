@@ -98,10 +98,3 @@ TrvContents readTrvWords(const WordSource& next, TrvRead mode);
 TrvContents readTrvBytes(std::span<const std::uint8_t> bytes, TrvRead mode);
 
 }  // namespace trevola::formats
-
-// The converter still names the formats by the namespace they had in files/;
-// this bridge goes once it says formats:: itself. The program's own folders
-// name formats:: and need it not.
-namespace trevola::files {
-using namespace formats;
-}  // namespace trevola::files

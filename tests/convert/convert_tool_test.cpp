@@ -17,62 +17,19 @@
 #include "convert/ansi_output.h"
 #include "convert/colour_fit.h"
 #include "convert/pictures.h"
+#include "convert/sauce.h"
 #include "convert/trv_file.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
-#include "support/shell.h"
+#include "tool_run.h"
 
 namespace trevola::convert {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-using trevola::testing::quoted;
 using trevola::testing::TempDir;
-
-void writeFile(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string text(const Bytes& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
-Bytes bytesOf(const std::string& s) {
-  return {s.begin(), s.end()};
-}
-
-struct Ran {
-  int status = -1;
-  Bytes out;
-  std::string errors;
-};
-
-// Runs `shellPrefix` then a command line in `cwd`; `arguments` are already quoted.
-Ran run(const fs::path& cwd, const std::string& command, const std::string& shellPrefix = "") {
-  const TempDir io;
-  const std::string line = "cd " + quoted(cwd.string()) + " && " + shellPrefix + command + " >" +
-                           quoted((io.path() / "out").string()) + " 2>" +
-                           quoted((io.path() / "err").string()) + " </dev/null";
-  const int raw = std::system(("bash -c " + quoted(line)).c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = readFile(io.path() / "out");
-  ran.errors = text(readFile(io.path() / "err"));
-  return ran;
-}
-
-Ran convert(const fs::path& cwd, const std::string& arguments, const std::string& prefix = "") {
-  return run(cwd, quoted(TREVOLA_CONVERT) + " " + arguments, prefix);
-}
+using namespace trevola::convert::commands;
 
 // A picture of all 16 colours that changes from pixel to pixel.
 Strip colourfulStrip(int seed, int colours = 16) {
@@ -184,13 +141,13 @@ std::vector<Strip> programSlots(const fs::path& directory, const Screen& album) 
 
 // What the program's five-strip save writes: each slot packed and encoded in turn.
 Bytes fiveStripSave(const std::vector<Strip>& slots) {
-  std::vector<std::int16_t> buffer(files::kTrvBufferSize, 0);
-  std::vector<files::RunWords> runs;
+  std::vector<std::int16_t> buffer(formats::kTrvBufferSize, 0);
+  std::vector<formats::RunWords> runs;
   for (const Strip& slot : slots) {
-    files::packPicture(slot, buffer);
-    runs.push_back(files::encodeRuns(buffer));
+    formats::packPicture(slot, buffer);
+    runs.push_back(formats::encodeRuns(buffer));
   }
-  return files::trvFileBytes(runs);
+  return formats::trvFileBytes(runs);
 }
 
 TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
@@ -206,9 +163,9 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
   // album as it stands, colour 16 included.
   ASSERT_EQ(convert(work.path(), "five.trv --strip 3 --single -o single.ans").status, 0);
   EXPECT_TRUE(text(readFile(work.path() / "single.ans")) ==
-              files::singlePixelExport(loadedStrip(work.path() / "five.trv", 2)));
+              formats::singlePixelExport(loadedStrip(work.path() / "five.trv", 2)));
   ASSERT_EQ(convert(work.path(), "album.pix --column 80 -o double.ans").status, 0);
-  EXPECT_TRUE(text(readFile(work.path() / "double.ans")) == files::doublePixelExport(slots[2]));
+  EXPECT_TRUE(text(readFile(work.path() / "double.ans")) == formats::doublePixelExport(slots[2]));
 }
 
 // Runs a play script of tests/data/play in `directory`, as the program's own session.
@@ -256,35 +213,7 @@ TEST(ConvertTool, AFiveStripTrvWrittenByTheConverterLoadsInTheProgram) {
   const Bytes programs = readFile(work.path() / "slot3.ans");
   ASSERT_FALSE(programs.empty());
   EXPECT_TRUE(readFile(work.path() / "c3.ans") == programs);
-  EXPECT_TRUE(text(programs) == files::singlePixelExport(stripAt(album, 80)));
-}
-
-// The colours ansilove drew in the upper and lower half of each cell.
-struct RenderedCells {
-  int columns = 0, rows = 0;
-  std::vector<std::array<int, 2>> halves;
-  std::array<int, 2> at(int x, int y) const {
-    return halves[static_cast<std::size_t>(y * columns + x)];
-  }
-};
-
-RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans) {
-  const Ran rendered = run(directory, "ansilove -q -o rendered.png " + quoted(ans));
-  EXPECT_EQ(rendered.status, 0) << rendered.errors;
-  png::RgbImage image;
-  std::string error;
-  EXPECT_TRUE(png::decodeRgbPng(readFile(directory / "rendered.png"), image, error)) << error;
-  RenderedCells cells{image.width / 8, image.height / 16, {}};
-  const auto colourAt = [&](int x, int y) {
-    const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
-    return machine::nearestPaletteColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}, 16);
-  };
-  for (int y = 0; y < cells.rows; ++y) {
-    for (int x = 0; x < cells.columns; ++x) {
-      cells.halves.push_back({colourAt(8 * x + 4, 16 * y + 3), colourAt(8 * x + 4, 16 * y + 12)});
-    }
-  }
-  return cells;
+  EXPECT_TRUE(text(programs) == formats::singlePixelExport(stripAt(album, 80)));
 }
 
 TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
@@ -322,7 +251,7 @@ TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
                                 "SOURCE_DATE_EPOCH=86400 ");
   ASSERT_EQ(converted.status, 0) << converted.errors;
   const Bytes file = readFile(work.path() / "art.ans");
-  const std::string exported = files::doublePixelExport(fiveStrips()[0]);
+  const std::string exported = formats::doublePixelExport(fiveStrips()[0]);
   ASSERT_EQ(file.size(), exported.size() + 1 + kSauceRecordSize);
   EXPECT_TRUE(text(Bytes(file.begin(), file.begin() + static_cast<long>(exported.size()))) ==
               exported);
@@ -348,7 +277,7 @@ TEST(ConvertTool, Utf8ToStandardOutputShowsAStripInATerminal) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   const Ran shown = convert(work.path(), "--utf8 five.trv -o -");
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(files::doublePixelExport(fiveStrips()[0])));
+  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(formats::doublePixelExport(fiveStrips()[0])));
   EXPECT_FALSE(fs::exists(work.path() / "five.ans"));
 }
 
@@ -500,6 +429,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"column out of range", "--column 241 one.trv -o out.ans", 2,
                  "--column takes a number from 0 to 240"},
         BadInput{"option without value", "one.trv -o", 2, "-o needs a value"},
+        BadInput{"unknown wrap rule", "--wrap sideways one.ans -o out.trv", 2,
+                 "--wrap takes dos or terminal, not 'sideways'"},
+        BadInput{"unknown glyph rule", "--glyphs ink one.ans -o out.trv", 2,
+                 "--glyphs takes blend or background, not 'ink'"},
+        BadInput{"unknown fit rule", "--fit fill one.png -o out.trv", 2,
+                 "--fit takes stretch, contain or cover, not 'fill'"},
+        BadInput{"unknown dither", "--dither ordered one.png -o out.trv", 2,
+                 "--dither takes none or floyd-steinberg, not 'ordered'"},
+        BadInput{"text column out of range", "--text-column 65536 one.ans -o out.trv", 2,
+                 "--text-column takes a number from 0 to 65535"},
         BadInput{"long SAUCE title", "--sauce " + std::string(36, 'x') + " one.trv -o out.ans", 2,
                  "title has 36 characters"},
         BadInput{"SAUCE on a PNG", "--sauce a one.trv -o out.png", 2, "--sauce is for .ans output"},

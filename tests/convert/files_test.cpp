@@ -13,6 +13,7 @@
 
 #include "convert/ansi_output.h"
 #include "convert/ansi_reader.h"
+#include "convert/sauce.h"
 #include "convert/trv_file.h"
 #include "formats/ansi_export.h"
 
@@ -23,6 +24,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(std::string_view text) {
   return {text.begin(), text.end()};
+}
+
+AnsiReading readingAt(PixelMode mode) {
+  AnsiReading reading;
+  reading.mode = mode;
+  return reading;
 }
 
 Strip patternStrip(int colours) {
@@ -44,12 +51,13 @@ Strip withoutLastColumn(Strip strip) {
 
 TEST(ConvertAnsiReader, ReadsTheSinglePixelExportBackExactly) {
   const Strip strip = patternStrip(16);
-  const AnsiPicture read = readAnsi(bytesOf(files::singlePixelExport(strip)), PixelMode::kAuto);
+  const AnsiPicture read =
+      readAnsi(bytesOf(formats::singlePixelExport(strip)), readingAt(PixelMode::kAuto));
   EXPECT_FALSE(read.doublePixel);
   EXPECT_EQ(read.strip, withoutLastColumn(strip));
   EXPECT_EQ(read.otherCharacters, 0);
   EXPECT_EQ(read.linesBeyond, 0);
-  EXPECT_EQ(read.otherSequences, 0);
+  EXPECT_EQ(read.counts.otherSequences, 0);
 }
 
 TEST(ConvertAnsiReader, ReadsTheDoublePixelExportBackWhereNoTwoBrightColoursShareACell) {
@@ -58,7 +66,8 @@ TEST(ConvertAnsiReader, ReadsTheDoublePixelExportBackWhereNoTwoBrightColoursShar
   for (int y = 1; y < kStripHeight; y += 2) {
     for (int x = 0; x < kStripWidth; ++x) strip[static_cast<std::size_t>(y * 80 + x)] %= 8;
   }
-  const AnsiPicture read = readAnsi(bytesOf(files::doublePixelExport(strip)), PixelMode::kAuto);
+  const AnsiPicture read =
+      readAnsi(bytesOf(formats::doublePixelExport(strip)), readingAt(PixelMode::kAuto));
   EXPECT_TRUE(read.doublePixel);
   EXPECT_EQ(read.strip, withoutLastColumn(strip));
   EXPECT_EQ(read.otherCharacters, 0);
@@ -68,7 +77,8 @@ TEST(ConvertAnsiReader, TwoBrightColoursInACellComeBackAsTheUpperOne) {
   Strip strip{};
   strip[0] = 12;
   strip[80] = 14;
-  const AnsiPicture read = readAnsi(bytesOf(files::doublePixelExport(strip)), PixelMode::kAuto);
+  const AnsiPicture read =
+      readAnsi(bytesOf(formats::doublePixelExport(strip)), readingAt(PixelMode::kAuto));
   EXPECT_EQ(read.strip[0], 12);
   EXPECT_EQ(read.strip[80], 12);
 }
@@ -81,6 +91,7 @@ struct AnsiCase {
   std::vector<std::array<int, 3>> pixels;
   int otherCharacters = 0;
   int linesBeyond = 0;
+  GlyphRule glyphs = GlyphRule::kBlend;
 };
 
 void PrintTo(const AnsiCase& c, std::ostream* os) {
@@ -91,7 +102,9 @@ class ConvertAnsiCases : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(ConvertAnsiCases, GivesThePixels) {
   const AnsiCase& c = GetParam();
-  const AnsiPicture read = readAnsi(bytesOf(c.text), c.mode);
+  AnsiReading reading = readingAt(c.mode);
+  reading.glyphs = c.glyphs;
+  const AnsiPicture read = readAnsi(bytesOf(c.text), reading);
   for (const auto& [x, y, colour] : c.pixels) {
     EXPECT_EQ(read.strip[static_cast<std::size_t>(y * 80 + x)], colour) << x << "," << y;
   }
@@ -128,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b[0;31;42mAB\xb0",
                  PixelMode::kSingle,
                  {{0, 0, 2}, {1, 0, 2}, {2, 0, 2}},
-                 3},
+                 3,
+                 0,
+                 GlyphRule::kBackground},
         AnsiCase{"cursor back to the margin",
                  "\x1b[0;31m\xdb\xdb\x1b[255D\x1b[0;34m\xdb",
                  PixelMode::kSingle,
@@ -151,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertAnsiReader, ThePixelModeFollowsTheGlyphsOrTheLineCount) {
   std::string fullBlocks;
   for (int line = 0; line < 150; ++line) fullBlocks += "\xdb\r\n";
-  EXPECT_FALSE(readAnsi(bytesOf(fullBlocks), PixelMode::kAuto).doublePixel);
-  EXPECT_TRUE(readAnsi(bytesOf(fullBlocks), PixelMode::kDouble).doublePixel);
-  EXPECT_TRUE(readAnsi(bytesOf(fullBlocks + "\xdc"), PixelMode::kAuto).doublePixel);
-  EXPECT_TRUE(readAnsi(bytesOf("\xdb\r\n\xdb\r\n"), PixelMode::kAuto).doublePixel);
+  EXPECT_FALSE(readAnsi(bytesOf(fullBlocks), readingAt(PixelMode::kAuto)).doublePixel);
+  EXPECT_TRUE(readAnsi(bytesOf(fullBlocks), readingAt(PixelMode::kDouble)).doublePixel);
+  EXPECT_TRUE(readAnsi(bytesOf(fullBlocks + "\xdc"), readingAt(PixelMode::kAuto)).doublePixel);
+  EXPECT_TRUE(readAnsi(bytesOf("\xdb\r\n\xdb\r\n"), readingAt(PixelMode::kAuto)).doublePixel);
 }
 
 // Files of other tools can hold anything: every byte string gives a picture of
@@ -170,7 +185,7 @@ TEST(ConvertAnsiReader, AnyBytesGiveAPictureOfStandardColours) {
                             : static_cast<std::uint8_t>(steering[random() % steering.size()]);
     }
     for (const PixelMode mode : {PixelMode::kAuto, PixelMode::kSingle, PixelMode::kDouble}) {
-      const AnsiPicture read = readAnsi(bytes, mode);
+      const AnsiPicture read = readAnsi(bytes, readingAt(mode));
       ASSERT_TRUE(std::all_of(read.strip.begin(), read.strip.end(), [](auto c) { return c < 16; }))
           << "file " << file;
     }

@@ -119,5 +119,40 @@ TEST(ConvertFit, ColoursAreTheNearestOfThePalette) {
   EXPECT_EQ(screen[200], 200);
 }
 
+TEST(ConvertFit, ContainAndCoverKeepThePicturesShape) {
+  // 100 x 400 on the screen, which looks 320 x 240: 200 rows high, 60 columns wide.
+  Fitting contain;
+  contain.rule = FitRule::kContain;
+  const Screen tall = fitScreen(rgbImage(100, 400, [](int, int) { return 12; }), contain);
+  for (const int y : {0, 100, 199}) {
+    const auto row = static_cast<std::size_t>(y * 320);
+    EXPECT_EQ(tall[row + 129], 0);
+    EXPECT_EQ(tall[row + 130], 12);
+    EXPECT_EQ(tall[row + 189], 12);
+    EXPECT_EQ(tall[row + 190], 0);
+  }
+  // Cover cuts the middle 33 of 400 columns out of a blue and yellow picture:
+  // 183..215, 17 of them blue; target column t takes column 183 + 33t / 80.
+  Fitting cover;
+  cover.rule = FitRule::kCover;
+  const auto halves = [](int x, int) { return x < 200 ? 1 : 14; };
+  const Strip middle = fitStrip(rgbImage(400, 100, halves), cover);
+  EXPECT_EQ(middle[0], 1);
+  EXPECT_EQ(middle[199 * 80 + 79], 14);
+  EXPECT_EQ(std::count(middle.begin(), middle.begin() + 80, 1), 42);
+}
+
+TEST(ConvertFit, FloydSteinbergKeepsTheMeanColour) {
+  png::RgbImage grey{80, 200, std::vector<std::uint8_t>(80 * 200 * 3, 128)};
+  const Strip plain = fitStrip(grey);
+  EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [](std::uint8_t c) { return c == 7; }));
+  Fitting dither;
+  dither.dither = Dither::kFloydSteinberg;
+  const Strip dithered = fitStrip(grey, dither);
+  double sum = 0;
+  for (const std::uint8_t c : dithered) sum += machine::paletteRgb(c)[0];
+  EXPECT_NEAR(sum / dithered.size(), 128, 2);
+}
+
 }  // namespace
 }  // namespace trevola::convert

@@ -20,8 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using machine::FileError;
+using formats::encodeRuns;
+using formats::kTrvBufferSize;
+using formats::kTrvWidth;
+using formats::packPicture;
+using formats::RunWords;
+using formats::TrvPicture;
+using formats::trvFileBytes;
 
-using Load = LoadResult (*)(core::Context&, std::string_view);
+using Load = LoadResult (*)(session::Context&, std::string_view);
 
 class StripLoadTest : public ::testing::Test {
  protected:
@@ -47,7 +54,7 @@ class StripLoadTest : public ::testing::Test {
       if (onService) onService(++services);
     });
     machine.attach(&watcher);
-    core::Context context = program.context();
+    session::Context context = program.context();
     const LoadResult result = operation(context, "in.trv");
     machine.attach(nullptr);
     return result;

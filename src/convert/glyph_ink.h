@@ -1,0 +1,29 @@
+#pragma once
+// How much of each glyph is ink, from the program's own 8 x 8 font, and the
+// colour a cell shows in each pixel it becomes: the mean of its foreground and
+// background colours weighted by the glyph's ink in that part of the cell.
+
+#include <array>
+#include <cstdint>
+
+#include "convert/cp437.h"
+
+namespace trevola::convert {
+
+inline constexpr int kHalfGlyphPixels = 32;  // 8 x 4
+inline constexpr int kGlyphPixels = 64;
+
+// The lit pixels of each glyph in its upper and lower four rows. The block
+// elements that code page 437 lacks are drawn as their shapes on the same grid.
+struct GlyphInk {
+  std::array<std::uint8_t, kGlyphs> upper{};
+  std::array<std::uint8_t, kGlyphs> lower{};
+};
+
+GlyphInk fontInk();
+
+// The nearest of the 16 standard colours to `ink` of `pixels` in the foreground
+// and the rest in the background, mixed in RGB.
+std::uint8_t blendedColour(std::uint8_t foreground, std::uint8_t background, int ink, int pixels);
+
+}  // namespace trevola::convert

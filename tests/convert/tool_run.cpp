@@ -1,0 +1,145 @@
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "machine/machine.h"
+#include "png/png_image.h"
+#include "support/harness.h"
+
+namespace trevola::convert::commands {
+
+namespace fs = std::filesystem;
+using trevola::testing::TempDir;
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void writeFile(const fs::path& file, const Bytes& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string text(const Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+Bytes bytesOf(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+Ran run(const fs::path& cwd, const std::string& command, const std::string& shellPrefix) {
+  const TempDir io;
+  const std::string line = "cd " + quoted(cwd.string()) + " && " + shellPrefix + command + " >" +
+                           quoted((io.path() / "out").string()) + " 2>" +
+                           quoted((io.path() / "err").string()) + " </dev/null";
+  const int raw = std::system(("bash -c " + quoted(line)).c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = readFile(io.path() / "out");
+  ran.errors = text(readFile(io.path() / "err"));
+  return ran;
+}
+
+Ran convert(const fs::path& cwd, const std::string& arguments, const std::string& prefix) {
+  return run(cwd, quoted(TREVOLA_CONVERT) + " " + arguments, prefix);
+}
+
+RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans,
+                                 const std::string& options) {
+  const Ran rendered = run(directory, "ansilove -q " + options + " -o rendered.png " + quoted(ans));
+  EXPECT_EQ(rendered.status, 0) << rendered.errors;
+  png::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(png::decodeRgbPng(readFile(directory / "rendered.png"), image, error)) << error;
+  RenderedCells cells{image.width / 8, image.height / 16, {}};
+  const auto colourAt = [&](int x, int y) {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
+    return machine::nearestPaletteColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}, 16);
+  };
+  for (int y = 0; y < cells.rows; ++y) {
+    for (int x = 0; x < cells.columns; ++x) {
+      cells.halves.push_back({colourAt(8 * x + 4, 16 * y + 3), colourAt(8 * x + 4, 16 * y + 12)});
+    }
+  }
+  return cells;
+}
+
+namespace {
+
+std::uint32_t crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string bigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+  return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+         bigEndian(crc32(type + data));
+}
+
+// A zlib stream of stored blocks, as deflate allows without compressing.
+std::string storedZlib(const std::string& data) {
+  std::string out = "\x78\x01";
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(65535, data.size() - at);
+    out += static_cast<char>(at + n == data.size() ? 1 : 0);
+    for (const std::size_t length : {n, n ^ 0xFFFF}) {
+      out += static_cast<char>(length & 0xFF);
+      out += static_cast<char>((length >> 8) & 0xFF);
+    }
+    out += data.substr(at, n);
+    at += n;
+  } while (at < data.size());
+  std::uint32_t a = 1, b = 0;
+  for (const unsigned char c : data) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  return out + bigEndian(b << 16 | a);
+}
+
+}  // namespace
+
+Bytes pngFile(int width, int height, int colourType, const Bytes& pixels) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * (colourType == 6   ? 4
+                                                                  : colourType == 2 ? 3
+                                                                                    : 1);
+  std::string raw;
+  for (std::size_t at = 0; at + rowBytes <= pixels.size() && rowBytes > 0; at += rowBytes) {
+    raw += '\0';  // no filter
+    raw.append(pixels.begin() + static_cast<long>(at),
+               pixels.begin() + static_cast<long>(at + rowBytes));
+  }
+  const std::string header = bigEndian(static_cast<std::uint32_t>(width)) +
+                             bigEndian(static_cast<std::uint32_t>(height)) +
+                             std::string{8, static_cast<char>(colourType), 0, 0, 0};
+  const std::string file = "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
+                           chunk("IDAT", storedZlib(raw)) + chunk("IEND", "");
+  return bytesOf(file);
+}
+
+}  // namespace trevola::convert::commands

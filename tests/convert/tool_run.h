@@ -1,0 +1,51 @@
+#pragma once
+// Running trevola-convert and ansilove as commands for the converter's tests,
+// with the files they read and write.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace trevola::convert::commands {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string quoted(const std::string& s);
+void writeFile(const std::filesystem::path& file, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& file);
+std::string text(const Bytes& bytes);
+Bytes bytesOf(const std::string& s);
+
+struct Ran {
+  int status = -1;
+  Bytes out;
+  std::string errors;
+};
+
+// Runs `shellPrefix` then a command line in `cwd`; `command` is already quoted.
+Ran run(const std::filesystem::path& cwd, const std::string& command,
+        const std::string& shellPrefix = "");
+// Runs the built trevola-convert with `arguments`.
+Ran convert(const std::filesystem::path& cwd, const std::string& arguments,
+            const std::string& prefix = "");
+
+// The colours ansilove drew in the upper and lower half of each cell.
+struct RenderedCells {
+  int columns = 0, rows = 0;
+  std::vector<std::array<int, 2>> halves;
+  std::array<int, 2> at(int x, int y) const {
+    return halves[static_cast<std::size_t>(y * columns + x)];
+  }
+};
+
+// ansilove's render of `ans` in `directory`, with its options (such as -S).
+RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
+                                 const std::string& options = "");
+
+// A PNG file written without any library, 8 bits a channel: `pixels` row by
+// row for the colour type (2 RGB, 6 RGB with alpha), uncompressed.
+Bytes pngFile(int width, int height, int colourType, const Bytes& pixels);
+
+}  // namespace trevola::convert::commands
