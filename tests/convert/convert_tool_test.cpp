@@ -3,19 +3,15 @@
 // Each test runs the built executable in a fresh directory.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "convert/ansi_output.h"
 #include "convert/colour_fit.h"
+#include "convert/convert_run.h"
 #include "convert/pictures.h"
 #include "convert/trv_file.h"
 #include "files/ansi_export.h"
@@ -29,22 +25,11 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using trevola::testing::TempDir;
 
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-void writeFile(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::convert;
+using testing::converter;
+using trevola::testing::Ran;
+using trevola::testing::readFile;
+using trevola::testing::writeFile;
 
 std::string text(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
@@ -54,28 +39,9 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-struct Ran {
-  int status = -1;
-  Bytes out;
-  std::string errors;
-};
-
-// Runs `shellPrefix` then a command line in `cwd`; `arguments` are already quoted.
-Ran run(const fs::path& cwd, const std::string& command, const std::string& shellPrefix = "") {
-  const TempDir io;
-  const std::string line = "cd " + quoted(cwd.string()) + " && " + shellPrefix + command + " >" +
-                           quoted((io.path() / "out").string()) + " 2>" +
-                           quoted((io.path() / "err").string()) + " </dev/null";
-  const int raw = std::system(("bash -c " + quoted(line)).c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = readFile(io.path() / "out");
-  ran.errors = text(readFile(io.path() / "err"));
-  return ran;
-}
-
-Ran convert(const fs::path& cwd, const std::string& arguments, const std::string& prefix = "") {
-  return run(cwd, quoted(TREVOLA_CONVERT) + " " + arguments, prefix);
+// Runs a tool other than the converter in `cwd`.
+Ran run(const fs::path& cwd, std::vector<std::string> argv) {
+  return trevola::testing::Command(std::move(argv)).in(cwd).run();
 }
 
 // A picture of all 16 colours that changes from pixel to pixel.
@@ -217,8 +183,8 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
 
 // Runs a play script of tests/data/play in `directory`, as the program's own session.
 void playSession(const fs::path& directory, const std::string& script) {
-  const Ran played = run(directory, quoted(TREVOLA_PLAY) + " --seed 3600 " +
-                                        quoted(std::string(TREVOLA_TEST_DATA) + "/play/" + script));
+  const Ran played = run(directory, {TREVOLA_PLAY, "--seed", "3600",
+                                     std::string(TREVOLA_TEST_DATA) + "/play/" + script});
   ASSERT_EQ(played.status, 0) << played.errors;
 }
 
@@ -273,7 +239,7 @@ struct RenderedCells {
 };
 
 RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans) {
-  const Ran rendered = run(directory, "ansilove -q -o rendered.png " + quoted(ans));
+  const Ran rendered = run(directory, {"ansilove", "-q", "-o", "rendered.png", ans});
   EXPECT_EQ(rendered.status, 0) << rendered.errors;
   png::RgbImage image;
   std::string error;
@@ -322,8 +288,10 @@ TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
 TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   const TempDir work;
   writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
-  const Ran converted = convert(work.path(), "--sauce 'Sunset|Ana Lee|The Group' in.trv -o art.ans",
-                                "SOURCE_DATE_EPOCH=86400 ");
+  const Ran converted =
+      converter(work.path(), {"--sauce", "Sunset|Ana Lee|The Group", "in.trv", "-o", "art.ans"})
+          .withEnvironment("SOURCE_DATE_EPOCH=86400")
+          .run();
   ASSERT_EQ(converted.status, 0) << converted.errors;
   const Bytes file = readFile(work.path() / "art.ans");
   const std::string exported = files::doublePixelExport(fiveStrips()[0]);
@@ -334,9 +302,9 @@ TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   EXPECT_EQ(text(Bytes(file.end() - 128, file.end() - 121)), "SAUCE00");
   EXPECT_EQ(text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90)), "19700102");
 
-  const Ran shown = run(work.path(), "ansilove -s art.ans");
+  const Ran shown = run(work.path(), {"ansilove", "-s", "art.ans"});
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  const std::string listing = text(shown.out);
+  const std::string& listing = shown.out;
   for (const std::string line :
        {"Title: Sunset", "Author: Ana Lee", "Group: The Group", "Date: 19700102", "Datatype: 1",
         "Filetype: 1", "Tinfo1: 80", "Tinfo2: 101"}) {
@@ -352,7 +320,7 @@ TEST(ConvertTool, Utf8ToStandardOutputShowsAStripInATerminal) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   const Ran shown = convert(work.path(), "--utf8 five.trv -o -");
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(files::doublePixelExport(fiveStrips()[0])));
+  EXPECT_TRUE(shown.out == blocksAsUtf8(files::doublePixelExport(fiveStrips()[0])));
   EXPECT_FALSE(fs::exists(work.path() / "five.ans"));
 }
 
@@ -417,7 +385,7 @@ TEST(ConvertTool, ADamagedTrvConvertsWithAWarningNamingFileAndWord) {
 
   const Ran info = convert(work.path(), "--info cut.trv");
   EXPECT_EQ(info.status, 0) << info.errors;
-  const std::string listing = text(info.out);
+  const std::string& listing = info.out;
   for (const std::string line :
        {"strip count: 5", "strip 1: 298 run words of ", "damaged at word 300"}) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;
@@ -429,9 +397,9 @@ TEST(ConvertTool, AFailedWriteLeavesNoFileBehind) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   writeFile(work.path() / "kept.pix", bytesOf("old album"));
   // Files may grow to 1 KiB only; the album is 64000 bytes.
-  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
   for (const std::string target : {"new.pix", "kept.pix"}) {
-    const Ran failed = convert(work.path(), "--force five.trv -o " + target, limit);
+    const Ran failed =
+        converter(work.path(), {"--force", "five.trv", "-o", target}).withFileSizeLimit(1024).run();
     EXPECT_EQ(failed.status, 1) << target;
     EXPECT_NE(failed.errors.find(target + ": cannot be written: File too large"), std::string::npos)
         << failed.errors;
@@ -464,7 +432,7 @@ class ConvertToolBadInput : public ::testing::TestWithParam<BadInput> {};
 void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
-  writeFile(directory / "empty.trv", {});
+  writeFile(directory / "empty.trv", "");
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);

@@ -109,7 +109,7 @@ std::ostream& operator<<(std::ostream& out, const SnapCase& c) {
 class SnapWindowTop : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(SnapWindowTop, GivesTheEditWindowTop) {
-  const testing::TempDirectory dir;
+  const testing::TempDir dir;
   machine::Machine machine(dir.path());
   core::Program program(machine);
   program.strips.snap = GetParam().snap;

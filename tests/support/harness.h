@@ -14,8 +14,6 @@
 
 namespace trevola::testing {
 
-using TempDir = TempDirectory;
-
 // A recognisable album for trevola.pix: every pixel differs from its neighbours.
 int albumColour(int x, int y);
 void writeAlbum(const std::filesystem::path& directory, const char* name = "trevola.pix");
@@ -43,14 +41,5 @@ class ProgramRun {
 std::vector<backends::ScriptStep> pastTitle();
 std::vector<backends::ScriptStep> operator+(std::vector<backends::ScriptStep> a,
                                             std::vector<backends::ScriptStep> b);
-
-}  // namespace trevola::testing
-
-namespace trevola::testing {
-
-// The characters printed at a text position (row and column from 1), read back
-// from the screen by matching each 8 x 8 cell against the font; '?' where no
-// glyph matches.
-std::string textAt(const machine::Machine& machine, int row, int column, int count);
 
 }  // namespace trevola::testing

@@ -15,7 +15,7 @@ namespace trevola::backends {
 namespace {
 
 TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
@@ -33,7 +33,7 @@ TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
 }
 
 TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
@@ -58,7 +58,7 @@ TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
 }
 
 TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   {
     LatencyLog log("", "", [] { return machine::Micros{1}; });
@@ -72,7 +72,7 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
 }
 
 TEST(LatencyLogTest, TheFirstFrameIsLoggedOnce) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   const auto path = dir / "first";
   int asked = 0;
   LatencyLog log("", path.string(), [&asked] {
