@@ -17,13 +17,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
-for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz; do
+for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz play_script_fuzz; do
   seeds=fuzz/corpus/trv
   [ "$target" = screen_image_fuzz ] && seeds=fuzz/corpus/screen
+  [ "$target" = play_script_fuzz ] && seeds="fuzz/corpus/play tests/data/play"
+  # A target's dictionary, fuzz/TARGET.dict, holds the words of its input language.
+  dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
+  # shellcheck disable=SC2086 # $seeds is a list of directories
   if ! build-fuzz/fuzz/$target -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" "$seeds" \
+      "${dict[@]}" -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" $seeds \
       >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
     echo "fuzz: $target crashed; the input is in build-fuzz/crashes/" >&2
