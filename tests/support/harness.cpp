@@ -37,8 +37,34 @@ backends::ScriptStep probe(std::function<void(machine::Machine&)> check) {
 ProgramRun::ProgramRun(const fs::path& directory, double s)
     : seed(s), machine(directory), program(machine) {}
 
+namespace {
+
+// The headless back-end, and a watcher called after it on every service.
+class WatchedBackend final : public machine::Backend {
+ public:
+  WatchedBackend(backends::HeadlessBackend& script, std::function<void(machine::Machine&)> watch)
+      : script_(script), watch_(std::move(watch)) {}
+  void tick(machine::Machine& machine) override {
+    script_.tick(machine);
+    watch_(machine);
+  }
+  double secondsSinceMidnight() override { return script_.secondsSinceMidnight(); }
+
+ private:
+  backends::HeadlessBackend& script_;
+  std::function<void(machine::Machine&)> watch_;
+};
+
+}  // namespace
+
 int ProgramRun::run(std::vector<backends::ScriptStep> steps) {
-  backends::HeadlessBackend backend(std::move(steps), seed);
+  return run(std::move(steps), [](machine::Machine&) {});
+}
+
+int ProgramRun::run(std::vector<backends::ScriptStep> steps,
+                    std::function<void(machine::Machine&)> afterEveryService) {
+  backends::HeadlessBackend script(std::move(steps), seed);
+  WatchedBackend backend(script, std::move(afterEveryService));
   return backends::runHeadless(machine, backend,
                                [&](machine::Machine&) { return core::run(program); });
 }

@@ -27,6 +27,9 @@ class ProgramRun {
   explicit ProgramRun(const std::filesystem::path& directory, double seed = 0.0);
   // Runs start-up and the editor until the steps run out or the program ends.
   int run(std::vector<backends::ScriptStep> steps);
+  // The same, calling `afterEveryService` after each service the program calls.
+  int run(std::vector<backends::ScriptStep> steps,
+          std::function<void(machine::Machine&)> afterEveryService);
 
   int pixel(int x, int y) const { return machine.screen()[static_cast<std::size_t>(y * 320 + x)]; }
   // The pixel bytes of a StripSlot's block (80 x 200).

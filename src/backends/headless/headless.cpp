@@ -95,7 +95,7 @@ void HeadlessBackend::tick(machine::Machine& machine) {
   }
 }
 
-int runHeadless(machine::Machine& machine, HeadlessBackend& backend,
+int runHeadless(machine::Machine& machine, machine::Backend& backend,
                 const std::function<int(machine::Machine&)>& program) {
   // Detached again however the program leaves, so the machine never keeps a
   // pointer to a back-end that is gone.

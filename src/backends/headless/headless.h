@@ -39,8 +39,9 @@ class HeadlessBackend final : public machine::Backend {
 };
 
 // Runs a program on a headless machine until the script runs out or the program
-// ends; returns its exit code.
-int runHeadless(machine::Machine& machine, HeadlessBackend& backend,
+// ends; returns its exit code. The back-end is the headless one, or one that
+// wraps it (the tests watch every service that way).
+int runHeadless(machine::Machine& machine, machine::Backend& backend,
                 const std::function<int(machine::Machine&)>& program);
 
 }  // namespace trevola::backends
