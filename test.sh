@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds TREVOLA and runs every test: the normal build (with the window test
-# under Xvfb, and the browser test when the browser can be installed), then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the fuzz targets for a bounded time. Exits 0 only when all pass.
+# Checks the formatting of the C++ files, builds TREVOLA and runs every test:
+# the normal build (with the window test under Xvfb, and the browser test when
+# the browser can be installed), then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
+# bounded time. Exits 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+# First, so that a file off the .clang-format style fails at once.
+tools/check-format.sh
 jobs=$(nproc)
 browser=ON
 if ! tools/install-deps.sh --browser; then

@@ -17,20 +17,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
-for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz journal_read_fuzz ansi_reader_fuzz; do
+for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz play_script_fuzz \
+  journal_read_fuzz ansi_reader_fuzz; do
   seeds=fuzz/corpus/trv
-  extra=()
   case "$target" in
     screen_image_fuzz) seeds=fuzz/corpus/screen ;;
+    play_script_fuzz) seeds="fuzz/corpus/play tests/data/play" ;;
     journal_read_fuzz) seeds=fuzz/corpus/journal ;;
-    # The ANSI reader's seeds start with the byte that picks the way of reading;
-    # the dictionary holds the escape sequences' pieces.
-    ansi_reader_fuzz) seeds=fuzz/corpus/ansi; extra=(-dict=fuzz/ansi.dict) ;;
+    # The ANSI reader's seeds start with the byte that picks the way of reading.
+    ansi_reader_fuzz) seeds=fuzz/corpus/ansi ;;
   esac
+  # A target's dictionary, fuzz/TARGET.dict, holds the words of its input language.
+  dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
+  # shellcheck disable=SC2086 # $seeds is a list of directories
   if ! build-fuzz/fuzz/$target -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
-      "${extra[@]}" -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" "$seeds" \
+      "${dict[@]}" -artifact_prefix=build-fuzz/crashes/"$target"- "$work/$target" $seeds \
       >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
     echo "fuzz: $target crashed; the input is in build-fuzz/crashes/" >&2

@@ -1,11 +1,11 @@
 // The converter's file code: the ANSI reader against the program's export,
 // TRV loads of damaged files, the UTF-8 blocks and the SAUCE record.
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -244,8 +244,8 @@ Bytes words(std::initializer_list<int> values) {
 }
 
 TEST(ConvertTrvFile, SavesAsTheProgramDoes) {
-  std::ifstream in(std::string(TREVOLA_TEST_DATA) + "/trv/black_strip.trv", std::ios::binary);
-  const Bytes fixture{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Bytes fixture =
+      trevola::testing::readFile(std::string(TREVOLA_TEST_DATA) + "/trv/black_strip.trv");
   ASSERT_EQ(fixture.size(), 256u);
   const std::array<Strip, 1> black{};
   EXPECT_EQ(saveTrv(black), fixture);

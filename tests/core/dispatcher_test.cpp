@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -120,8 +119,7 @@ TEST_F(Dispatcher, BrushKeyCyclesAndTheDigitFollows) {
 TEST_F(Dispatcher, TransparentPasteSkipsCellsOfTheCurrentColour) {
   // Canvas black but for one red cell; current colour black; transparent on:
   // the paste writes only the red cell into a Strip that the album filled.
-  std::vector<char> album(64000, 9);
-  std::ofstream(dir.path() / "trevola.pix", std::ios::binary).write(album.data(), 64000);
+  testing::writeFile(dir.path() / "trevola.pix", std::vector<std::uint8_t>(64000, 9));
   go(
       script("key c\nclick left 210 160\nmove 30 30\npress left\nwait 300\nrelease\n"
              "click left 180 160\nkey t\nkey 3\nwait 200\nmove 280 5\nwait 50\n"

@@ -86,7 +86,7 @@ TEST(FirstEditorScreen, MatchesTheGoldenScreen) {
   ProgramRun run(dir.path(), 4242);
   ASSERT_EQ(run.run(testing::script("move 5 140\npress left\nwait 300\nrelease\nwait 100\n")), 0);
   EXPECT_NE(run.pixel(5, 140), 0) << "the clicked cell shows the background, not colour 0";
-  EXPECT_TRUE(testing::matchesGolden(run.machine.screen(), "editor"));
+  testing::expectScreen(run.machine.screen(), "editor");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <ostream>
 #include <tuple>
 
+#include "machine/host_port.h"
 #include "support/harness.h"
 
 namespace trevola {
@@ -28,6 +29,11 @@ class Editor : public ::testing::Test {
     return run.run(std::move(start) + std::move(steps));
   }
   int go(std::string_view text) { return go(script(text)); }
+  // The same, calling `watch` after every service.
+  int go(std::vector<ScriptStep> steps, std::function<void(machine::Machine&)> watch) {
+    auto start = album ? testing::pastTitle() + testing::pastTitle() : testing::pastTitle();
+    return run.run(std::move(start) + std::move(steps), std::move(watch));
+  }
   int cell(int c, int r) const { return run.pixel(3 * c, 3 * r); }
   ScriptStep check(std::function<void()> f) {
     return testing::probe([f = std::move(f)](machine::Machine&) { f(); });
@@ -413,24 +419,53 @@ TEST_F(Editor, APasteAwaitingConfirmationIsFramedUnlessTransparent) {
 }
 
 // Commands that restore the StripColumn redraw the highlight frame while the
-// pointer rests over it.
-class FrameRefreshAfter : public Editor, public ::testing::WithParamInterface<const char*> {};
+// pointer rests over it, and the passes after them leave it as it is (a frame
+// drawn again would also take a random colour from those that follow). The key
+// comes while the pointer rests on its band, or in the same pass as a move to
+// the next band, before the hover has framed it.
+class FrameRefreshAfter : public Editor,
+                          public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
 TEST_P(FrameRefreshAfter, ACommandWithThePointerOverTheColumn) {
+  const auto [command, withMove] = GetParam();
+  const int top = withMove ? 100 : 50;
   writeAlbum();
-  bool framedBefore = false;
-  go(script("key n\nkey 3\nmove 280 57\nwait 50\n") + std::vector<ScriptStep>{check([&] {
-       framedBefore = frameShown(run, 50, 0, 100);
-       run.program.transforms.scrollTarget = 1;
-     })} +
-     script(std::string("key ") + GetParam() + "\nwait 50\n"));
+  constexpr int kMark = 255;  // put on the frame when the command has shown the pointer again
+  bool framedBefore = false, framedAfter = false, marked = false, wasVisible = true;
+  std::optional<std::uint64_t> keysBefore, readsBeforeMove;
+  const auto markAfterTheCommand = [&](machine::Machine& m) {
+    if (readsBeforeMove && m.mouseReads() > *readsBeforeMove) {
+      machine::HostPort(m).pushKey(command);  // the pass that reads the new position polls it
+      readsBeforeMove.reset();
+    }
+    const bool visible = m.pointerVisible();
+    if (keysBefore && !marked && visible && !wasVisible && m.keysRemoved() > *keysBefore) {
+      framedAfter = frameShown(run, top, 0, 100);
+      m.screenForLibrary()[static_cast<std::size_t>(top * 320 + 280)] = kMark;
+      marked = true;
+    }
+    wasVisible = visible;
+  };
+  auto steps = script("key n\nkey 3\nmove 280 57\nwait 50\n") +
+               std::vector<ScriptStep>{testing::probe([&](machine::Machine& m) {
+                 framedBefore = frameShown(run, 50, 0, 100);
+                 run.program.transforms.scrollTarget = 1;
+                 keysBefore = m.keysRemoved();
+                 if (withMove) readsBeforeMove = m.mouseReads();
+               })};
+  steps = steps + script(withMove ? "move 280 107\nwait 50\n"
+                                  : std::string("key ") + command + "\nwait 50\n");
+  go(std::move(steps), markAfterTheCommand);
   EXPECT_TRUE(framedBefore);
-  EXPECT_TRUE(frameShown(run, 50, 0, 100));
+  EXPECT_TRUE(framedAfter);
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(run.pixel(280, top), kMark) << "the frame was drawn again after the command";
   EXPECT_TRUE(run.program.loop.frameShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FrameRefreshAfter,
-                         ::testing::Values("2", "d", "m", "o", "p", "[", "]"));
+                         ::testing::Combine(::testing::Values("2", "d", "m", "o", "p", "[", "]"),
+                                            ::testing::Bool()));
 
 // The idle counter over twelve seconds, with one input every second.
 struct IdleCase {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,9 +23,8 @@ struct PlayCase {
 
 std::vector<std::uint8_t> playScreen(const char* script) {
   const testing::TempDir work;
-  EXPECT_TRUE(testing::playScript(work.path(), script, work.path() / "screen.raw"));
-  std::ifstream in(work.path() / "screen.raw", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(testing::playScript(work.path(), script, work / "screen.raw"));
+  return work.read("screen.raw");
 }
 
 class PlayScripts : public ::testing::TestWithParam<PlayCase> {};

@@ -33,7 +33,7 @@ class ScreenImageTest : public ::testing::Test {
   }
   Bytes screen() const { return {machine.screen().begin(), machine.screen().end()}; }
 
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine{dir.path()};
   DisplayLibrary library;
 };
@@ -153,7 +153,7 @@ TEST_F(ScreenImageTest, ANameThatCannotBeCreatedWritesNothing) {
 }
 
 TEST(ScreenImageModeTest, NothingHappensBeforeTheGraphicsMode) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine{dir.path()};
   DisplayLibrary library;
   const Bytes image = pattern(kScreenBytes, 6);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 class FileLookupTest : public ::testing::Test {
  protected:
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine{dir.path()};
 };
 

@@ -19,14 +19,14 @@ namespace trevola::files {
 namespace {
 
 namespace fs = std::filesystem;
-using machine::FileError;
 using formats::encodeRuns;
 using formats::kTrvBufferSize;
 using formats::kTrvWidth;
 using formats::packPicture;
 using formats::RunWords;
-using formats::TrvPicture;
 using formats::trvFileBytes;
+using formats::TrvPicture;
+using machine::FileError;
 
 using Load = LoadResult (*)(session::Context&, std::string_view);
 
@@ -64,7 +64,7 @@ class StripLoadTest : public ::testing::Test {
     return reinterpret_cast<const std::uint8_t*>(slot.data())[4 + y * kTrvWidth + x];
   }
 
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine{dir.path()};
   core::Program program{machine};
 };

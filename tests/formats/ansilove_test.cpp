@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/ansi_export.h"
 #include "machine/machine.h"
+#include "png/png_image.h"
+#include "support/process.h"
 #include "support/screen_probe.h"
 
 namespace trevola::formats {
@@ -49,25 +49,18 @@ struct Rendered {
   }
 };
 
-// Renders the text with ansilove and reads the image back as raw RGB.
-Rendered render(const testing::TempDirectory& dir, const std::string& text) {
+// Renders the text with ansilove and reads the image back as RGB.
+Rendered render(const testing::TempDir& dir, const std::string& text) {
   dir.write("art.ans", text);
-  const std::string ans = (dir / "art.ans").string();
-  const std::string png = (dir / "art.png").string();
-  const std::string rgb = (dir / "art.rgb").string();
-  const std::string command = "ansilove -q -o '" + png + "' '" + ans + "' >/dev/null && convert '" +
-                              png + "' -depth 8 RGB:'" + rgb + "' && identify -format '%w %h' '" +
-                              png + "' > '" + (dir / "size").string() + "'";
-  Rendered out;
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "ansilove or ImageMagick failed (tools/install-deps.sh installs them): "
-                  << command;
-    return out;
+  const testing::Ran ran =
+      testing::Command({"ansilove", "-q", "-o", "art.png", "art.ans"}).in(dir.path()).run();
+  png::RgbImage image;
+  std::string error;
+  if (ran.status != 0 || !png::decodeRgbPng(dir.read("art.png"), image, error)) {
+    ADD_FAILURE() << "ansilove failed (tools/install-deps.sh installs it): " << ran.errors << error;
+    return {};
   }
-  std::ifstream size(dir / "size");
-  size >> out.width >> out.height;
-  out.rgb = dir.read("art.rgb");
-  return out;
+  return {image.width, image.height, std::move(image.rgb)};
 }
 
 bool sameColour(const std::array<int, 3>& shown, int colour) {
@@ -83,7 +76,7 @@ int pixel(const TrvPicture& picture, int x, int y) {
 }
 
 TEST(Ansilove, SinglePixelExportShowsEveryPixel) {
-  const testing::TempDirectory dir;
+  const testing::TempDir dir;
   const TrvPicture picture = testPicture();
   const Rendered image = render(dir, singlePixelExport(picture));
   ASSERT_GE(image.height, (kTrvHeight + 1) * kCellHeight);
@@ -104,7 +97,7 @@ TEST(Ansilove, SinglePixelExportShowsEveryPixel) {
 }
 
 TEST(Ansilove, DoublePixelExportShowsEveryPairWithTheBrightMerge) {
-  const testing::TempDirectory dir;
+  const testing::TempDir dir;
   const TrvPicture picture = testPicture();
   const Rendered image = render(dir, doublePixelExport(picture));
   ASSERT_GE(image.height, (kTrvHeight / 2 + 1) * kCellHeight);

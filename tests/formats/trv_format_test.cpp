@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace trevola::formats {
 namespace {
@@ -38,8 +38,7 @@ TrvPicture randomPicture(unsigned seed) {
 }
 
 std::vector<std::uint8_t> fixture(const std::string& name) {
-  std::ifstream in(std::string(TREVOLA_TEST_DATA) + "/trv/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return trevola::testing::readFile(std::string(TREVOLA_TEST_DATA) + "/trv/" + name);
 }
 
 RunWords saveOneStrip(const TrvPicture& picture, Buffer& buffer) {

@@ -85,7 +85,7 @@ class DosPathTest : public ::testing::TestWithParam<PathCase> {
     dir.write("Art/ONE.TRV", "x");
     dir.write("ABC.TRV", "x");
   }
-  testing::TempDirectory dir;
+  testing::TempDir dir;
 };
 
 TEST_P(DosPathTest, FollowsTheDosNameRule) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "machine/machine.h"
 #include "support/screen_probe.h"
+#include "support/watchdog.h"
 
 namespace trevola::machine {
 namespace {
@@ -27,9 +29,14 @@ std::set<std::pair<int, int>> pixelsOf(const Machine& machine, int colour) {
   return out;
 }
 
+// Every draw here takes microseconds; one that loops (a line that never reaches
+// its end) fails the test after a few seconds instead of hanging it.
+constexpr std::chrono::seconds kDrawingBound{5};
+
 class DrawingTest : public ::testing::Test {
  protected:
   DrawingTest() { machine.setMode13h(); }
+  testing::Watchdog bound{kDrawingBound};
   Machine machine;
 };
 

@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class FileChannelTest : public ::testing::Test {
  protected:
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   FileChannel channel{dir.path()};
 };
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,10 +28,7 @@ std::map<std::string, Entry> snapshot(const fs::path& root) {
   std::map<std::string, Entry> entries;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     Entry entry{e.status().type(), e.status().permissions(), {}};
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (e.is_regular_file()) entry.bytes = testing::readText(e.path());
     entries[fs::relative(e.path(), root).string()] = entry;
   }
   return entries;
@@ -61,7 +56,7 @@ class RefusedNameTest : public ::testing::TestWithParam<RefusedName> {
     EXPECT_EQ(describe(error), GetParam().message) << GetParam().name;
   }
 
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   Machine machine{dir.path()};
   std::map<std::string, Entry> before;
 };
@@ -128,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedName{"Ro.Trv", FileError::kAccessError, kAccessError}));
 
 TEST(FileNamesTest, ANulInTheNameIsABadFileName) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   Machine machine{dir.path()};
   EXPECT_EQ(machine.openTextOutput(std::string_view("a.trv\0x", 7)), FileError::kBadFileName);
   EXPECT_TRUE(dir.entries().empty());

@@ -14,7 +14,7 @@ namespace {
 
 using testing::countColour;
 using testing::pixelAt;
-using testing::textCell;
+using testing::textAt;
 using testing::textRow;
 
 class TextOutputTest : public ::testing::Test {
@@ -49,7 +49,7 @@ TEST_F(TextOutputTest, LocateWithoutAColumnKeepsTheColumn) {
   machine.locate(9);
   expectCursor(9, 17);
   machine.print("X", false);
-  EXPECT_EQ(textCell(machine, 9, 17), 'X');
+  EXPECT_EQ(textAt(machine, 9, 17, 1), "X");
 }
 
 TEST_F(TextOutputTest, LocateOutsideTheTextScreenEndsTheProgram) {

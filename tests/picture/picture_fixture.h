@@ -8,19 +8,20 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/machine.h"
 #include "picture/cell_pages.h"
 #include "picture/picture_state.h"
+#include "support/golden.h"
 
 namespace trevola::picture::testing {
 
 using machine::LineKind;
 using machine::Machine;
 using Screen = std::vector<std::uint8_t>;
+using trevola::testing::screenDifference;
 
 inline int cellColour(int c, int r) {
   return (c * 3 + r * 7) % 200 + 1;
@@ -42,24 +43,6 @@ inline std::uint8_t blockPixel(const machine::BlockBuffer& block, int x, int y) 
   std::uint8_t byte = 0;
   std::memcpy(&byte, reinterpret_cast<const std::uint8_t*>(block.data()) + 4 + y * width + x, 1);
   return byte;
-}
-
-// Describes the first pixels where two screens differ, or returns "".
-inline std::string screenDifference(const Screen& actual, const Screen& expected) {
-  std::ostringstream out;
-  int shown = 0, total = 0;
-  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    if (actual[i] == expected[i]) continue;
-    ++total;
-    if (shown < 5) {
-      out << "(" << i % machine::kScreenWidth << "," << i / machine::kScreenWidth << ") is "
-          << int{actual[i]} << " not " << int{expected[i]} << "; ";
-      ++shown;
-    }
-  }
-  if (total == 0) return "";
-  out << total << " pixels differ";
-  return out.str();
 }
 
 class PictureFixture : public ::testing::Test {

@@ -51,7 +51,7 @@ TEST(AlbumName, EachKeyFollowsTheRules) {
 }
 
 TEST(RingBackdrop, NestsGreyEllipsesBrightestInTheMiddle) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine(dir.path());
   machine.setMode13h();
   testing::paintScreen(machine, 4);

@@ -108,6 +108,71 @@ TEST_F(Album, FirstVisitShowsABlackAlbumWithTheFloatingStripAFrameAndADigit) {
   EXPECT_TRUE(checked);
 }
 
+// The Canvas is kept on entering the album: the editor redraws it from there
+// on the way back, strokes painted since the last command included.
+TEST_F(Album, AStrokePaintedJustBeforeIsInTheCanvasAfterwards) {
+  for (const char* leave :
+       {"key esc\n", "key space\n", "click left 100 100\nclick right 100 100\n"}) {
+    testing::TempDir here;
+    testing::ProgramRun session(here.path(), 777);
+    session.run(testing::pastTitle() +
+                script("key c\nclick left 210 160\nmove 30 30\npress left\nwait 300\nrelease\n"
+                       "move 100 100\nwait 50\nkey a\nwait 300\n") +
+                script(leave) + script("wait 300\n"));
+    EXPECT_FALSE(session.program.strips.albumLayout) << leave;
+    EXPECT_EQ(session.pixel(31, 31), 4) << "the stroke, after leaving with " << leave;
+    EXPECT_EQ(session.pixel(90, 90), 0) << leave;
+  }
+}
+
+TEST_F(Album, TheBigDigitNamesTheCurrentStripSlot) {
+  // Slots 3 and 5 are black, so the digit is read against colour 0; the
+  // pointer rests below it.
+  std::string digits;
+  const auto readDigit = [&](int column) {
+    return check(
+        [&, column] { digits += testing::scaledTextAt(run.machine, column + 15, 70, 1, 8); });
+  };
+  run.run(open("key 3\nmove 205 190\nwait 50\n") + std::vector<ScriptStep>{readDigit(200)} +
+          script("key 5\nmove 5 190\nwait 50\n") + std::vector<ScriptStep>{readDigit(0)});
+  EXPECT_EQ(digits, "35");
+}
+
+TEST_F(Album, AHeldRightButtonDropsTheStripOnceWhereItWasPressed) {
+  run.run(
+      open("press right\nwait 50\nmove 180 100\nwait 50\nmove 260 100\nwait 50\n"
+           "release\nwait 50\n"));
+  EXPECT_TRUE(inAlbum());
+  EXPECT_EQ(album(), albumWithStripOneAt80());
+}
+
+// The pointer is hidden whenever the album draws: on the PC a draw under the
+// pointer leaves pieces of it on the screen.
+TEST_F(Album, NothingIsDrawnWhileThePointerIsShown) {
+  std::vector<std::uint8_t> shown;  // the screen as it was at the last service, if shown then
+  std::string drawnUnder;
+  const auto watch = [&](machine::Machine& m) {
+    const auto screen = m.screen();
+    if (!m.pointerVisible()) {
+      shown.clear();
+      return;
+    }
+    const bool changed = !shown.empty() && !std::equal(screen.begin(), screen.end(), shown.begin());
+    if (changed && inAlbum() && drawnUnder.empty()) {
+      drawnUnder = "at " + std::to_string(m.now()) + " us";
+    }
+    if (shown.empty() || changed) shown.assign(screen.begin(), screen.end());
+  };
+  run.run(open("move 20 100\nwait 50\nmove 180 100\nwait 50\nclick right 180 100\nwait 50\n"
+               "click left 180 100\nwait 50\nclick left 180 100\nwait 50\n"
+               "click left 20 100\nwait 50\nmove 100 100\nwait 50\n"
+               "key 2\nwait 50\nkey c\nwait 50\nkey s\nkey esc\nwait 50\n"
+               "key l\nkey esc\nwait 50\nmove 300 100\nwait 50\nkey space\nwait 300\n"),
+          watch);
+  EXPECT_TRUE(inEditor());
+  EXPECT_EQ(drawnUnder, "") << "the album drew with the pointer shown";
+}
+
 TEST_F(Album, ARightClickDropsTheStripWhichIsThereOnTheNextVisit) {
   std::vector<std::uint8_t> afterDrop;
   run.run(open("click right 100 100\nwait 50\n") +

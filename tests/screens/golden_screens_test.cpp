@@ -1,45 +1,50 @@
-// The full-screen editor, the strip preview and the screen saver as trevola-play
-// leaves them after a script from the editor, compared byte for byte with the
-// screens in tests/data/screens. A script's screen is made anew, in an empty
-// directory DIR, with
-//   build/trevola-play --seed 3600 --dir DIR --screen tests/data/screens/NAME.raw
-//   tests/data/play/NAME.play
-// The animations' screens depend on the costs in machine/costs.h: a change of
-// the machine's pace makes them anew.
+// Whole sessions through trevola-play, from the title, compared byte for byte
+// with the golden screens of tests/data/golden: the full-screen editor, the
+// strip preview, the screen saver, the save/load dialog and its overwrite
+// prompt, each as its script in tests/data/play leaves it. The animations'
+// screens depend on the costs in machine/costs.h: a change of the machine's
+// pace makes them anew (tests/README.md says how).
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "picture/picture_fixture.h"
-#include "support/harness.h"
+#include "support/golden.h"
 #include "support/play_run.h"
+#include "support/screen_probe.h"
 
 namespace trevola {
 namespace {
 
-std::vector<std::uint8_t> readBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace fs = std::filesystem;
 
-class GoldenScreens : public ::testing::TestWithParam<const char*> {};
+struct GoldenSession {
+  const char* name;  // of the script and of the golden screen
+  std::vector<std::pair<const char*, const char*>> inputs;  // in tests/data/files, name in DIR
+};
+
+class GoldenScreens : public ::testing::TestWithParam<GoldenSession> {};
 
 TEST_P(GoldenScreens, MatchByteForByte) {
-  const std::string name = GetParam();
+  const GoldenSession& session = GetParam();
   const testing::TempDir work;
-  const std::string screenFile = (work.path() / "screen.raw").string();
-  ASSERT_TRUE(testing::playScript(work.path(), name + ".play", screenFile));
-  const auto expected = readBytes(std::string(TREVOLA_TEST_DATA) + "/screens/" + name + ".raw");
-  ASSERT_EQ(expected.size(), 64000u);
-  EXPECT_EQ(picture::testing::screenDifference(readBytes(screenFile), expected), "");
+  for (const auto& [fixture, name] : session.inputs) {
+    fs::copy_file(fs::path(TREVOLA_TEST_DATA) / "files" / fixture, work / name);
+  }
+  const std::string name = session.name;
+  ASSERT_TRUE(testing::playScript(work.path(), name + ".play", work / "screen.raw"));
+  testing::expectScreen(work.read("screen.raw"), name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("full_screen_editor", "strip_preview", "screen_saver"));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GoldenScreens,
+    ::testing::Values(GoldenSession{"full_screen_editor", {}}, GoldenSession{"strip_preview", {}},
+                      GoldenSession{"screen_saver", {}}, GoldenSession{"files_dialog", {}},
+                      GoldenSession{"files_overwrite_prompt", {{"one_byte.trv", "pic.trv"}}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace trevola

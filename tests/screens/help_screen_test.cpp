@@ -202,7 +202,7 @@ TEST(HelpScreen, MatchesTheGoldenScreen) {
                     shown.assign(m.screen().begin(), m.screen().end());
                   })});
   ASSERT_EQ(shown.size(), 64000u);
-  EXPECT_TRUE(testing::matchesGolden(shown, "help"));
+  testing::expectScreen(shown, "help");
 }
 
 }  // namespace

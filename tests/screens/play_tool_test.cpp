@@ -2,12 +2,8 @@
 // writes. Each test runs the built executable in fresh directories.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,52 +11,31 @@
 #include "backends/headless/headless.h"
 #include "png/png_image.h"
 #include "support/harness.h"
-#include "support/shell.h"
+#include "support/process.h"
 
 namespace trevola {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quoted;
 using testing::TempDir;
 
-void writeFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-}
+using testing::readFile;
+using testing::words;
+using testing::writeFile;
+using Played = testing::Ran;
 
-std::vector<std::uint8_t> readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Played {
-  int status = -1;
-  std::string errors;  // what it wrote to standard error
-};
-
-// Runs trevola-play in `cwd` with `arguments` (already quoted), `input` on
-// standard input.
-Played play(const fs::path& cwd, const std::string& arguments, const std::string& input = "") {
-  const TempDir io;
-  writeFile(io.path() / "in", input);
-  const std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(TREVOLA_PLAY) + " " +
-                              arguments + " <" + quoted((io.path() / "in").string()) + " >" +
-                              quoted((io.path() / "out").string()) + " 2>" +
-                              quoted((io.path() / "err").string());
-  const int raw = std::system(command.c_str());
-  Played played;
-  played.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto errors = readFile(io.path() / "err");
-  played.errors.assign(errors.begin(), errors.end());
-  return played;
+// Runs trevola-play in `cwd` with `arguments`, `input` on standard input.
+Played play(const fs::path& cwd, std::vector<std::string> arguments,
+            const std::string& input = "") {
+  arguments.insert(arguments.begin(), TREVOLA_PLAY);
+  return testing::Command(arguments).in(cwd).withInput(input).run();
 }
 
 // Runs `script` from a file and returns the screen it leaves (empty on a fault).
 std::vector<std::uint8_t> screenAfter(const std::string& script, const std::string& options = "") {
   const TempDir work;
   writeFile(work.path() / "script", script);
-  const Played played = play(work.path(), options + " --screen screen.raw script");
+  const Played played = play(work.path(), words(options + " --screen screen.raw script"));
   EXPECT_EQ(played.status, 0) << played.errors;
   return readFile(work.path() / "screen.raw");
 }
@@ -111,7 +86,7 @@ TEST(PlayTool, SameSeedGivesTheSameScreenAndOtherSeedsAnother) {
 TEST(PlayTool, QuitKeyEndsTheProgramWithExitZero) {
   const TempDir work;
   writeFile(work.path() / "script", "key x\nkey q\n");
-  const Played played = play(work.path(), "script");
+  const Played played = play(work.path(), {"script"});
   EXPECT_EQ(played.status, 0) << played.errors;
 
   // The program itself ends: the steps after "q" are never reached.
@@ -130,7 +105,7 @@ TEST(PlayTool, ScriptComesFromAFileOrStandardInput) {
   ASSERT_EQ(fromFile.size(), 64000u);
   for (const std::string arguments : {"--screen screen.raw -", "--screen screen.raw"}) {
     const TempDir work;
-    const Played played = play(work.path(), arguments, script);
+    const Played played = play(work.path(), words(arguments), script);
     EXPECT_EQ(played.status, 0) << arguments << ": " << played.errors;
     EXPECT_EQ(readFile(work.path() / "screen.raw"), fromFile) << arguments;
   }
@@ -140,22 +115,24 @@ TEST(PlayTool, AlbumInTheProgramDirectoryShowsInTheStripColumn) {
   const TempDir album, elsewhere;
   writeFile(album.path() / "trevola.pix", std::string(64000, '\x04'));
   writeFile(elsewhere.path() / "script", "key x\n");
-  const std::string args = "--screen screen.raw " + quoted((elsewhere.path() / "script").string());
 
   struct Case {
     fs::path cwd;
-    std::string options;
+    std::vector<std::string> options;
     bool albumExpected;
   };
-  for (const Case& c : {Case{elsewhere.path(), "--dir " + quoted(album.path().string()), true},
-                        Case{album.path(), "", true}, Case{elsewhere.path(), "", false}}) {
-    const Played played = play(c.cwd, c.options + " " + args);
+  for (const Case& c : {Case{elsewhere.path(), {"--dir", album.path().string()}, true},
+                        Case{album.path(), {}, true}, Case{elsewhere.path(), {}, false}}) {
+    auto arguments = c.options;
+    arguments.insert(arguments.end(),
+                     {"--screen", "screen.raw", (elsewhere.path() / "script").string()});
+    const Played played = play(c.cwd, arguments);
     ASSERT_EQ(played.status, 0) << played.errors;
     const auto screen = readFile(c.cwd / "screen.raw");
     ASSERT_EQ(screen.size(), 64000u);
     const int fours = pixelsOfColourInStripColumn(screen, 4);
     if (c.albumExpected)
-      EXPECT_GE(fours, kStripPixels * 9 / 10) << c.options;
+      EXPECT_GE(fours, kStripPixels * 9 / 10) << c.cwd;
     else
       EXPECT_LT(fours, kStripPixels / 10);
   }
@@ -165,7 +142,7 @@ TEST(PlayTool, PngScreenHoldsTheSamePixelsAsTheRawOne) {
   const auto raw = screenAfter("key x\n", "--seed 123");
   const TempDir work;
   writeFile(work.path() / "script", "key x\n");
-  const Played played = play(work.path(), "--seed 123 --screen Screen.PNG script");
+  const Played played = play(work.path(), words("--seed 123 --screen Screen.PNG script"));
   ASSERT_EQ(played.status, 0) << played.errors;
   png::IndexedImage png;
   std::string error;
@@ -189,7 +166,7 @@ class PlayToolBadScript : public ::testing::TestWithParam<BadScript> {};
 TEST_P(PlayToolBadScript, NamesTheLineAndRunsNothing) {
   const TempDir work;
   writeFile(work.path() / "script", GetParam().script);
-  const Played played = play(work.path(), "--screen screen.raw script");
+  const Played played = play(work.path(), words("--screen screen.raw script"));
   EXPECT_NE(played.status, 0);
   EXPECT_NE(played.errors.find(GetParam().message), std::string::npos) << played.errors;
   EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
@@ -207,21 +184,23 @@ class PlayToolBadCommandLine : public ::testing::TestWithParam<std::string> {};
 TEST_P(PlayToolBadCommandLine, PrintsUsageAndFails) {
   const TempDir work;
   writeFile(work.path() / "script", "key x\n");
-  const Played played = play(work.path(), "--screen screen.raw " + GetParam());
-  EXPECT_NE(played.status, 0);
+  const Played played = play(work.path(), words("--screen screen.raw " + GetParam()));
+  EXPECT_EQ(played.status, 2);
   EXPECT_NE(played.errors.find("usage: trevola-play"), std::string::npos) << played.errors;
   EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayTool, PlayToolBadCommandLine,
                          ::testing::Values("--seed abc script", "--seed -5 script",
+                                           "--seed 100000 script", "--seed 86400 script",
+                                           "--until -1 --journal j", "--every 0 --journal j",
                                            "--frobnicate script", "script script", "missing-script",
                                            ".", "script --seed"));
 
 TEST(PlayTool, MissingProgramDirectoryIsAnError) {
   const TempDir work;
   writeFile(work.path() / "script", "key x\n");
-  const Played played = play(work.path(), "--dir no-such-dir --screen screen.raw script");
+  const Played played = play(work.path(), words("--dir no-such-dir --screen screen.raw script"));
   EXPECT_NE(played.status, 0);
   EXPECT_NE(played.errors.find("no-such-dir"), std::string::npos) << played.errors;
   EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
@@ -230,7 +209,7 @@ TEST(PlayTool, MissingProgramDirectoryIsAnError) {
 TEST(PlayTool, UnwritableScreenFileIsAnError) {
   const TempDir work;
   writeFile(work.path() / "script", "key x\n");
-  const Played played = play(work.path(), "--screen no-such-dir/screen.raw script");
+  const Played played = play(work.path(), words("--screen no-such-dir/screen.raw script"));
   EXPECT_NE(played.status, 0);
   EXPECT_NE(played.errors.find("no-such-dir/screen.raw"), std::string::npos) << played.errors;
 }

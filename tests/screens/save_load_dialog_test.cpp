@@ -26,12 +26,12 @@ using formats::kTrvBufferSize;
 using formats::kTrvHeight;
 using formats::kTrvWidth;
 using formats::packPicture;
-using formats::trvFileWords;
 using formats::readTrvBytes;
 using formats::RunWords;
 using formats::singlePixelExport;
 using formats::TrvContents;
 using formats::trvFileBytes;
+using formats::trvFileWords;
 using formats::TrvPicture;
 using formats::TrvRead;
 using formats::unpackPicture;
@@ -477,27 +477,26 @@ TEST_F(DialogSession, OverwritePromptTakesLowerCaseKeysAndCancelKeepsTheFlip) {
 
 // ------------------------------------------------------------------- errors
 
-// What the error prompt's message line shows: the pixels that differ from the
-// prompt's fill, compared with the message drawn alone.
-std::string promptMessageMask(const machine::Machine& m) {
+// The error prompt's inside (x 27..213, y 122..146), one text line a row: '#'
+// for each pixel that differs from the prompt's fill.
+std::string promptTextMask(const machine::Machine& m) {
   std::string mask;
   const int fill = testing::pixelAt(m, 27, 122);
-  for (int y = 136; y < 144; ++y) {
-    for (int x = 29; x < 213; ++x) mask += testing::pixelAt(m, x, y) != fill ? '#' : '.';
+  for (int y = 122; y <= 146; ++y) {
+    for (int x = 27; x <= 213; ++x) mask += testing::pixelAt(m, x, y) != fill ? '#' : '.';
+    mask += '\n';
   }
   return mask;
 }
 
-std::string expectedMessageMask(std::string_view message) {
+// The same for the heading and the message drawn alone at their places.
+std::string expectedPromptMask(std::string_view heading, std::string_view message) {
   machine::Machine m;
   m.setMode13h();
   display::DisplayLibrary library;
+  display::scaledText(m, library, 29, 125, heading, 0xFF0F, 1);
   display::scaledText(m, library, 29, 136, message, 0xFF0F, 1);
-  std::string mask;
-  for (int y = 136; y < 144; ++y) {
-    for (int x = 29; x < 213; ++x) mask += testing::pixelAt(m, x, y) == 15 ? '#' : '.';
-  }
-  return mask;
+  return promptTextMask(m);
 }
 
 TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
@@ -506,6 +505,7 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
     const char* keys;  // after typing the name
     const char* message;
     bool readOnly = false;  // ab.trv may not be written
+    const char* heading = "FILE NOT SAVED";
   };
   const std::vector<Case> cases = {
       {"sub/x", "key enter\n", "Path not found"},
@@ -514,7 +514,7 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
       // The pattern finds ab.trv, so the overwrite prompt comes first.
       {"a*", "key enter\nkey o\n", "Bad file name"},
       // LOAD looks the pattern up too, then refuses it.
-      {"a*", "click left 120 165\n", "Bad file name"},
+      {"a*", "click left 120 165\n", "Bad file name", false, "FILE NOT LOADED"},
       {"ab", "key enter\nkey o\n", "Path/File access error", true},
   };
   for (const Case& c : cases) {
@@ -527,7 +527,7 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
     auto steps = testing::pastTitle() + script(std::string("key l\nkey tab\ntype ") + c.name +
                                                "\n" + c.keys + "wait 1000\n");
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
-              EXPECT_EQ(promptMessageMask(m), expectedMessageMask(c.message)) << c.name;
+              EXPECT_EQ(promptTextMask(m), expectedPromptMask(c.heading, c.message)) << c.name;
             })};
     steps = steps + script("key x\nkey y\nwait 100\n");
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine&) {
@@ -544,28 +544,43 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
 }
 
 // The channel writes a new file beside the old one and renames it at close; a
-// directory in the way of that file makes the write fail at the very end.
+// directory in the way of that file makes the write fail at the very end. Every
+// save and export reports it, and keeps the old file, the slots and the column.
 TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn) {
-  for (const char* pixel : {"", "key tab\n"}) {
+  struct Case {
+    const char* what;
+    const char* open;  // the keys that open the dialog and set the pixel mode
+    const char* file;
+  };
+  for (const Case& c : {Case{"one-strip TRV", "key l\n", "keep.trv"},
+                        Case{"five-strip TRV", "key l\nkey tab\n", "keep.trv"},
+                        Case{"double-pixel ANSI", "key tab\n", "keep.ans"},
+                        Case{"single-pixel ANSI", "key tab\nkey tab\n", "keep.ans"}}) {
     const testing::TempDir here;
     testing::ProgramRun session(here.path(), 3600);
-    here.write("keep.trv", std::string("old"));
-    std::filesystem::create_directory(here / "keep.trv.trevola-tmp");
+    here.write(c.file, std::string("old"));
+    std::filesystem::create_directory(here / (std::string(c.file) + ".trevola-tmp"));
     auto steps = startWithPatterns(session) +
-                 script(std::string("key 2\nwait 100\nkey l\n") + pixel +
+                 script(std::string("key 2\nwait 100\n") + c.open +
                         "click right 280 100\ntype keep\nkey enter\nkey o\nwait 2000\n");
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
-              EXPECT_EQ(promptMessageMask(m), expectedMessageMask("Path/File access error"));
-              EXPECT_EQ(session.program.strips.current, 2);
-              EXPECT_EQ(screens::columnPicture(session), flipped(patternPicture(2)));
+              EXPECT_EQ(promptTextMask(m),
+                        expectedPromptMask("FILE NOT SAVED", "Path/File access error"))
+                  << c.what;
+              EXPECT_EQ(session.program.strips.current, 2) << c.what;
+              EXPECT_EQ(screens::columnPicture(session), flipped(patternPicture(2))) << c.what;
             })};
     EXPECT_EQ(session.run(steps + script("click left 100 100\nwait 100\nkey esc\nwait 2000\n")), 0);
-    EXPECT_EQ(here.readText("keep.trv"), "old");
-    EXPECT_EQ(session.program.strips.current, 2);
-    for (int slot = 1; slot <= 5; ++slot) {
-      EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot)) << slot;
+    EXPECT_EQ(here.readText(c.file), "old") << c.what;
+    for (const std::string& name : here.entries()) {
+      EXPECT_TRUE(name == c.file || name == std::string(c.file) + ".trevola-tmp")
+          << c.what << " leaves " << name;
     }
-    EXPECT_FALSE(session.machine.failed());
+    EXPECT_EQ(session.program.strips.current, 2) << c.what;
+    for (int slot = 1; slot <= 5; ++slot) {
+      EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot)) << c.what << " " << slot;
+    }
+    EXPECT_FALSE(session.machine.failed()) << c.what;
   }
 }
 

@@ -42,7 +42,7 @@ class ScreenFixture {
     return {machine.screen().begin(), machine.screen().end()};
   }
 
-  TempDirectory dir;
+  TempDir dir;
   machine::Machine machine{dir.path()};
   core::Program program;
 };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <vector>
 
 #include "support/golden.h"
@@ -17,11 +17,12 @@ using testing::operator+;
 
 // An album of 40 x 50 blocks in 32 colours, so that its golden screen stays small.
 void writeBlockAlbum(const std::filesystem::path& directory) {
-  std::vector<char> bytes(64000);
+  std::vector<std::uint8_t> bytes(64000);
   for (int i = 0; i < 64000; ++i) {
-    bytes[static_cast<std::size_t>(i)] = static_cast<char>(40 + i % 320 / 40 + 8 * (i / 320 / 50));
+    bytes[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(40 + i % 320 / 40 + 8 * (i / 320 / 50));
   }
-  std::ofstream(directory / "trevola.pix", std::ios::binary).write(bytes.data(), 64000);
+  testing::writeFile(directory / "trevola.pix", bytes);
 }
 
 // The screen while the title waits for a key, a second after start-up.
@@ -37,17 +38,17 @@ std::vector<std::uint8_t> titleShown(testing::ProgramRun& run) {
   return screen;
 }
 
-TEST(TitleScreen, OverTheBlackStartUpScreen) {
+TEST(TitleScreen, MatchesTheGoldenScreenOverTheBlackStartUpScreen) {
   testing::TempDir dir;
   testing::ProgramRun run(dir.path(), 4242);
-  EXPECT_TRUE(testing::matchesGolden(titleShown(run), "title"));
+  testing::expectScreen(titleShown(run), "title");
 }
 
-TEST(TitleScreen, OverAnAlbumLeavesTheAlbumBetweenTheLetters) {
+TEST(TitleScreen, MatchesTheGoldenScreenOverAnAlbumBetweenTheLetters) {
   testing::TempDir dir;
   writeBlockAlbum(dir.path());
   testing::ProgramRun run(dir.path(), 4242);
-  EXPECT_TRUE(testing::matchesGolden(titleShown(run), "title-over-album"));
+  testing::expectScreen(titleShown(run), "title_over_album");
 }
 
 }  // namespace

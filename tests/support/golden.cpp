@@ -2,50 +2,65 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <iostream>
 #include <sstream>
 #include <string_view>
+
+#include "support/files.h"
 
 namespace trevola::testing {
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr std::size_t kScreenBytes = 64000;
+namespace fs = std::filesystem;
 
-std::filesystem::path goldenPath(const std::string& name) {
-  return std::filesystem::path(TREVOLA_TEST_DATA) / "golden" / (name + ".rle");
-}
+constexpr std::size_t kWidth = 320;
+constexpr std::size_t kScreenBytes = 64000;
 
 bool updateRequested() {
   const char* value = std::getenv("TREVOLA_UPDATE_GOLDEN");
   return value != nullptr && std::string_view(value) == "1";
 }
 
-std::string describeDifference(std::span<const std::uint8_t> screen,
-                               const std::vector<std::uint8_t>& golden) {
-  int count = 0, left = kWidth, top = 200, right = -1, bottom = -1;
-  std::size_t first = kScreenBytes;
-  for (std::size_t i = 0; i < kScreenBytes; ++i) {
-    if (screen[i] == golden[i]) continue;
-    const int x = static_cast<int>(i) % kWidth, y = static_cast<int>(i) / kWidth;
-    ++count;
-    first = std::min(first, i);
+::testing::AssertionResult writeGolden(std::span<const std::uint8_t> screen, const fs::path& path) {
+  const auto runs = encodeRuns(screen);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(runs.data()), static_cast<std::streamsize>(runs.size()));
+  out.close();
+  if (!out) return ::testing::AssertionFailure() << "cannot write the golden file " << path;
+  std::cout << "golden: wrote " << path.string() << "\n";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+std::string screenDifference(std::span<const std::uint8_t> actual,
+                             std::span<const std::uint8_t> expected) {
+  if (actual.size() != expected.size()) {
+    return "the screens have " + std::to_string(actual.size()) + " and " +
+           std::to_string(expected.size()) + " pixels";
+  }
+  std::size_t count = 0, left = kWidth, top = actual.size(), right = 0, bottom = 0;
+  std::ostringstream first;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i]) continue;
+    const std::size_t x = i % kWidth, y = i / kWidth;
+    if (++count <= 5) {
+      first << "(" << x << "," << y << ") is " << int{actual[i]} << " not " << int{expected[i]}
+            << "; ";
+    }
     left = std::min(left, x);
     right = std::max(right, x);
     top = std::min(top, y);
     bottom = std::max(bottom, y);
   }
+  if (count == 0) return "";
   std::ostringstream out;
-  out << count << " pixels differ within (" << left << "," << top << ")-(" << right << "," << bottom
-      << "); the first at (" << first % kWidth << "," << first / kWidth << ") is "
-      << int{screen[first]} << ", golden " << int{golden[first]};
+  out << first.str() << count << " pixels differ within (" << left << "," << top << ")-(" << right
+      << "," << bottom << ")";
   return out.str();
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> encodeRuns(std::span<const std::uint8_t> pixels) {
   std::vector<std::uint8_t> runs;
@@ -71,32 +86,28 @@ std::optional<std::vector<std::uint8_t>> decodeRuns(std::span<const std::uint8_t
   return pixels;
 }
 
-::testing::AssertionResult matchesGolden(std::span<const std::uint8_t> screen,
-                                         const std::string& name) {
-  const auto path = goldenPath(name);
+::testing::AssertionResult compareWithGolden(std::span<const std::uint8_t> screen,
+                                             const fs::path& golden, bool update) {
   if (screen.size() != kScreenBytes) {
     return ::testing::AssertionFailure() << "a screen has 64000 pixels, not " << screen.size();
   }
-  if (updateRequested()) {
-    const auto runs = encodeRuns(screen);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(runs.data()),
-               static_cast<std::streamsize>(runs.size()));
-    return ::testing::AssertionSuccess() << "wrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (update) return writeGolden(screen, golden);
+  if (!fs::exists(golden)) {
     return ::testing::AssertionFailure()
-           << "no golden file " << path << " (TREVOLA_UPDATE_GOLDEN=1 writes it)";
+           << "no golden file " << golden << " (TREVOLA_UPDATE_GOLDEN=1 writes it)";
   }
-  const std::vector<std::uint8_t> runs{std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>()};
-  const auto golden = decodeRuns(runs, kScreenBytes);
-  if (!golden) return ::testing::AssertionFailure() << "malformed golden file " << path;
-  if (std::equal(screen.begin(), screen.end(), golden->begin())) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << name << ": " << describeDifference(screen, *golden);
+  const auto pixels = decodeRuns(readFile(golden), kScreenBytes);
+  if (!pixels) return ::testing::AssertionFailure() << "malformed golden file " << golden;
+  const std::string difference = screenDifference(screen, *pixels);
+  if (difference.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << golden.filename().string() << ": " << difference;
+}
+
+void expectScreen(std::span<const std::uint8_t> screen, const std::string& name, const char* file,
+                  int line) {
+  const fs::path golden = fs::path(TREVOLA_TEST_DATA) / "golden" / (name + ".rle");
+  const auto result = compareWithGolden(screen, golden, updateRequested());
+  if (!result) ADD_FAILURE_AT(file, line) << result.message();
 }
 
 }  // namespace trevola::testing

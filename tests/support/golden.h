@@ -1,15 +1,12 @@
 #pragma once
-// Golden screens: whole screens kept as small run-length files in
+// Golden screens: whole 320 x 200 screens kept as small run-length files in
 // tests/data/golden and compared byte for byte. A run is two bytes, its length
-// (1..255) and its pixel value.
-//
-// To make a golden file anew on purpose, after a deliberate change of what a
-// screen shows, run the test with TREVOLA_UPDATE_GOLDEN=1 in the environment:
-// the comparison then writes the screen it saw and passes.
+// (1..255) and its pixel value. tests/README.md says how to make them anew.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,14 +14,24 @@
 
 namespace trevola::testing {
 
+// Compares the screen with tests/data/golden/NAME.rle. With TREVOLA_UPDATE_GOLDEN=1 in the
+// environment it writes the screen there instead, and a write that fails fails the test.
+// The failure is reported at the caller's line.
+void expectScreen(std::span<const std::uint8_t> screen, const std::string& name,
+                  const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+// What expectScreen does, for a golden file at any path and an explicit mode.
+::testing::AssertionResult compareWithGolden(std::span<const std::uint8_t> screen,
+                                             const std::filesystem::path& golden, bool update);
+
+// How two screens differ: the count, the rectangle and the first pixels that
+// differ; "" when they are the same.
+std::string screenDifference(std::span<const std::uint8_t> actual,
+                             std::span<const std::uint8_t> expected);
+
 std::vector<std::uint8_t> encodeRuns(std::span<const std::uint8_t> pixels);
 // None when the runs are malformed or do not add up to `size` pixels.
 std::optional<std::vector<std::uint8_t>> decodeRuns(std::span<const std::uint8_t> runs,
                                                     std::size_t size);
-
-// Compares a 320 x 200 screen with tests/data/golden/NAME.rle; on a difference
-// says how many pixels differ, where, and the first of them.
-::testing::AssertionResult matchesGolden(std::span<const std::uint8_t> screen,
-                                         const std::string& name);
 
 }  // namespace trevola::testing

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace trevola::testing {
@@ -14,11 +13,11 @@ int albumColour(int x, int y) {
 }
 
 void writeAlbum(const fs::path& directory, const char* name) {
-  std::vector<char> bytes(64000);
+  std::vector<std::uint8_t> bytes(64000);
   for (int i = 0; i < 64000; ++i) {
-    bytes[static_cast<std::size_t>(i)] = static_cast<char>(albumColour(i % 320, i / 320));
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(albumColour(i % 320, i / 320));
   }
-  std::ofstream(directory / name, std::ios::binary).write(bytes.data(), 64000);
+  writeFile(directory / name, bytes);
 }
 
 std::vector<backends::ScriptStep> script(std::string_view text) {
@@ -38,9 +37,37 @@ backends::ScriptStep probe(std::function<void(machine::Machine&)> check) {
 ProgramRun::ProgramRun(const fs::path& directory, double s)
     : seed(s), machine(directory), program(machine) {}
 
+namespace {
+
+// The headless back-end, and a watcher called after it on every service.
+class WatchedBackend final : public machine::Backend {
+ public:
+  WatchedBackend(backends::HeadlessBackend& script, machine::Machine& machine,
+                 std::function<void(machine::Machine&)> watch)
+      : script_(script), machine_(machine), watch_(std::move(watch)) {}
+  void tick(machine::HostPort& host) override {
+    script_.tick(host);
+    watch_(machine_);
+  }
+  double secondsSinceMidnight() override { return script_.secondsSinceMidnight(); }
+
+ private:
+  backends::HeadlessBackend& script_;
+  machine::Machine& machine_;
+  std::function<void(machine::Machine&)> watch_;
+};
+
+}  // namespace
+
 int ProgramRun::run(std::vector<backends::ScriptStep> steps) {
-  backends::HeadlessBackend backend(std::move(steps), seed);
-  return backends::runHeadless(machine, backend,
+  return run(std::move(steps), [](machine::Machine&) {});
+}
+
+int ProgramRun::run(std::vector<backends::ScriptStep> steps,
+                    std::function<void(machine::Machine&)> afterEveryService) {
+  backends::HeadlessBackend script(std::move(steps), seed);
+  WatchedBackend backend(script, machine, std::move(afterEveryService));
+  return backends::runHeadless(machine, script, backend,
                                [&](machine::Machine&) { return core::run(program); });
 }
 
@@ -58,16 +85,6 @@ std::vector<backends::ScriptStep> operator+(std::vector<backends::ScriptStep> a,
                                             std::vector<backends::ScriptStep> b) {
   for (auto& step : b) a.push_back(std::move(step));
   return a;
-}
-
-}  // namespace trevola::testing
-
-namespace trevola::testing {
-
-std::string textAt(const machine::Machine& machine, int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out.push_back(textCell(machine, row, column + i));
-  return out;
 }
 
 }  // namespace trevola::testing

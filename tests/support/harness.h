@@ -14,8 +14,6 @@
 
 namespace trevola::testing {
 
-using TempDir = TempDirectory;
-
 // A recognisable album for trevola.pix: every pixel differs from its neighbours.
 int albumColour(int x, int y);
 void writeAlbum(const std::filesystem::path& directory, const char* name = "trevola.pix");
@@ -29,6 +27,9 @@ class ProgramRun {
   explicit ProgramRun(const std::filesystem::path& directory, double seed = 0.0);
   // Runs start-up and the editor until the steps run out or the program ends.
   int run(std::vector<backends::ScriptStep> steps);
+  // The same, calling `afterEveryService` after each service the program calls.
+  int run(std::vector<backends::ScriptStep> steps,
+          std::function<void(machine::Machine&)> afterEveryService);
 
   int pixel(int x, int y) const { return machine.screen()[static_cast<std::size_t>(y * 320 + x)]; }
   // The pixel bytes of a StripSlot's block (80 x 200).
@@ -43,14 +44,5 @@ class ProgramRun {
 std::vector<backends::ScriptStep> pastTitle();
 std::vector<backends::ScriptStep> operator+(std::vector<backends::ScriptStep> a,
                                             std::vector<backends::ScriptStep> b);
-
-}  // namespace trevola::testing
-
-namespace trevola::testing {
-
-// The characters printed at a text position (row and column from 1), read back
-// from the screen by matching each 8 x 8 cell against the font; '?' where no
-// glyph matches.
-std::string textAt(const machine::Machine& machine, int row, int column, int count);
 
 }  // namespace trevola::testing

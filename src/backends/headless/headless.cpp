@@ -99,8 +99,13 @@ void HeadlessBackend::tick(machine::HostPort& host) {
 
 int runHeadless(machine::Machine& machine, HeadlessBackend& backend,
                 const std::function<int(machine::Machine&)>& program) {
-  backend.probed_ = &machine;
-  return machine::runAttached(machine, backend, program);
+  return runHeadless(machine, backend, backend, program);
+}
+
+int runHeadless(machine::Machine& machine, HeadlessBackend& script, machine::Backend& outer,
+                const std::function<int(machine::Machine&)>& program) {
+  script.probed_ = &machine;
+  return machine::runAttached(machine, outer, program);
 }
 
 }  // namespace trevola::backends

@@ -24,7 +24,7 @@ class HeadlessBackend final : public machine::Backend {
 
  private:
   enum class Phase { kStart, kAwaitRead, kSettle, kRunOut };
-  friend int runHeadless(machine::Machine&, HeadlessBackend&,
+  friend int runHeadless(machine::Machine&, HeadlessBackend&, machine::Backend&,
                          const std::function<int(machine::Machine&)>&);
 
   bool deviceWasRead(const machine::HostPort& host) const;
@@ -47,6 +47,10 @@ class HeadlessBackend final : public machine::Backend {
 // Runs a program on a headless machine until the script runs out or the program
 // ends; returns its exit code.
 int runHeadless(machine::Machine& machine, HeadlessBackend& backend,
+                const std::function<int(machine::Machine&)>& program);
+// The same with `outer` attached, a back-end that wraps the script's (the tests
+// watch every service that way).
+int runHeadless(machine::Machine& machine, HeadlessBackend& script, machine::Backend& outer,
                 const std::function<int(machine::Machine&)>& program);
 
 }  // namespace trevola::backends

@@ -16,7 +16,7 @@ namespace trevola::backends {
 namespace {
 
 TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   machine::HostPort host(machine);
   {
@@ -35,7 +35,7 @@ TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
 }
 
 TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   machine::HostPort host(machine);
   {
@@ -61,7 +61,7 @@ TEST(LatencyLogTest, AKeyCountsUntilTheProgramTookItOutOfTheBuffer) {
 }
 
 TEST(LatencyLogTest, APointerMoveCountsUntilAPresentShowsThePointerThereOrFurtherOn) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
     log.pointerMoved({true, 10, 10}, 1'000);
@@ -79,7 +79,7 @@ TEST(LatencyLogTest, APointerMoveCountsUntilAPresentShowsThePointerThereOrFurthe
 }
 
 TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   machine::Machine machine;
   machine::HostPort host(machine);
   {
@@ -96,7 +96,7 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
 }
 
 TEST(LatencyLogTest, TheFirstFrameIsLoggedOnce) {
-  testing::TempDirectory dir;
+  testing::TempDir dir;
   const auto path = dir / "first";
   int asked = 0;
   LatencyLog log("", path.string(), [&asked] {
