@@ -1,11 +1,11 @@
 #include "journal/format.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#include "journal/crc32.h"
 
 namespace trevola::journal {
 
@@ -20,7 +20,7 @@ constexpr unsigned kMouseCode = 8;  // 8..15: buttons 0..7
 constexpr unsigned kFileCode = 16;  // 16..24: the file services
 
 std::uint32_t crc(std::span<const std::uint8_t> bytes) {
-  return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  return crc32Of(bytes);
 }
 
 void putVarint(Bytes& out, std::uint64_t value) {
