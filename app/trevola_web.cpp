@@ -1,21 +1,31 @@
 // trevola.js: the editor on a web page. The page passes "--seed N" when its
-// address asks for ?seed=N.
+// address asks for ?seed=N. Every run is recorded into a session journal in
+// the browser's storage (web_journal.h); the page offers to resume it after
+// "q", after a reload, and from an uploaded journal.
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/host/seed_option.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_folder.h"
+#include "backends/web/web_journal.h"
 #include "backends/web/web_library.h"
 #include "core/program.h"
+#include "journal/recorder.h"
+#include "journal/replay.h"
+#include "journal/session_files.h"
 #include "machine/dos_names.h"
 #include "machine/machine.h"
 
@@ -46,26 +56,106 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trevola_dos_name(const char* hostName, char*
 
 namespace {
 
+namespace journal = trevola::journal;
 using trevola::backends::WebFolder;
 
 // What the page asks for after the program ended (trevola_wait_for_start).
 enum class StartChoice { kStartAgain = 1, kResume = 2 };
+
+std::int64_t unixMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Each run records a new session into the browser's storage.
+std::unique_ptr<journal::Recorder> startRecording(std::optional<double> seed) {
+  const std::int64_t start = unixMillis();
+  auto sink = std::make_unique<trevola::backends::WebJournalSink>(journal::journalName(start));
+  const double seconds = seed.value_or(trevola::backends::browserSecondsSinceMidnight());
+  return std::make_unique<journal::Recorder>(
+      std::move(sink), journal::currentHeader(seconds, start), [](const std::string& message) {
+        trevola::backends::showJournalMessage("The session journal stopped: " + message);
+      });
+}
+
+// The end of a run: its journal is whole in the browser's storage before the
+// page offers to resume it.
+int ended(int exitCode, const journal::Recorder* recorder) {
+  trevola::backends::setSessionResumable(recorder != nullptr);
+  trevola::backends::reportProgramEnded(exitCode);
+  return exitCode;
+}
 
 // One run of the program on a fresh machine, from the title screen.
 int runOnce(WebFolder& folder, std::optional<double> seed) {
   trevola::machine::Machine machine(WebFolder::kPath);
   machine.keepFilesWith(&folder);
   trevola::backends::WebBackend backend(seed);
-  const int exitCode = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
-  backend.finish(exitCode);
-  return exitCode;
+  auto recorder = startRecording(seed);
+  const int exitCode =
+      journal::runRecorded(machine, backend, recorder.get(), trevola::core::runTrevola);
+  return ended(exitCode, recorder.get());
 }
 
-// The hook for the session journal: a run that replays the journal before it
-// hands over to the user. Until the journal is kept, the page never offers it,
-// and a resume starts again.
+std::string minutesAndSeconds(trevola::machine::Micros micros) {
+  const auto seconds = micros / 1'000'000;
+  return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+}
+
+// The journal the page chose, read and checked; nothing, with the reason on
+// the page, when it cannot be resumed.
+std::optional<journal::Journal> journalToResume(const std::vector<std::uint8_t>& bytes) {
+  auto read = journal::readJournal(bytes);
+  if (!read.journal) {
+    trevola::backends::showJournalMessage("That journal cannot be resumed: " + read.error + ".");
+    return std::nullopt;
+  }
+  if (const auto why = journal::incompatibility(read.journal->header); !why.empty()) {
+    trevola::backends::showJournalMessage("That journal cannot be resumed: " + why + ".");
+    return std::nullopt;
+  }
+  if (!read.warning.empty())
+    trevola::backends::showJournalMessage("The journal was damaged at its end: " + read.warning +
+                                          ". Everything before is resumed.");
+  return std::move(read.journal);
+}
+
+// Replays the chosen journal without showing it, then goes on live on the
+// page from the state reached; the new session's journal holds the replay
+// too, so it can be resumed again. A "q" that ended the journal is left out.
 int resumeFromJournal(WebFolder& folder, std::optional<double> seed) {
-  return runOnce(folder, seed);
+  const auto recorded = journalToResume(trevola::backends::chosenJournal());
+  if (!recorded) return runOnce(folder, seed);
+  trevola::machine::Machine machine(WebFolder::kPath);
+  machine.keepFilesWith(&folder);
+  std::unique_ptr<trevola::backends::WebBackend> live;
+  journal::ReplayOptions options;
+  options.dropFinalQuit = true;
+  options.goLive = [&]() -> trevola::machine::Backend* {
+    live = std::make_unique<trevola::backends::WebBackend>(seed);
+    return live.get();
+  };
+  journal::ReplayBackend replay(*recorded, options);
+  machine.setFileReplay(&replay);
+  auto recorder = startRecording(seed);
+  try {
+    const int exitCode =
+        journal::runRecorded(machine, replay, recorder.get(), trevola::core::runTrevola);
+    return ended(exitCode, recorder.get());
+  } catch (const journal::ReplayDiverged& diverged) {
+    trevola::backends::showJournalMessage(std::string("That journal cannot be resumed: ") +
+                                          diverged.what() + ".");
+    return ended(1, nullptr);
+  }
+}
+
+// Offers the newest session kept from before the page was loaded, when it holds work.
+void offerPreviousSession() {
+  const auto read = journal::readJournal(trevola::backends::previousSession());
+  if (!read.journal || !journal::incompatibility(read.journal->header).empty()) return;
+  const journal::Work work = journal::workIn(*read.journal);
+  if (work.inputs == 0) return;
+  trevola::backends::offerPreviousSession(minutesAndSeconds(work.reached) + " of work");
 }
 
 }  // namespace
@@ -77,6 +167,7 @@ int main(int argc, char** argv) {
     WebFolder::restore();
     WebFolder folder;
     const std::optional<double> seed = seedArgument(argc, argv);
+    offerPreviousSession();
     runOnce(folder, seed);
     for (;;) {
       const auto choice = static_cast<StartChoice>(trevola_wait_for_start());

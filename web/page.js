@@ -2,7 +2,8 @@
 // The page around TREVOLA: the seed from the address (?seed=N), the list of
 // the program's files with Download, Delete and Upload, files dropped on the
 // page, full screen and sharp pixels, the help, touch, the page shown after the
-// program ended, and failures told in words. The program itself draws, takes
+// program ended, the session journal (resume after "q", after a reload, or
+// from an uploaded journal; Download), and failures told in words. The program itself draws, takes
 // input and keeps its folder (web back-end, Module.trevolaFiles).
 
 const largestUpload = 8 * 1024 * 1024;
@@ -14,6 +15,8 @@ var Module = {
   onFilesChanged: filesChanged,
   onFirstFrame: () => {
     showLine('program-status', '');
+    const said = document.getElementById('journal-status');
+    if (said.textContent.startsWith('Resuming')) said.textContent = '';
     showFocusHint();
   },
   onAbort: what => failed(Module.firstFrameMs === undefined ?
@@ -22,11 +25,13 @@ var Module = {
       'TREVOLA stopped after an internal error (' + what + '). Your saved files are kept; ' +
       'reload the page to start again.'),
   onProgramEnded: programEnded,
+  onLastSession: offerLastSession,
+  onJournalMessage: text => showLine('journal-status', text),
 };
 
-// The session journal's hook: the journal sets Module.trevolaJournalAvailable
-// to a function that says whether there is a session to resume; without it the
-// page offers "Start again" alone.
+// The session journal (Module.trevolaJournal) sets Module.trevolaJournalAvailable
+// to a function that says whether the session that ended can be resumed;
+// without it the page offers "Start again" alone.
 function journalAvailable() {
   return typeof Module.trevolaJournalAvailable === 'function' && Module.trevolaJournalAvailable();
 }
@@ -117,11 +122,14 @@ function filesChanged() {
 }
 
 function download(name) {
-  const bytes = folder().read(name);
+  saveBytes(folder().read(name), shownName(name));
+}
+
+function saveBytes(bytes, name) {
   const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
   const link = document.createElement('a');
   link.href = url;
-  link.download = shownName(name);
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
@@ -157,11 +165,19 @@ function dosName(hostName) {
 }
 
 // Each file under its DOS name in lower case; one that DOS would see as a file
-// already there replaces it only when the user says so.
+// already there replaces it only when the user says so. A session journal is
+// not a file for the folder: it is resumed.
 async function upload(files) {
   if (!folder()) return;
   const added = [], refused = [], kept = [], failures = [];
   for (const file of files) {
+    if (file.size <= largestUpload) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (isJournal(bytes)) {
+        resumeJournal(bytes, 'the journal ' + file.name);
+        continue;
+      }
+    }
     const name = dosName(file.name);
     if (name === null || file.size > largestUpload) {
       refused.push(file.name);
@@ -232,9 +248,52 @@ function touchAsMouse(event) {
   }));
 }
 
+// --- the session journal ---
+
+const journalMagic = 'TREVOLAJ';
+
+function journal() {
+  return Module.trevolaJournal;
+}
+
+function isJournal(bytes) {
+  return bytes.length >= journalMagic.length &&
+         String.fromCharCode(...bytes.subarray(0, journalMagic.length)) === journalMagic;
+}
+
+// The program replays `bytes` and goes on from there: at once when it has
+// ended, else its run ends first (its own journal is kept).
+function resumeJournal(bytes, what) {
+  if (!journal() || Module.trevolaLeaveFor) return;
+  journal().chosen = bytes;
+  document.getElementById('last-session').hidden = true;
+  showLine('journal-status', 'Resuming ' + what + '…');
+  if (Module.trevolaStart) {
+    startAgain(kResume);
+    return;
+  }
+  Module.trevolaLeaveFor = kResume;
+  Module.firstFrameMs = undefined;
+  if (Module.trevolaWake) Module.trevolaWake();
+}
+
+// After a reload or a closed tab: the newest session kept in this browser.
+function offerLastSession(session) {
+  document.getElementById('last-session-text').textContent =
+      'Your last session here holds ' + session.about + '.';
+  document.getElementById('last-session').hidden = false;
+}
+
+function downloadJournal() {
+  const bytes = journal() && journal().currentBytes();
+  if (!bytes) return;
+  saveBytes(bytes, journal().currentName());
+}
+
 // --- start and end ---
 
 function programEnded(code) {
+  if (Module.trevolaLeaveFor) return;  // a journal is resumed at once
   document.getElementById('ended-detail').textContent =
       code === 0 ? '' : 'It ended after an error. Your saved files are kept.';
   document.getElementById('resume').hidden = !journalAvailable();
@@ -301,7 +360,11 @@ function preparePage() {
                                                     event => setSharp(event.target.checked));
   setSharp(savedSharp());
   document.getElementById('start-again').addEventListener('click', () => startAgain(kStartAgain));
-  document.getElementById('resume').addEventListener('click', () => startAgain(kResume));
+  document.getElementById('resume').addEventListener(
+      'click', () => resumeJournal(journal().currentBytes(), 'where you left off'));
+  document.getElementById('resume-last').addEventListener(
+      'click', () => resumeJournal(Module.trevolaLastSession.bytes, 'the last session'));
+  document.getElementById('download-journal').addEventListener('click', downloadJournal);
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());
   input.addEventListener('change', () => {

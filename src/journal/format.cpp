@@ -1,17 +1,25 @@
 #include "journal/format.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#include "journal/crc32.h"
 
 namespace trevola::journal {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// std::bit_cast, which the web build's standard library lacks.
+template <class To, class From>
+To bitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 // Record tags: (time delta << 5) | code; mouse codes carry the buttons, file
 // codes the service.
@@ -20,7 +28,7 @@ constexpr unsigned kMouseCode = 8;  // 8..15: buttons 0..7
 constexpr unsigned kFileCode = 16;  // 16..24: the file services
 
 std::uint32_t crc(std::span<const std::uint8_t> bytes) {
-  return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  return crc32Of(bytes);
 }
 
 void putVarint(Bytes& out, std::uint64_t value) {
@@ -191,7 +199,7 @@ void decodeBody(Cursor& in, Record& record, machine::MouseState& mouse) {
       record.micros = static_cast<machine::Micros>(in.varint() & 0xFFFFFFFFFFFF);
       break;
     case RecordKind::kClock:
-      record.seconds = std::bit_cast<double>(in.fixed(8));
+      record.seconds = bitCast<double>(in.fixed(8));
       break;
     case RecordKind::kMouse:
       mouse.horizontal += 2 * static_cast<int>(in.signedVarint() % 4096);
@@ -220,7 +228,7 @@ Header decodeHeader(Cursor& in) {
                  std::to_string(kFormatVersion) + " this program reads");
   header.programVersion = in.string();
   header.costFingerprint = in.fixed(8);
-  header.seed = std::bit_cast<double>(in.fixed(8));
+  header.seed = bitCast<double>(in.fixed(8));
   header.startUnixMs = static_cast<std::int64_t>(in.fixed(8));
   return header;
 }
@@ -244,7 +252,7 @@ std::uint64_t costFingerprint() {
                           double(machine::kFrameMicros)};
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (const double value : costs) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = bitCast<std::uint64_t>(value);
     for (int i = 0; i < 8; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFF)) * 0x100000001b3ULL;
   }
   return hash;
@@ -264,7 +272,7 @@ std::vector<std::uint8_t> encodeHeader(const Header& header) {
   putFixed(out, header.formatVersion, 2);
   putString(out, header.programVersion);
   putFixed(out, header.costFingerprint, 8);
-  putFixed(out, std::bit_cast<std::uint64_t>(header.seed), 8);
+  putFixed(out, bitCast<std::uint64_t>(header.seed), 8);
   putFixed(out, static_cast<std::uint64_t>(header.startUnixMs), 8);
   putFixed(out, crc(out), 4);
   return out;
@@ -282,7 +290,7 @@ void RecordEncoder::encode(const Record& record, std::vector<std::uint8_t>& out)
       putVarint(out, static_cast<std::uint64_t>(record.micros));
       break;
     case RecordKind::kClock:
-      putFixed(out, std::bit_cast<std::uint64_t>(record.seconds), 8);
+      putFixed(out, bitCast<std::uint64_t>(record.seconds), 8);
       break;
     case RecordKind::kMouse:
       putSigned(out, (record.mouse.horizontal - lastMouse_.horizontal) / 2);
@@ -371,6 +379,15 @@ ReadResult readJournal(std::span<const std::uint8_t> bytes) {
   }
   result.journal = std::move(journal);
   return result;
+}
+
+Work workIn(const Journal& journal) {
+  Work work;
+  for (const Record& record : journal.records) {
+    work.reached = std::max(work.reached, record.at);
+    if (record.kind == RecordKind::kKey || record.kind == RecordKind::kMouse) ++work.inputs;
+  }
+  return work;
 }
 
 std::string incompatibility(const Header& header) {

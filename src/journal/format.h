@@ -85,6 +85,14 @@ struct ReadResult {
 
 ReadResult readJournal(std::span<const std::uint8_t> bytes);
 
+// How much work a journal holds: the keys and mouse changes in it, and the
+// virtual time it reaches.
+struct Work {
+  std::size_t inputs = 0;
+  machine::Micros reached = 0;
+};
+Work workIn(const Journal& journal);
+
 // Empty when a journal written by this program under these costs; else why not.
 std::string incompatibility(const Header& header);
 

@@ -111,4 +111,14 @@ void Recorder::stop(const std::string& reason) {
   if (report_) report_("the session journal stopped: " + reason);
 }
 
+int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* recorder,
+                const std::function<int(machine::Machine&)>& program) {
+  if (recorder == nullptr) return machine::runAttached(machine, backend, program);
+  RecordingBackend recording(backend, *recorder);
+  machine.setTap(recorder);
+  const int code = machine::runAttached(machine, recording, program);
+  recorder->finish(machine.now());
+  return code;
+}
+
 }  // namespace trevola::journal

@@ -81,4 +81,9 @@ class RecordingBackend final : public machine::Backend {
   Recorder& recorder_;
 };
 
+// Runs the program on `backend`, recorded by `recorder` when there is one, and
+// ends the journal when the program ends; returns the exit code.
+int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* recorder,
+                const std::function<int(machine::Machine&)>& program);
+
 }  // namespace trevola::journal

@@ -27,17 +27,6 @@ std::int64_t unixMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string startTimeName(std::int64_t unixMs) {
-  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
-  std::tm utc{};
-  if (const std::tm* converted = std::gmtime(&seconds)) utc = *converted;
-  char name[64];
-  std::strftime(name, sizeof name, "%Y-%m-%dT%H-%M-%S", &utc);
-  char millis[8];
-  std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(unixMs % 1000));
-  return std::string(name) + millis;
-}
-
 // The header's seed: the local time of day at the start. The program's own
 // reading of the clock is a record of its own.
 double secondsSinceMidnight(std::int64_t unixMs) {
@@ -54,6 +43,17 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+std::string journalName(std::int64_t unixMs) {
+  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm utc{};
+  if (const std::tm* converted = std::gmtime(&seconds)) utc = *converted;
+  char name[64];
+  std::strftime(name, sizeof name, "%Y-%m-%dT%H-%M-%S", &utc);
+  char millis[8];
+  std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(unixMs % 1000));
+  return std::string(name) + millis + std::string(kJournalExtension);
+}
 
 bool journalWantedByEnvironment() {
   return environment("TREVOLA_JOURNAL").value_or("on") != "off";
@@ -100,7 +100,7 @@ std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& p
     return refuse("that is the program's own directory, which holds only what is saved");
   const std::int64_t start = unixMillis();
   std::string error;
-  const fs::path file = folder / (startTimeName(start) + std::string(kJournalExtension));
+  const fs::path file = folder / journalName(start);
   auto sink = FileSink::create(file, error);
   if (!sink) return refuse(error);
   keepNewest(folder, kJournalsKept);

@@ -18,6 +18,10 @@ namespace trevola::journal {
 inline constexpr std::string_view kJournalExtension = ".trvj";
 inline constexpr std::size_t kJournalsKept = 20;
 
+// The name of the journal of a session that started at `unixMs`, such as
+// 2024-05-01T18-30-00.250Z.trvj (UTC); the web page names its sessions so too.
+std::string journalName(std::int64_t unixMs);
+
 // On unless TREVOLA_JOURNAL is "off".
 bool journalWantedByEnvironment();
 // Empty when neither the variables nor HOME say where.

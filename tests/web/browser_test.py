@@ -6,9 +6,11 @@ and requires every one of the 64000 pixels of the screen canvas to equal the
 screen that trevola-play leaves for the same script and seed; saves a TRV file
 in the page and requires its bytes to equal the file trevola-play writes;
 uploads files through the page and requires the DOS name rules and the stored
-folder to hold across a reload; and checks two tabs saving in turn, a store the
-browser refuses, a duplicate upload, Delete, Start again after "q", a hidden
-tab and the failure pages.
+folder to hold across a reload; resumes the session journal after "q", after a
+reload, from a journal trevola-play recorded, and replays the page's own
+journal in trevola-play, each to the same 64000 pixels; and checks two tabs
+saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
+again after "q", a hidden tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -359,6 +361,32 @@ def answer_questions(driver, answer):
         window.confirm = text => { questions.push(text); return arguments[0]; };""", answer)
 
 
+def upload_bytes(driver, name, data):
+    """Uploads one file of any bytes through the page."""
+    driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const bytes = Uint8Array.from(atob(arguments[1]), c => c.charCodeAt(0));
+        upload([new File([bytes], arguments[0])]).then(done);""",
+                                name, base64.b64encode(data).decode())
+
+
+def click_resume(driver, button_id):
+    """Clicks a Resume button and waits for the resumed program's first frame; the screen
+    canvas is cleared first, so only the resumed program can draw what is compared."""
+    wait_for(lambda: driver.find_element("id", button_id).is_displayed(), FINAL_TIMEOUT,
+             f"the button {button_id}")
+    driver.execute_script(
+        "document.getElementById('screen').getContext('2d').clearRect(0, 0, 320, 200)")
+    driver.find_element("id", button_id).click()
+    wait_for(lambda: driver.execute_script("return Module.firstFrameMs"), PAGE_TIMEOUT,
+             f"the first frame after {button_id}")
+
+
+# A block of the journal is written a quarter second after the input, and
+# committed by the browser soon after.
+JOURNAL_WRITTEN = 1.0
+
+
 def screen_text_probe(driver):
     """The screen canvas as RGB bytes, to compare with another moment's."""
     return canvas_rgb(driver)
@@ -557,7 +585,7 @@ class Case:
                 raise Failure(f"delete: after a reload the folder holds {page_file_names(driver)}")
 
     def restart_case(self, script):
-        """After q the page offers Start again with the host's cursor, and the program starts
+        """After q the page offers Start again and Resume with the host's cursor, and the program starts
         again without a reload: the script plays to trevola-play's screen once more."""
         with tempfile.TemporaryDirectory() as directory:
             expected = self.expected_screen(script, pathlib.Path(directory))
@@ -570,9 +598,8 @@ class Case:
                      "the page shown after q")
             cursor = driver.execute_script(
                 "return getComputedStyle(document.getElementById('ended')).cursor")
-            if cursor == "none" or driver.find_element("id", "resume").is_displayed():
-                raise Failure(f"restart: the cursor is {cursor}, or Resume is offered without "
-                              "a journal")
+            if cursor == "none" or not driver.find_element("id", "resume").is_displayed():
+                raise Failure(f"restart: the cursor is {cursor}, or Resume is not offered")
             driver.execute_script("window.loadedAt = performance.timeOrigin")
             driver.find_element("id", "start-again").click()
             wait_for(lambda: driver.execute_script("return Module.firstFrameMs"), PAGE_TIMEOUT,
@@ -581,6 +608,76 @@ class Case:
                 raise Failure("restart: the page was reloaded")
             Player(driver).play(script)
             self.compare_screen(driver, expected, "restart, " + script.name)
+
+    def resume_after_quit_case(self, script):
+        """After q, Resume where you left off rebuilds the screen pixel for pixel, and
+        resumes again after a second q."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.compare_screen(driver, expected, "before q, " + script.name)
+            for turn in ("first", "second"):
+                Player(driver).line("key q")
+                wait_for(lambda: driver.find_element("id", "ended").is_displayed(),
+                         FINAL_TIMEOUT, "the page shown after q")
+                click_resume(driver, "resume")
+                self.compare_screen(driver, expected, f"{turn} resume after q, {script.name}")
+
+    def resume_after_reload_case(self, script):
+        """After a reload the page offers the last session; resumed, it has the screen
+        the script left."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.compare_screen(driver, expected, script.name)
+            time.sleep(JOURNAL_WRITTEN)
+            open_page(driver, self.url, SEED)
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "resume after a reload, " + script.name)
+
+    def desktop_journal_case(self, script):
+        """A journal that trevola-play recorded, uploaded to the page, resumes there to the
+        screen that trevola-play --journal replays."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            journal = folder / "desktop.trvj"
+            subprocess.run([self.options.play, "--seed", str(SEED), "--dir", str(folder),
+                            "--record", str(journal), str(script)], check=True,
+                           stdout=subprocess.DEVNULL)
+            screen = folder / "replayed.raw"
+            subprocess.run([self.options.play, "--journal", str(journal), "--screen",
+                            str(screen)], check=True, stdout=subprocess.DEVNULL)
+            expected = b"".join(self.palette[i] for i in screen.read_bytes())
+            with browser(*self.browser) as driver:
+                open_page(driver, self.url, SEED)
+                driver.execute_script("Module.firstFrameMs = undefined")
+                upload_bytes(driver, journal.name, journal.read_bytes())
+                wait_for(lambda: driver.execute_script("return Module.firstFrameMs"),
+                         PAGE_TIMEOUT, "the first frame of the uploaded journal")
+                self.compare_screen(driver, expected, "desktop journal, " + script.name)
+                if page_file_names(driver):
+                    raise Failure(f"desktop journal: the upload went into the folder: "
+                                  f"{page_file_names(driver)}")
+
+    def page_journal_case(self, script):
+        """The journal downloaded from the page replays in trevola-play to the page's screen."""
+        with self.played(script) as driver, tempfile.TemporaryDirectory() as directory:
+            time.sleep(JOURNAL_WRITTEN)
+            shown = canvas_rgb(driver)
+            downloads = pathlib.Path(directory)
+            driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": directory})
+            driver.find_element("id", "download-journal").click()
+            journal = wait_for(lambda: next(downloads.glob("*.trvj"), None), FINAL_TIMEOUT,
+                               "the journal to be downloaded")
+            screen = downloads / "replayed.raw"
+            subprocess.run([self.options.play, "--journal", str(journal), "--screen",
+                            str(screen)], check=True, stdout=subprocess.DEVNULL)
+            replayed = b"".join(self.palette[i] for i in screen.read_bytes())
+            wrong = differing_pixels(replayed, shown)
+            if wrong:
+                raise Failure(f"page journal: trevola-play's replay differs from the page's "
+                              f"screen in {len(wrong)} of 64000 pixels")
 
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
@@ -649,29 +746,40 @@ def run(options):
     passed = 0
     with serve(site) as url:
         case = Case(options, *found, url)
-        for script in [own / "leave_title.play", *scripts, own / "dialog.play"]:
-            case.screen_case(script)
-            print(f"browser test: {script.name}: all 64000 pixels equal trevola-play's")
+        if not options.only:
+            for script in [own / "leave_title.play", *scripts, own / "dialog.play"]:
+                case.screen_case(script)
+                print(f"browser test: {script.name}: all 64000 pixels equal trevola-play's")
+                passed += 1
+            case.trv_case(own / "save_trv.play")
+            print("browser test: save_trv.play: the page's TRV equals trevola-play's")
             passed += 1
-        case.trv_case(own / "save_trv.play")
-        print("browser test: save_trv.play: the page's TRV equals trevola-play's")
-        passed += 1
-        case.page_case()
-        print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
-              "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
-        passed += 1
-        case.upload_case()
-        print("browser test: uploads keep the DOS names, download, and outlast a reload")
-        passed += 1
+            case.page_case()
+            print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
+                  "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
+            passed += 1
+            case.upload_case()
+            print("browser test: uploads keep the DOS names, download, and outlast a reload")
+            passed += 1
         for name, check in (
                 ("two tabs saving in turn keep both files", case.two_tabs_case),
                 ("a refused store is the program's file error", case.blocked_store_case),
                 ("a duplicate upload asks; Delete asks and removes", case.duplicate_and_delete_case),
                 ("Start again after q plays paint.play to trevola-play's 64000 pixels",
                  lambda: case.restart_case(scripts[0])),
+                ("Resume after q, twice, rebuilds paint.play's 64000 pixels",
+                 lambda: case.resume_after_quit_case(scripts[0])),
+                ("Resume the last session after a reload rebuilds paint.play's 64000 pixels",
+                 lambda: case.resume_after_reload_case(scripts[0])),
+                ("a journal of trevola-play, uploaded, resumes to its replay's 64000 pixels",
+                 lambda: case.desktop_journal_case(scripts[1])),
+                ("the page's journal, downloaded, replays in trevola-play to the page's screen",
+                 lambda: case.page_journal_case(scripts[0])),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))):
+            if options.only and options.only not in name:
+                continue
             check()
             print(f"browser test: {name}")
             passed += 1
@@ -684,6 +792,7 @@ def main():
     parser.add_argument("--site", type=pathlib.Path, required=True)
     parser.add_argument("--play", type=pathlib.Path, required=True)
     parser.add_argument("--data", type=pathlib.Path, required=True)
+    parser.add_argument("--only", help="run only the cases whose description holds this text")
     options = parser.parse_args()
     try:
         return run(options)

@@ -1,5 +1,7 @@
 #include "backends/web/web_backend.h"
 
+#include "machine/machine.h"
+
 namespace trevola::backends {
 
 WebBackend::WebBackend(std::optional<double> seed) : seed_(seed), input_(page_) {
@@ -14,6 +16,7 @@ void WebBackend::tick(machine::HostPort& host) {
 }
 
 void WebBackend::frameBoundary(machine::HostPort& host) {
+  if (leaveRequested()) throw machine::MachineHalt{0};
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (pageHidden()) waitWhileHidden(host);
@@ -71,10 +74,6 @@ void WebBackend::report(const machine::HostPort& host) {
 
 double WebBackend::secondsSinceMidnight() {
   return seed_ ? *seed_ : browserSecondsSinceMidnight();
-}
-
-void WebBackend::finish(int exitCode) {
-  reportProgramEnded(exitCode);
 }
 
 }  // namespace trevola::backends

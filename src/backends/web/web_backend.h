@@ -22,8 +22,6 @@ class WebBackend final : public machine::Backend {
 
   void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
-  // After the program ended: tells the page.
-  void finish(int exitCode);
 
  private:
   // Busy longer than this, the program still lets the page draw and take input.

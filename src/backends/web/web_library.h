@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Which journal trevola_journal_bytes hands over.
+inline constexpr int kChosenJournal = 0;
+inline constexpr int kPreviousSession = 1;
+
 extern "C" {
 void trevola_present_screen(const std::uint32_t* rgba);
 void trevola_present_pointer(int visible, int x, int y, const std::uint32_t* rgba, int width,
@@ -22,4 +26,14 @@ int trevola_page_hidden();
 int trevola_wait_for_start();  // asynchronous
 void trevola_report_input(int keysWaiting, int eventsQueued);
 void trevola_report_end(int exitCode);
+int trevola_leave_requested();
+
+// The session journal (web_journal.h).
+void trevola_journal_begin(const char* name);
+void trevola_journal_append(const std::uint8_t* bytes, int size);
+void trevola_journal_sync();                                // asynchronous
+std::uint8_t* trevola_journal_bytes(int which, int* size);  // malloc'd, or null
+void trevola_journal_offer(const char* about);
+void trevola_journal_resumable(int resumable);
+void trevola_journal_message(const char* text);
 }

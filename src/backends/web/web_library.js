@@ -206,6 +206,158 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The session journals, in an IndexedDB database apart from the folder's:
+  // each block the program writes is a record of its own under [session,
+  // number], put without the program waiting for it; the sessions are listed
+  // in a store of their own, and the newest 20 are kept. The running session's
+  // blocks are also kept here, for Download and for a resume after "q", and
+  // the newest session from before the page was loaded, for "Resume the last
+  // session". The page uses it as Module.trevolaJournal.
+  $TrevolaJournal: {
+    databaseName: 'trevola-journal',
+    databaseVersion: 1,
+    kept: 20,
+    database: null,
+    current: null,   // {name, blocks: [Uint8Array]}
+    previous: null,  // {name, bytes}
+    chosen: null,    // the journal to resume, set by the page
+    pending: 0,      // blocks handed to the browser and not yet committed
+    settledWaiters: [],
+    storeFailed: false,
+
+    open: function() {
+      return new Promise(resolve => {
+        let request;
+        try {
+          request = indexedDB.open(TrevolaJournal.databaseName, TrevolaJournal.databaseVersion);
+        } catch (error) {
+          resolve(null);
+          return;
+        }
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore('sessions');
+          request.result.createObjectStore('blocks');
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      });
+    },
+    transaction: function(mode, work) {
+      return new Promise((resolve, reject) => {
+        const transaction = TrevolaJournal.database.transaction(['sessions', 'blocks'], mode);
+        let result;
+        transaction.oncomplete = () => resolve(result);
+        transaction.onerror = transaction.onabort = () =>
+            reject(transaction.error || new Error('the journal was not committed'));
+        try {
+          work(transaction.objectStore('sessions'), transaction.objectStore('blocks'),
+               value => result = value);
+        } catch (error) {
+          try {
+            transaction.abort();
+          } catch (ignored) {
+          }
+          reject(error);
+        }
+      });
+    },
+    blocksOf: function(name) {
+      return IDBKeyRange.bound([name, 0], [name, Infinity]);
+    },
+    joined: function(blocks) {
+      const bytes = new Uint8Array(blocks.reduce((size, block) => size + block.length, 0));
+      let at = 0;
+      for (const block of blocks) {
+        bytes.set(block, at);
+        at += block.length;
+      }
+      return bytes;
+    },
+    // The running session's journal so far (the last ended one after "q").
+    currentBytes: function() {
+      return TrevolaJournal.current ? TrevolaJournal.joined(TrevolaJournal.current.blocks) : null;
+    },
+    currentName: function() {
+      return TrevolaJournal.current ? TrevolaJournal.current.name : null;
+    },
+    failed: function(error) {
+      if (TrevolaJournal.storeFailed) return;
+      TrevolaJournal.storeFailed = true;
+      console.warn('TREVOLA: the session journal could not be stored', error);
+      if (Module.onJournalMessage) {
+        Module.onJournalMessage('The browser refused to store the session journal (' +
+                                (error && error.name) + '): this session can be resumed ' +
+                                'until the page is closed, not after a reload.');
+      }
+    },
+    // The newest session stored before this page, read whole.
+    readPrevious: function() {
+      return TrevolaJournal.transaction('readonly', (sessions, blocks, done) => {
+        const names = sessions.getAllKeys();
+        names.onsuccess = () => {
+          const newest = names.result.map(String).sort().pop();
+          if (newest === undefined) return;
+          const stored = blocks.getAll(TrevolaJournal.blocksOf(newest));
+          stored.onsuccess = () =>
+              done({name: newest, bytes: TrevolaJournal.joined(stored.result)});
+        };
+      });
+    },
+    start: function() {
+      Module.trevolaJournal = TrevolaJournal;
+      return TrevolaJournal.open()
+          .then(database => {
+            TrevolaJournal.database = database;
+            return database ? TrevolaJournal.readPrevious() : null;
+          })
+          .then(previous => TrevolaJournal.previous = previous || null)
+          .catch(error => {
+            console.warn('TREVOLA: the stored session journals could not be read', error);
+            TrevolaJournal.database = null;
+          });
+    },
+    // A new session; the oldest beyond the newest 20 go.
+    begin: function(name) {
+      TrevolaJournal.current = {name: name, blocks: []};
+      if (!TrevolaJournal.database || TrevolaJournal.storeFailed) return;
+      TrevolaJournal.track(TrevolaJournal.transaction('readwrite', (sessions, blocks) => {
+        sessions.put({started: new Date()}, name);
+        const names = sessions.getAllKeys();
+        names.onsuccess = () => {
+          const old = names.result.map(String).sort();
+          for (const gone of old.slice(0, Math.max(0, old.length - TrevolaJournal.kept))) {
+            sessions.delete(gone);
+            blocks.delete(TrevolaJournal.blocksOf(gone));
+          }
+        };
+      }));
+    },
+    append: function(bytes) {
+      const current = TrevolaJournal.current;
+      current.blocks.push(bytes);
+      if (!TrevolaJournal.database || TrevolaJournal.storeFailed) return;
+      const number = current.blocks.length - 1;
+      TrevolaJournal.track(TrevolaJournal.transaction(
+          'readwrite', (sessions, blocks) => blocks.put(bytes, [current.name, number])));
+    },
+    track: function(committed) {
+      TrevolaJournal.pending += 1;
+      committed.catch(TrevolaJournal.failed).finally(() => {
+        TrevolaJournal.pending -= 1;
+        if (TrevolaJournal.pending > 0) return;
+        const waiters = TrevolaJournal.settledWaiters;
+        TrevolaJournal.settledWaiters = [];
+        waiters.forEach(wakeUp => wakeUp());
+      });
+    },
+    // Resolves once every block handed to the browser is committed (or refused).
+    settled: function() {
+      if (TrevolaJournal.pending === 0) return Promise.resolve();
+      return new Promise(resolve => TrevolaJournal.settledWaiters.push(resolve));
+    },
+  },
+
   trevola_present_screen: function(rgba) {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
     const canvas = document.getElementById('screen');
@@ -294,7 +446,7 @@ mergeInto(LibraryManager.library, {
   // Also sets up what the page needs before the program's first frame: the
   // pointer that follows the browser's at once, and the wake-up when the page
   // is shown again.
-  trevola_restore_folder__deps: ['$TrevolaFolder'],
+  trevola_restore_folder__deps: ['$TrevolaFolder', '$TrevolaJournal'],
   trevola_restore_folder: function() {
     Module.trevolaDrawPointer = (x, y) => {
       const context = document.getElementById('pointer').getContext('2d');
@@ -315,7 +467,7 @@ mergeInto(LibraryManager.library, {
     });
     document.addEventListener('visibilitychange', () => Module.trevolaWake && Module.trevolaWake());
     Asyncify.handleSleep(wakeUp => {
-      TrevolaFolder.start().then(() => {
+      Promise.all([TrevolaFolder.start(), TrevolaJournal.start()]).then(() => {
         if (Module.onFilesChanged) Module.onFilesChanged();
         wakeUp();
       });
@@ -358,7 +510,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Waits until the page asks for the program again: 1 to start again, 2 to
-  // resume from the session journal.
+  // resume from the session journal. A run the page ended to resume a journal
+  // (trevolaLeaveFor) goes on with that at once.
   trevola_wait_for_start: function() {
     return Asyncify.handleSleep(wakeUp => {
       Module.trevolaStart = choice => {
@@ -367,6 +520,64 @@ mergeInto(LibraryManager.library, {
         Module.firstFrameMs = undefined;
         wakeUp(choice);
       };
+      const leftFor = Module.trevolaLeaveFor;
+      if (leftFor) {
+        Module.trevolaLeaveFor = 0;
+        setTimeout(() => Module.trevolaStart(leftFor), 0);
+      }
     });
+  },
+
+  // Whether the page asked the running program to end (to resume a journal).
+  trevola_leave_requested: function() {
+    return Module.trevolaLeaveFor ? 1 : 0;
+  },
+
+  trevola_journal_begin__deps: ['$TrevolaJournal'],
+  trevola_journal_begin: function(name) {
+    TrevolaJournal.begin(UTF8ToString(name));
+  },
+
+  trevola_journal_append__deps: ['$TrevolaJournal'],
+  trevola_journal_append: function(bytes, size) {
+    TrevolaJournal.append(HEAPU8.slice(bytes, bytes + size));
+  },
+
+  trevola_journal_sync__deps: ['$TrevolaJournal'],
+  trevola_journal_sync: function() {
+    Asyncify.handleSleep(wakeUp => {
+      TrevolaJournal.settled().then(() => wakeUp());
+    });
+  },
+
+  // A copy in the program's memory (malloc) of the chosen journal (0) or of
+  // the newest session from before the page (1), its size at `size`; null when none.
+  trevola_journal_bytes__deps: ['$TrevolaJournal', 'malloc'],
+  trevola_journal_bytes: function(which, size) {
+    const journal = TrevolaJournal;
+    const bytes = which === 0 ? journal.chosen : (journal.previous && journal.previous.bytes);
+    HEAP32[size >> 2] = 0;
+    if (!bytes || bytes.length === 0) return 0;
+    const copy = _malloc(bytes.length);
+    HEAPU8.set(bytes, copy);
+    HEAP32[size >> 2] = bytes.length;
+    return copy;
+  },
+
+  trevola_journal_offer__deps: ['$TrevolaJournal'],
+  trevola_journal_offer: function(about) {
+    Module.trevolaLastSession = {about: UTF8ToString(about), bytes: TrevolaJournal.previous.bytes,
+                                 name: TrevolaJournal.previous.name};
+    if (Module.onLastSession) Module.onLastSession(Module.trevolaLastSession);
+  },
+
+  trevola_journal_resumable__deps: ['$TrevolaJournal'],
+  trevola_journal_resumable: function(resumable) {
+    Module.trevolaJournalAvailable = () => resumable !== 0 && TrevolaJournal.current !== null &&
+                                           TrevolaJournal.current.blocks.length > 0;
+  },
+
+  trevola_journal_message: function(text) {
+    if (Module.onJournalMessage) Module.onJournalMessage(UTF8ToString(text));
   },
 });

@@ -119,4 +119,8 @@ void reportProgramEnded(int exitCode) {
   trevola_report_end(exitCode);
 }
 
+bool leaveRequested() {
+  return trevola_leave_requested() != 0;
+}
+
 }  // namespace trevola::backends

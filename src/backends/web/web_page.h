@@ -53,5 +53,7 @@ double browserSecondsSinceMidnight();
 // Tells the page how far the program has taken the input (read by the tests).
 void reportInputState(std::size_t keysWaiting, std::size_t eventsQueued);
 void reportProgramEnded(int exitCode);
+// Whether the page asked the program to end, to resume a session instead.
+bool leaveRequested();
 
 }  // namespace trevola::backends

@@ -1,0 +1,39 @@
+#pragma once
+// The session journal in the browser's storage, kept as the folder is: each
+// block the recorder writes becomes a record of its own in IndexedDB, handed
+// to the browser without waiting, so the program's pacing never waits on the
+// storage; the end of a session waits until every block is committed. The
+// page also keeps the session's bytes, for Download and for a resume after
+// "q". Without the browser's storage the journal lives in the page alone, and
+// the page says so. Journals are named, and pruned to the newest 20, as on
+// the desktop.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "journal/sink.h"
+
+namespace trevola::backends {
+
+class WebJournalSink final : public journal::Sink {
+ public:
+  // A new session in the browser's storage under `name`.
+  explicit WebJournalSink(const std::string& name);
+  bool write(std::span<const std::uint8_t> bytes, std::string& error) override;
+  bool sync(std::string& error) override;
+};
+
+// The journal the page chose to resume: the session that "q" ended, the last
+// session before a reload, or an uploaded journal.
+std::vector<std::uint8_t> chosenJournal();
+// The newest session kept from before the page was loaded; empty when none.
+std::vector<std::uint8_t> previousSession();
+// Lets the page offer "Resume the last session", with a line about its work.
+void offerPreviousSession(const std::string& about);
+// Whether the session that just ended can be resumed ("Resume where you left off").
+void setSessionResumable(bool resumable);
+// Tells the user about a journal, on the page.
+void showJournalMessage(const std::string& text);
+
+}  // namespace trevola::backends
