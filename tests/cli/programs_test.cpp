@@ -3,53 +3,42 @@
 // starts it. Runs without a display, so nothing here may open a window.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "support/files.h"
 #include "support/harness.h"
-#include "support/shell.h"
+#include "support/process.h"
 #include "trevola_version.h"
 
 namespace trevola {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quoted;
 using testing::TempDir;
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-struct Output {
-  int status = -1;
-  std::string out;
-  std::string errors;
-};
+using Output = testing::Ran;
 
-// Runs `program` with `arguments` (already quoted) and no display, so that a
-// window it tried to open would fail; `environment` is put before it.
+// Runs `program` with the literal `arguments` and no display, so that a window
+// it tried to open would fail; `environment` holds NAME=value settings.
 Output runWithoutDisplay(const std::string& program, const std::string& arguments,
-                         const std::string& environment = "") {
-  const TempDir io;
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                              environment + " " + quoted(program) + " " + arguments + " >" +
-                              quoted((io.path() / "out").string()) + " 2>" +
-                              quoted((io.path() / "err").string()) + " </dev/null";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contents(io.path() / "out"),
-          contents(io.path() / "err")};
+                         const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> argv = testing::words(arguments);
+  argv.insert(argv.begin(), program);
+  testing::Command command(std::move(argv));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    command.withoutEnvironment(name);
+  }
+  for (const std::string& setting : environment) command.withEnvironment(setting);
+  return command.run();
 }
 
 struct Case {
@@ -101,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuStart, MakesTheFolderInTheHomeFolderBeforeTheWindow) {
   const TempDir home;
-  const Output ran =
-      runWithoutDisplay(TREVOLA_WINDOW, "--menu", "HOME=" + quoted(home.path().string()));
+  const Output ran = runWithoutDisplay(TREVOLA_WINDOW, "--menu", {"HOME=" + home.path().string()});
   EXPECT_TRUE(fs::is_directory(home.path() / "TREVOLA"));
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.errors.find("trevola: cannot open the window"), std::string::npos) << ran.errors;
@@ -111,15 +99,14 @@ TEST(MenuStart, MakesTheFolderInTheHomeFolderBeforeTheWindow) {
 TEST(MenuStart, AFileWhereTheFolderGoesIsNamedAndNoWindowOpens) {
   const TempDir home;
   std::ofstream(home.path() / "TREVOLA") << "not a folder";
-  const Output ran =
-      runWithoutDisplay(TREVOLA_WINDOW, "--menu", "HOME=" + quoted(home.path().string()));
+  const Output ran = runWithoutDisplay(TREVOLA_WINDOW, "--menu", {"HOME=" + home.path().string()});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(
       firstLine(ran.errors)
           .rfind("trevola: cannot make the folder " + (home.path() / "TREVOLA").string() + ": ", 0),
       0u)
       << ran.errors;
-  EXPECT_EQ(contents(home.path() / "TREVOLA"), "not a folder");
+  EXPECT_EQ(testing::readText(home.path() / "TREVOLA"), "not a folder");
 }
 
 }  // namespace

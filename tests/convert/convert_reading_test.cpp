@@ -74,7 +74,7 @@ TEST_P(ConvertAnsilove, ReadsEveryCellAsAnsiloveDrawsIt) {
   const Reference& c = GetParam();
   const TempDir work;
   writeFile(work.path() / "fixture.ans", bytesOf(c.text));
-  const RenderedCells cells = renderWithAnsilove(work.path(), "fixture.ans", "-S");
+  const RenderedCells cells = renderWithAnsilove(work.path(), "fixture.ans", {"-S"});
   const png::IndexedImage strip = convertedPicture(work.path(), c.arguments + " fixture.ans");
   ASSERT_EQ(strip.width, 80);
   ASSERT_GE(cells.columns, c.firstColumn + 80);
@@ -261,8 +261,8 @@ TEST(ConvertTool, AnAnsIsWrittenAgainInTheFormAsked) {
   EXPECT_TRUE(text(readFile(work.path() / "single.ans")) == formats::singlePixelExport(strip));
   ASSERT_EQ(convert(work.path(), "--double single.ans -o double.ans").status, 0);
   EXPECT_TRUE(text(readFile(work.path() / "double.ans")) == exported);
-  const Ran withSauce =
-      convert(work.path(), "--sauce 'Again|Me' in.ans -o sauce.ans", "SOURCE_DATE_EPOCH=0 ");
+  const Ran withSauce = convert(work.path(), {"--sauce", "Again|Me", "in.ans", "-o", "sauce.ans"},
+                                {"SOURCE_DATE_EPOCH=0"});
   ASSERT_EQ(withSauce.status, 0) << withSauce.errors;
   const auto record = readSauce(readFile(work.path() / "sauce.ans"));
   ASSERT_TRUE(record);

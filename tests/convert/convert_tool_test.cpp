@@ -19,6 +19,7 @@
 #include "convert/pictures.h"
 #include "convert/sauce.h"
 #include "convert/trv_file.h"
+#include "convert_run.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
@@ -170,8 +171,8 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
 
 // Runs a play script of tests/data/play in `directory`, as the program's own session.
 void playSession(const fs::path& directory, const std::string& script) {
-  const Ran played = run(directory, quoted(TREVOLA_PLAY) + " --seed 3600 " +
-                                        quoted(std::string(TREVOLA_TEST_DATA) + "/play/" + script));
+  const Ran played = run(directory, {TREVOLA_PLAY, "--seed", "3600",
+                                     std::string(TREVOLA_TEST_DATA) + "/play/" + script});
   ASSERT_EQ(played.status, 0) << played.errors;
 }
 
@@ -247,8 +248,9 @@ TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
 TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   const TempDir work;
   writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
-  const Ran converted = convert(work.path(), "--sauce 'Sunset|Ana Lee|The Group' in.trv -o art.ans",
-                                "SOURCE_DATE_EPOCH=86400 ");
+  const Ran converted =
+      convert(work.path(), {"--sauce", "Sunset|Ana Lee|The Group", "in.trv", "-o", "art.ans"},
+              {"SOURCE_DATE_EPOCH=86400"});
   ASSERT_EQ(converted.status, 0) << converted.errors;
   const Bytes file = readFile(work.path() / "art.ans");
   const std::string exported = formats::doublePixelExport(fiveStrips()[0]);
@@ -259,7 +261,7 @@ TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   EXPECT_EQ(text(Bytes(file.end() - 128, file.end() - 121)), "SAUCE00");
   EXPECT_EQ(text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90)), "19700102");
 
-  const Ran shown = run(work.path(), "ansilove -s art.ans");
+  const Ran shown = run(work.path(), {"ansilove", "-s", "art.ans"});
   ASSERT_EQ(shown.status, 0) << shown.errors;
   const std::string listing = text(shown.out);
   for (const std::string line :
@@ -354,9 +356,11 @@ TEST(ConvertTool, AFailedWriteLeavesNoFileBehind) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   writeFile(work.path() / "kept.pix", bytesOf("old album"));
   // Files may grow to 1 KiB only; the album is 64000 bytes.
-  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
   for (const std::string target : {"new.pix", "kept.pix"}) {
-    const Ran failed = convert(work.path(), "--force five.trv -o " + target, limit);
+    const trevola::testing::Ran failed =
+        testing::converter(work.path(), {"--force", "five.trv", "-o", target})
+            .withFileSizeLimit(1024)
+            .run();
     EXPECT_EQ(failed.status, 1) << target;
     EXPECT_NE(failed.errors.find(target + ": cannot be written: File too large"), std::string::npos)
         << failed.errors;

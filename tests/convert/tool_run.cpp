@@ -1,27 +1,20 @@
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/process.h"
 
 namespace trevola::convert::commands {
 
 namespace fs = std::filesystem;
 using trevola::testing::TempDir;
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 void writeFile(const fs::path& file, const Bytes& bytes) {
   std::ofstream(file, std::ios::binary)
@@ -42,26 +35,32 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-Ran run(const fs::path& cwd, const std::string& command, const std::string& shellPrefix) {
-  const TempDir io;
-  const std::string line = "cd " + quoted(cwd.string()) + " && " + shellPrefix + command + " >" +
-                           quoted((io.path() / "out").string()) + " 2>" +
-                           quoted((io.path() / "err").string()) + " </dev/null";
-  const int raw = std::system(("bash -c " + quoted(line)).c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = readFile(io.path() / "out");
-  ran.errors = text(readFile(io.path() / "err"));
-  return ran;
+Ran run(const fs::path& cwd, std::vector<std::string> argv,
+        const std::vector<std::string>& environment) {
+  trevola::testing::Command command(std::move(argv));
+  command.in(cwd);
+  for (const std::string& setting : environment) command.withEnvironment(setting);
+  const trevola::testing::Ran ran = command.run();
+  return {ran.status, bytesOf(ran.out), ran.errors};
 }
 
-Ran convert(const fs::path& cwd, const std::string& arguments, const std::string& prefix) {
-  return run(cwd, quoted(TREVOLA_CONVERT) + " " + arguments, prefix);
+Ran convert(const fs::path& cwd, std::vector<std::string> arguments,
+            const std::vector<std::string>& environment) {
+  arguments.insert(arguments.begin(), TREVOLA_CONVERT);
+  return run(cwd, std::move(arguments), environment);
+}
+
+Ran convert(const fs::path& cwd, const std::string& arguments,
+            const std::vector<std::string>& environment) {
+  return convert(cwd, trevola::testing::words(arguments), environment);
 }
 
 RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans,
-                                 const std::string& options) {
-  const Ran rendered = run(directory, "ansilove -q " + options + " -o rendered.png " + quoted(ans));
+                                 const std::vector<std::string>& options) {
+  std::vector<std::string> argv{"ansilove", "-q"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"-o", "rendered.png", ans});
+  const Ran rendered = run(directory, std::move(argv));
   EXPECT_EQ(rendered.status, 0) << rendered.errors;
   png::RgbImage image;
   std::string error;

@@ -12,7 +12,6 @@ namespace trevola::convert::commands {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string quoted(const std::string& s);
 void writeFile(const std::filesystem::path& file, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& file);
 std::string text(const Bytes& bytes);
@@ -24,12 +23,15 @@ struct Ran {
   std::string errors;
 };
 
-// Runs `shellPrefix` then a command line in `cwd`; `command` is already quoted.
-Ran run(const std::filesystem::path& cwd, const std::string& command,
-        const std::string& shellPrefix = "");
+// Runs `argv` in `cwd`, with the NAME=value settings of `environment`.
+Ran run(const std::filesystem::path& cwd, std::vector<std::string> argv,
+        const std::vector<std::string>& environment = {});
 // Runs the built trevola-convert with `arguments`.
+Ran convert(const std::filesystem::path& cwd, std::vector<std::string> arguments,
+            const std::vector<std::string>& environment = {});
+// The same with literal arguments separated by blanks.
 Ran convert(const std::filesystem::path& cwd, const std::string& arguments,
-            const std::string& prefix = "");
+            const std::vector<std::string>& environment = {});
 
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
@@ -42,7 +44,7 @@ struct RenderedCells {
 
 // ansilove's render of `ans` in `directory`, with its options (such as -S).
 RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
-                                 const std::string& options = "");
+                                 const std::vector<std::string>& options = {});
 
 // A PNG file written without any library, 8 bits a channel: `pixels` row by
 // row for the colour type (2 RGB, 6 RGB with alpha), uncompressed.

@@ -1,7 +1,6 @@
 #include "support/play_run.h"
 
 #include "support/process.h"
-#include "support/shell.h"
 
 namespace trevola::testing {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -39,10 +40,13 @@ std::string contentsOf(std::FILE* file) {
   return text;
 }
 
-// The test's environment with each NAME=value setting in place of the test's own NAME.
+// The test's environment with each NAME=value setting in place of the test's own
+// NAME, and without each NAME given alone.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  std::vector<std::string> out = settings;
+  std::vector<std::string> out;
+  std::copy_if(settings.begin(), settings.end(), std::back_inserter(out),
+               [](const std::string& s) { return s.find('=') != std::string::npos; });
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     const auto sameName = [&](const std::string& s) { return nameOf(s) == nameOf(entry); };
@@ -94,6 +98,11 @@ Command& Command::withInput(std::string text) {
 
 Command& Command::withEnvironment(std::string setting) {
   environment_.push_back(std::move(setting));
+  return *this;
+}
+
+Command& Command::withoutEnvironment(std::string name) {
+  environment_.push_back(std::move(name));
   return *this;
 }
 

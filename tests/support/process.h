@@ -30,6 +30,8 @@ class Command {
   Command& withInput(std::string text);
   // NAME=value, in place of the test's own setting of NAME.
   Command& withEnvironment(std::string setting);
+  // NAME unset.
+  Command& withoutEnvironment(std::string name);
   // Files may grow to this many bytes only: a write beyond fails with EFBIG.
   Command& withFileSizeLimit(std::uintmax_t bytes);
 
