@@ -201,17 +201,6 @@ void reportResumed(trevola::machine::Micros work, std::size_t events, double sec
                withThousands(events).c_str(), seconds);
 }
 
-int runRecorded(trevola::machine::Machine& machine, trevola::machine::Backend& backend,
-                trevola::journal::Recorder* recorder) {
-  if (recorder == nullptr)
-    return trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
-  trevola::journal::RecordingBackend recording(backend, *recorder);
-  machine.setTap(recorder);
-  const int code = trevola::machine::runAttached(machine, recording, trevola::core::runTrevola);
-  recorder->finish(machine.now());
-  return code;
-}
-
 int resume(const Options& options, trevola::machine::Machine& machine) {
   const auto recorded = journalToResume(options);
   if (!recorded) return 1;
@@ -229,7 +218,7 @@ int resume(const Options& options, trevola::machine::Machine& machine) {
   replay = std::make_unique<trevola::journal::ReplayBackend>(*recorded, replayOptions);
   machine.setFileReplay(replay.get());
   auto recorder = startRecording(options, machine);
-  return runRecorded(machine, *replay, recorder.get());
+  return trevola::journal::runRecorded(machine, *replay, recorder.get(), trevola::core::runTrevola);
 }
 
 }  // namespace
@@ -248,7 +237,8 @@ int main(int argc, char** argv) {
     const auto backend = openWindow();
     if (!backend) return 1;
     auto recorder = startRecording(options, machine);
-    return runRecorded(machine, *backend, recorder.get());
+    return trevola::journal::runRecorded(machine, *backend, recorder.get(),
+                                         trevola::core::runTrevola);
   } catch (const std::exception& error) {
     std::cerr << "trevola: " << error.what() << "\n";
     return 1;

@@ -231,13 +231,9 @@ int play(const Options& options) {
   std::unique_ptr<trevola::journal::Recorder> recorder;
   if (options.record && !(recorder = startRecording(*options.record, options.seed)))
     return kExitBadInput;
-  if (!recorder)
-    return finishRun(options, machine,
-                     trevola::backends::runHeadless(machine, backend, trevola::core::runTrevola));
-  trevola::journal::RecordingBackend recording(backend, *recorder);
-  machine.setTap(recorder.get());
-  const int code = trevola::machine::runAttached(machine, recording, trevola::core::runTrevola);
-  recorder->finish(machine.now());
+  // A script read from a file has no probes, so the machine runs it as it is.
+  const int code =
+      trevola::journal::runRecorded(machine, backend, recorder.get(), trevola::core::runTrevola);
   return finishRun(options, machine, code);
 }
 
