@@ -733,14 +733,28 @@ class Case:
             downloads = pathlib.Path(directory)
             driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": directory})
-            driver.find_element("id", "download-journal").click()
-            journal = wait_for(lambda: next(downloads.glob("*.trvj"), None), FINAL_TIMEOUT,
-                               "the journal to be downloaded")
+            # Clicked from script: the browser's pointer moving onto the button would reach
+            # the program as mouse input, to be journalled after the screen was taken.
+            driver.execute_script("document.getElementById('download-journal').click()")
+            kept, _ = page_journal(driver)
+
+            def downloaded():
+                # The browser may show the file under its name before it has written it all.
+                found = next(downloads.glob("*.trvj"), None)
+                return found if found and found.read_bytes() == kept else None
+
+            journal = wait_for(downloaded, FINAL_TIMEOUT,
+                               f"the journal to be downloaded with the page's {len(kept)} bytes")
             replayed = replayed_screen(self.options.play, self.palette, journal, downloads)
             wrong = differing_pixels(replayed, shown)
             if wrong:
+                keep = pathlib.Path(tempfile.mkdtemp(prefix="trevola-web-"))
+                write_ppm(keep / "page.ppm", shown)
+                write_ppm(keep / "replayed.ppm", replayed)
+                shutil.copy(journal, keep / journal.name)
                 raise Failure(f"page journal: trevola-play's replay differs from the page's "
-                              f"screen in {len(wrong)} of 64000 pixels")
+                              f"screen in {len(wrong)} of 64000 pixels; pictures and the "
+                              f"journal in {keep}")
 
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
@@ -825,7 +839,8 @@ def run(options):
                 ("uploads keep the DOS names, download, and outlast a reload", case.upload_case),
                 ("two tabs saving in turn keep both files", case.two_tabs_case),
                 ("a refused store is the program's file error", case.blocked_store_case),
-                ("a duplicate upload asks; Delete asks and removes", case.duplicate_and_delete_case),
+                ("a duplicate upload asks; Delete asks and removes",
+                 case.duplicate_and_delete_case),
                 ("Start again after q plays paint.play to trevola-play's 64000 pixels",
                  lambda: case.restart_case(scripts[0])),
                 ("Resume after q, twice, rebuilds paint.play's 64000 pixels",
