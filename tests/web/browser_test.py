@@ -34,9 +34,14 @@ SKIP = 77
 SEED = 40000
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 BROWSER_WINDOW = (1200, 820)
-PAGE_TIMEOUT = 30  # seconds for the page to show its first frame
+# Every wait below is for a condition; the bounds only end a wait that would
+# never succeed, and are generous because a loaded two-core machine (the whole
+# suite in parallel) runs the page many times slower than an idle one.
+PAGE_TIMEOUT = 120  # seconds for the page to show its first frame
+INPUT_TIMEOUT = 60  # seconds for the program to take one step's input
+FINAL_TIMEOUT = 60  # seconds for the page to reach a state it is asked for
 SETTLE = 0.05  # seconds after each input step before looking at the page
-FINAL_TIMEOUT = 10  # seconds for the screen to reach trevola-play's
+POLL = 0.05  # seconds between two looks at a condition
 
 
 class Failure(Exception):
@@ -103,14 +108,14 @@ def browser(chromium, chromedriver):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def wait_for(predicate, timeout, what):
+def wait_for(predicate, timeout, what, poll=POLL):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
         if value:
             return value
-        time.sleep(0.05)
-    raise Failure(f"timed out waiting for {what}")
+        time.sleep(poll)
+    raise Failure(f"timed out after {timeout} s waiting for {what}")
 
 
 def open_page(driver, url, seed):
@@ -118,7 +123,7 @@ def open_page(driver, url, seed):
     wait_for(lambda: driver.execute_script("return window.Module && Module.firstFrameMs"),
              PAGE_TIMEOUT, "the first frame")
     wait_for(lambda: driver.execute_script("return document.activeElement.id === 'stage'"),
-             5, "the stage to have focus")
+             FINAL_TIMEOUT, "the stage to have focus")
 
 
 def input_taken(driver):
@@ -154,15 +159,15 @@ class Player:
     def __init__(self, driver):
         self.driver = driver
         self.pressed = []
-        box = driver.execute_script(
-            "const r = document.getElementById('screen').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, r.height];")
-        self.left, self.top, self.width, self.height = box
 
     def viewport_point(self, x, y):
-        # The centre of screen pixel (x, y) as the page shows it.
-        return (int(self.left + (x + 0.5) * self.width / SCREEN_WIDTH),
-                int(self.top + (y + 0.5) * self.height / SCREEN_HEIGHT))
+        """The centre of screen pixel (x, y) where the page shows the screen now: read at
+        each move, as the page places the screen again after a resize or full screen."""
+        left, top, width, height = self.driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        return (int(left + (x + 0.5) * width / SCREEN_WIDTH),
+                int(top + (y + 0.5) * height / SCREEN_HEIGHT))
 
     def pointer_actions(self):
         from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -220,7 +225,7 @@ class Player:
         else:
             raise Failure(f"the browser test cannot play '{text}'")
         time.sleep(SETTLE)
-        wait_for(lambda: input_taken(self.driver), 10, f"the program to take '{text}'")
+        wait_for(lambda: input_taken(self.driver), INPUT_TIMEOUT, f"the program to take '{text}'")
 
     def play(self, script):
         for text in script.read_text().splitlines():
@@ -299,6 +304,23 @@ def full_screen_state(driver):
                 shown.width, shown.height];""")
 
 
+def screen_placed(driver):
+    """Whether the back-end has placed the screen for the stage's present size: the canvas
+    is where the back-end maps the pointer from (Module.trevolaShown) and centred in the
+    stage. Entering or leaving full screen resizes the stage some time after the change
+    is reported, and the page then places the screen again."""
+    return driver.execute_script("""
+        const shown = Module.trevolaShown;
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        if (!shown) return false;
+        const near = (a, b) => Math.abs(a - b) <= 1;
+        return near(screen.left, shown.x) && near(screen.top, shown.y) &&
+               near(screen.width, shown.width) && near(screen.height, shown.height) &&
+               near(stage.left + stage.width / 2, shown.x + shown.width / 2) &&
+               near(stage.top + stage.height / 2, shown.y + shown.height / 2);""")
+
+
 def check_full_screen(driver):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
@@ -314,9 +336,10 @@ def check_full_screen(driver):
 
         def reached():
             state = full_screen_state(driver)
-            return state if state[0] == want else None
+            return state if state[0] == want and screen_placed(driver) else None
 
-        _, width, height = wait_for(reached, FINAL_TIMEOUT, f"the full-screen element {want}")
+        _, width, height = wait_for(reached, FINAL_TIMEOUT,
+                                    f"the full-screen element {want} and the screen placed in it")
         if abs(width * 3 - height * 4) > 4:
             raise Failure(f"page: the screen is shown {width} x {height}, not 4:3")
 
@@ -382,9 +405,26 @@ def click_resume(driver, button_id):
              f"the first frame after {button_id}")
 
 
-# A block of the journal is written a quarter second after the input, and
-# committed by the browser soon after.
-JOURNAL_WRITTEN = 1.0
+def replayed_screen(play, palette, journal, directory):
+    """The screen that trevola-play --journal leaves for a journal, as RGB."""
+    screen = directory / "replayed.raw"
+    subprocess.run([play, "--journal", str(journal), "--screen", str(screen)], check=True,
+                   stdout=subprocess.DEVNULL)
+    rgb = b"".join(palette[i] for i in screen.read_bytes())
+    screen.unlink()
+    return rgb
+
+
+def page_journal(driver):
+    """The page's journal of the running session so far, and whether the browser has
+    committed all of it."""
+    encoded, settled = driver.execute_script("""
+        const journal = Module.trevolaJournal;
+        const bytes = journal.currentBytes();
+        let text = '';
+        for (const b of bytes || []) text += String.fromCharCode(b);
+        return [btoa(text), journal.pending === 0];""")
+    return base64.b64decode(encoded), settled
 
 
 def screen_text_probe(driver):
@@ -413,6 +453,26 @@ class Case:
             open_page(driver, self.url, SEED)
             Player(driver).play(script)
             yield driver
+
+    def wait_for_journal(self, driver, expected, name):
+        """Waits until the page's journal holds all the input that made `expected` and the
+        browser has committed it: the journal, replayed by trevola-play, gives that screen.
+        The page writes a block a quarter second of its own time after the input, so on a
+        loaded machine that can be seconds later."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            journal = folder / "page.trvj"
+
+            def complete():
+                data, settled = page_journal(driver)
+                if not settled or not data:
+                    return False
+                journal.write_bytes(data)
+                replayed = replayed_screen(self.options.play, self.palette, journal, folder)
+                return replayed == expected
+
+            wait_for(complete, FINAL_TIMEOUT, f"{name}: the page's journal to hold all the input",
+                     poll=0.25)
 
     def compare_screen(self, driver, expected, name):
         try:
@@ -543,10 +603,14 @@ class Case:
             Player(driver).line("key space")
             shown = canvas_rgb(driver)
             driver.execute_script("""
+                window.refusedStores = 0;
                 IDBObjectStore.prototype.put = function() {
+                  refusedStores += 1;
                   throw new DOMException('the test fills the store', 'QuotaExceededError');
                 };""")
             self.save_in_page(driver, "lost")
+            wait_for(lambda: driver.execute_script("return refusedStores > 0"), FINAL_TIMEOUT,
+                     "the program to try to store lost.trv")
             if page_file_names(driver) or page_file(driver, "lost.trv") is not None:
                 raise Failure("blocked store: the file is in the folder although it was not stored")
             if canvas_rgb(driver) == shown:
@@ -564,6 +628,8 @@ class Case:
             open_page(driver, self.url, SEED)
             Player(driver).line("key space")
             self.save_in_page(driver, "full")
+            wait_for(lambda: page_file_names(driver) == ["full.trv"], FINAL_TIMEOUT,
+                     "full.trv to be saved and listed")
             saved = page_file(driver, "full.trv")
             answer_questions(driver, False)
             upload(driver, [("FULL.TRV", "upload")])
@@ -630,7 +696,7 @@ class Case:
             expected = self.expected_screen(script, pathlib.Path(directory))
         with self.played(script) as driver:
             self.compare_screen(driver, expected, script.name)
-            time.sleep(JOURNAL_WRITTEN)
+            self.wait_for_journal(driver, expected, script.name)
             open_page(driver, self.url, SEED)
             click_resume(driver, "resume-last")
             self.compare_screen(driver, expected, "resume after a reload, " + script.name)
@@ -644,10 +710,7 @@ class Case:
             subprocess.run([self.options.play, "--seed", str(SEED), "--dir", str(folder),
                             "--record", str(journal), str(script)], check=True,
                            stdout=subprocess.DEVNULL)
-            screen = folder / "replayed.raw"
-            subprocess.run([self.options.play, "--journal", str(journal), "--screen",
-                            str(screen)], check=True, stdout=subprocess.DEVNULL)
-            expected = b"".join(self.palette[i] for i in screen.read_bytes())
+            expected = replayed_screen(self.options.play, self.palette, journal, folder)
             with browser(*self.browser) as driver:
                 open_page(driver, self.url, SEED)
                 driver.execute_script("Module.firstFrameMs = undefined")
@@ -661,23 +724,37 @@ class Case:
 
     def page_journal_case(self, script):
         """The journal downloaded from the page replays in trevola-play to the page's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
         with self.played(script) as driver, tempfile.TemporaryDirectory() as directory:
-            time.sleep(JOURNAL_WRITTEN)
+            self.compare_screen(driver, expected, script.name)
+            self.wait_for_journal(driver, expected, script.name)
             shown = canvas_rgb(driver)
             downloads = pathlib.Path(directory)
             driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": directory})
-            driver.find_element("id", "download-journal").click()
-            journal = wait_for(lambda: next(downloads.glob("*.trvj"), None), FINAL_TIMEOUT,
-                               "the journal to be downloaded")
-            screen = downloads / "replayed.raw"
-            subprocess.run([self.options.play, "--journal", str(journal), "--screen",
-                            str(screen)], check=True, stdout=subprocess.DEVNULL)
-            replayed = b"".join(self.palette[i] for i in screen.read_bytes())
+            # Clicked from script: the browser's pointer moving onto the button would reach
+            # the program as mouse input, to be journalled after the screen was taken.
+            driver.execute_script("document.getElementById('download-journal').click()")
+            kept, _ = page_journal(driver)
+
+            def downloaded():
+                # The browser may show the file under its name before it has written it all.
+                found = next(downloads.glob("*.trvj"), None)
+                return found if found and found.read_bytes() == kept else None
+
+            journal = wait_for(downloaded, FINAL_TIMEOUT,
+                               f"the journal to be downloaded with the page's {len(kept)} bytes")
+            replayed = replayed_screen(self.options.play, self.palette, journal, downloads)
             wrong = differing_pixels(replayed, shown)
             if wrong:
+                keep = pathlib.Path(tempfile.mkdtemp(prefix="trevola-web-"))
+                write_ppm(keep / "page.ppm", shown)
+                write_ppm(keep / "replayed.ppm", replayed)
+                shutil.copy(journal, keep / journal.name)
                 raise Failure(f"page journal: trevola-play's replay differs from the page's "
-                              f"screen in {len(wrong)} of 64000 pixels")
+                              f"screen in {len(wrong)} of 64000 pixels; pictures and the "
+                              f"journal in {keep}")
 
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
@@ -685,6 +762,7 @@ class Case:
             open_page(driver, self.url, SEED)
             driver.execute_script("""
                 window.hiddenPresents = 0;
+                window.shownPresents = 0;
                 window.wasHidden = false;
                 document.addEventListener('visibilitychange', () => {
                   if (document.visibilityState === 'hidden') wasHidden = true;
@@ -693,20 +771,25 @@ class Case:
                 const put = context.putImageData.bind(context);
                 context.putImageData = (...args) => {
                   if (document.visibilityState === 'hidden') hiddenPresents += 1;
+                  else shownPresents += 1;
                   put(...args);
                 };""")
             Player(driver).line("key space")
             Player(driver).line("key i")  # the screen saver draws all the time
-            time.sleep(0.5)
+            wait_for(lambda: driver.execute_script("return shownPresents > 2"), FINAL_TIMEOUT,
+                     "the screen saver to present frames while the tab is shown")
             page = driver.current_window_handle
             driver.switch_to.new_window("tab")  # hides the first tab
-            time.sleep(2)
+            time.sleep(2)  # how long the hidden tab is watched, not a wait for the page
             driver.switch_to.window(page)
             hidden, was_hidden = driver.execute_script("return [hiddenPresents, wasHidden]")
             if not was_hidden:
                 raise Failure("hidden: the browser never hid the first tab")
             if hidden != 0:
                 raise Failure(f"hidden: the hidden tab presented {hidden} frames in 2 s")
+            before = driver.execute_script("return shownPresents")
+            wait_for(lambda: driver.execute_script("return shownPresents") > before,
+                     FINAL_TIMEOUT, "the tab shown again to present")
 
     def failure_case(self, site):
         """Opened as a file, and with trevola.wasm missing or damaged, the page says what to do."""
@@ -743,28 +826,21 @@ def run(options):
     scripts = [options.data / "play" / "paint.play", options.data / "play" /
                "strip_round_trip.play"]
     own = pathlib.Path(__file__).parent / "scripts"
-    passed = 0
     with serve(site) as url:
         case = Case(options, *found, url)
-        if not options.only:
-            for script in [own / "leave_title.play", *scripts, own / "dialog.play"]:
-                case.screen_case(script)
-                print(f"browser test: {script.name}: all 64000 pixels equal trevola-play's")
-                passed += 1
-            case.trv_case(own / "save_trv.play")
-            print("browser test: save_trv.play: the page's TRV equals trevola-play's")
-            passed += 1
-            case.page_case()
-            print("browser test: sharp pixels, no host cursor, full screen by Alt+Enter and the "
-                  "button, the pointer on its own canvas, Tab, Backspace and F5 the program's")
-            passed += 1
-            case.upload_case()
-            print("browser test: uploads keep the DOS names, download, and outlast a reload")
-            passed += 1
-        for name, check in (
+        cases = [(f"{script.name}: all 64000 pixels equal trevola-play's",
+                  functools.partial(case.screen_case, script))
+                 for script in [own / "leave_title.play", *scripts, own / "dialog.play"]]
+        cases += [
+                ("save_trv.play: the page's TRV equals trevola-play's",
+                 lambda: case.trv_case(own / "save_trv.play")),
+                ("sharp pixels, no host cursor, full screen by Alt+Enter and the button, the "
+                 "pointer on its own canvas, Tab, Backspace and F5 the program's", case.page_case),
+                ("uploads keep the DOS names, download, and outlast a reload", case.upload_case),
                 ("two tabs saving in turn keep both files", case.two_tabs_case),
                 ("a refused store is the program's file error", case.blocked_store_case),
-                ("a duplicate upload asks; Delete asks and removes", case.duplicate_and_delete_case),
+                ("a duplicate upload asks; Delete asks and removes",
+                 case.duplicate_and_delete_case),
                 ("Start again after q plays paint.play to trevola-play's 64000 pixels",
                  lambda: case.restart_case(scripts[0])),
                 ("Resume after q, twice, rebuilds paint.play's 64000 pixels",
@@ -777,11 +853,17 @@ def run(options):
                  lambda: case.page_journal_case(scripts[0])),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
-                 lambda: case.failure_case(site))):
+                 lambda: case.failure_case(site))]
+        passed = 0
+        for name, check in cases:
             if options.only and options.only not in name:
                 continue
-            check()
-            print(f"browser test: {name}")
+            started = time.monotonic()
+            try:
+                check()
+            except Failure as failure:
+                raise Failure(f"case '{name}': {failure}") from None
+            print(f"browser test: {name} ({time.monotonic() - started:.0f} s)", flush=True)
             passed += 1
     print(f"browser test: {passed} passed, 0 failed")
     return 0
