@@ -6,7 +6,6 @@
 #include "convert/ansi_report.h"
 #include "convert/colour_fit.h"
 #include "convert/counted.h"
-#include "convert/png_input.h"
 #include "convert/trv_file.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
@@ -73,7 +72,7 @@ void readAnsiSource(std::span<const std::uint8_t> input, const AnsiReading& read
 bool readPngSource(std::span<const std::uint8_t> input, Format to, const Fitting& fitting,
                    Source& source, std::string& error) {
   png::RgbImage image;
-  if (!readPngOverBlack(input, image, error)) {
+  if (!png::decodeRgbPng(input, image, error)) {
     error = "cannot read the PNG: " + error;
     return false;
   }
@@ -204,8 +203,9 @@ std::string pixInfo(std::size_t size) {
 }
 
 bool pngInfo(std::span<const std::uint8_t> input, std::string& info, std::string& error) {
-  PngFacts facts;
-  if (!readPngFacts(input, facts, error)) return error = "cannot read the PNG: " + error, false;
+  png::PngFacts facts;
+  if (!png::readPngFacts(input, facts, error))
+    return error = "cannot read the PNG: " + error, false;
   info = "format: PNG\nsize: " + std::to_string(facts.width) + " x " +
          std::to_string(facts.height) + (facts.tooLarge ? " (too large to convert)" : "") +
          "\ncolour type: " + facts.colourType + ", " + std::to_string(facts.bitDepth) +

@@ -33,20 +33,47 @@ std::array<std::uint8_t, 768> vgaPalette() {
   return palette;
 }
 
-// Larger images are refused rather than decoded into gigabytes of memory.
-constexpr std::uint64_t kMaxPixels = 1u << 25;
+// Reads the header.
+bool openRead(png_image& image, std::span<const std::uint8_t> file, std::string& error) {
+  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) != 0) return true;
+  error = image.message[0] != '\0' ? image.message : "not a PNG file";
+  return false;
+}
+
+// Whether the image is small enough to decode; a message when not.
+bool withinLimit(const png_image& image, std::string& error) {
+  if (static_cast<std::uint64_t>(image.width) * image.height <= kMaxPngPixels) return true;
+  error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+          " pixels, more than the " + std::to_string(kMaxPngPixels) +
+          " (such as 8192 x 4096) that trevola-convert reads";
+  return false;
+}
 
 bool beginRead(png_image& image, std::span<const std::uint8_t> file, std::string& error) {
-  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
-    error = image.message[0] != '\0' ? image.message : "not a PNG file";
-    return false;
+  return openRead(image, file, error) && withinLimit(image, error);
+}
+
+// The colour type and bit depth stand in the header chunk, which libpng has
+// checked by now: after the 8-byte signature, the chunk's length and name and
+// the width and height.
+constexpr std::size_t kBitDepthAt = 24;
+constexpr std::size_t kColourTypeAt = 25;
+
+std::string colourTypeName(int type) {
+  switch (type) {
+    case 0:
+      return "greyscale";
+    case 2:
+      return "RGB";
+    case 3:
+      return "palette";
+    case 4:
+      return "greyscale with alpha";
+    case 6:
+      return "RGB with alpha";
+    default:
+      return "unknown (" + std::to_string(type) + ")";
   }
-  if (static_cast<std::uint64_t>(image.width) * image.height > kMaxPixels) {
-    error = "the image is too large (" + std::to_string(image.width) + " x " +
-            std::to_string(image.height) + ")";
-    return false;
-  }
-  return true;
 }
 
 bool finishRead(png_image& image, void* pixels, void* colormap, std::string& error) {
@@ -110,15 +137,39 @@ bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& result,
   return true;
 }
 
+bool readPngFacts(std::span<const std::uint8_t> file, PngFacts& facts, std::string& error) {
+  ImageGuard guard;
+  png_image& image = guard.get();
+  if (!openRead(image, file, error)) return false;
+  facts.width = static_cast<int>(image.width);
+  facts.height = static_cast<int>(image.height);
+  facts.bitDepth = file[kBitDepthAt];
+  facts.colourType = colourTypeName(file[kColourTypeAt]);
+  facts.transparency = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  std::string tooLarge;
+  facts.tooLarge = !withinLimit(image, tooLarge);
+  return true;
+}
+
 bool decodeRgbPng(std::span<const std::uint8_t> file, RgbImage& result, std::string& error) {
   ImageGuard guard;
   png_image& image = guard.get();
   if (!beginRead(image, file, error)) return false;
-  image.format = PNG_FORMAT_RGB;  // alpha, if any, is composed over black
+  // Read with its alpha, which is then applied to the sRGB values themselves:
+  // libpng would compose in linear light, brighter than a browser shows it.
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!finishRead(image, rgba.data(), nullptr, error)) return false;
   result.width = static_cast<int>(image.width);
   result.height = static_cast<int>(image.height);
-  result.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-  return finishRead(image, result.rgb.data(), nullptr, error);
+  result.rgb.resize(rgba.size() / 4 * 3);
+  for (std::size_t p = 0, n = rgba.size() / 4; p < n; ++p) {
+    const unsigned alpha = rgba[4 * p + 3];
+    for (std::size_t c = 0; c < 3; ++c) {
+      result.rgb[3 * p + c] = static_cast<std::uint8_t>((rgba[4 * p + c] * alpha + 127) / 255);
+    }
+  }
+  return true;
 }
 
 }  // namespace trevola::png

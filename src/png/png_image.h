@@ -42,7 +42,26 @@ std::vector<std::uint8_t> encodeVgaPng(std::span<const std::uint8_t> pixels, int
 // own message when the file is no PNG, is damaged, or has no palette.
 bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& image, std::string& error);
 
-// Reads any PNG as 8-bit RGB; transparency is composed over black.
+// Images of more than this many pixels are refused before they are decoded, so
+// that a small file cannot take gigabytes of memory.
+inline constexpr std::uint64_t kMaxPngPixels = 1u << 25;  // 33,554,432, such as 8192 x 4096
+
+// What a PNG's header says, for the converter's --info.
+struct PngFacts {
+  int width = 0;
+  int height = 0;
+  int bitDepth = 0;
+  std::string colourType;  // "RGB", "palette", "greyscale with alpha" ...
+  bool transparency = false;
+  bool tooLarge = false;  // more than kMaxPngPixels
+};
+
+// The PNG's size and colour type from its header; false with a message when it is no PNG.
+bool readPngFacts(std::span<const std::uint8_t> file, PngFacts& facts, std::string& error);
+
+// Reads any PNG as 8-bit RGB, its transparency composed over black in the
+// sRGB values, as browsers blend them; false with a message when it is no
+// PNG, is damaged, or is larger than kMaxPngPixels.
 bool decodeRgbPng(std::span<const std::uint8_t> file, RgbImage& image, std::string& error);
 
 }  // namespace trevola::png
