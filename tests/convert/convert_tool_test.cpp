@@ -393,7 +393,7 @@ class ConvertToolBadInput : public ::testing::TestWithParam<BadInput> {};
 void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
-  writeFile(directory / "empty.trv", {});
+  writeFile(directory / "empty.trv", Bytes{});
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "convert_run.h"
+#include "journal/crc32.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "support/harness.h"
@@ -16,17 +18,6 @@ namespace trevola::convert::commands {
 namespace fs = std::filesystem;
 using trevola::testing::TempDir;
 
-void writeFile(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string text(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
 }
@@ -35,19 +26,27 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
+namespace {
+
+Ran ranOf(const trevola::testing::Ran& ran) {
+  return {ran.status, bytesOf(ran.out), ran.errors};
+}
+
+}  // namespace
+
 Ran run(const fs::path& cwd, std::vector<std::string> argv,
         const std::vector<std::string>& environment) {
   trevola::testing::Command command(std::move(argv));
   command.in(cwd);
   for (const std::string& setting : environment) command.withEnvironment(setting);
-  const trevola::testing::Ran ran = command.run();
-  return {ran.status, bytesOf(ran.out), ran.errors};
+  return ranOf(command.run());
 }
 
 Ran convert(const fs::path& cwd, std::vector<std::string> arguments,
             const std::vector<std::string>& environment) {
-  arguments.insert(arguments.begin(), TREVOLA_CONVERT);
-  return run(cwd, std::move(arguments), environment);
+  trevola::testing::Command command = testing::converter(cwd, std::move(arguments));
+  for (const std::string& setting : environment) command.withEnvironment(setting);
+  return ranOf(command.run());
 }
 
 Ran convert(const fs::path& cwd, const std::string& arguments,
@@ -80,13 +79,10 @@ RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& a
 
 namespace {
 
+// PNG's chunk check is the CRC-32 the journal uses too.
 std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (const unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return journal::crc32Of(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::string bigEndian(std::uint32_t value) {

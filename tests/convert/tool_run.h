@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace trevola::convert::commands {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void writeFile(const std::filesystem::path& file, const Bytes& bytes);
-Bytes readFile(const std::filesystem::path& file);
+using trevola::testing::readFile;
+using trevola::testing::writeFile;
 std::string text(const Bytes& bytes);
 Bytes bytesOf(const std::string& s);
 
