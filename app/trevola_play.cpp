@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,13 +52,6 @@ struct Options {
   trevola::timelapse::TimeLapseOptions lapse;
 };
 
-// A finite number of at least 0, the whole text.
-bool parseNumber(std::string_view text, double& number) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, number);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(number) && number >= 0.0;
-}
-
 trevola::cli::Take takeSeed(double& seed) {
   return [&seed](std::optional<std::string_view> value) -> std::string {
     const auto parsed = trevola::backends::parseSeed(*value);
@@ -72,22 +63,20 @@ trevola::cli::Take takeSeed(double& seed) {
 
 trevola::cli::Take takeMilliseconds(std::optional<double>& ms) {
   return [&ms](std::optional<std::string_view> value) -> std::string {
-    double number = 0;
-    if (!parseNumber(*value, number))
-      return "--until needs milliseconds, not '" + std::string(*value) + "'";
-    ms = number;
-    return "";
+    ms = trevola::backends::parseDecimal(*value);
+    if (ms) return "";
+    return "--until needs milliseconds, not '" + std::string(*value) + "'";
   };
 }
 
 // --every, --scale and --fps: a number of at least 1, kept by `keep`.
 trevola::cli::Take takePositive(std::string_view name, std::function<void(double)> keep) {
   return [name, keep = std::move(keep)](std::optional<std::string_view> value) -> std::string {
-    double number = 0;
-    if (!parseNumber(*value, number) || number < 1) {
+    const auto number = trevola::backends::parseDecimal(*value);
+    if (!number || *number < 1) {
       return std::string(name) + " needs a positive number, not '" + std::string(*value) + "'";
     }
-    keep(number);
+    keep(*number);
     return "";
   };
 }

@@ -18,13 +18,19 @@ bool decimalNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<double> parseSeed(std::string_view text) {
+std::optional<double> parseDecimal(std::string_view text) {
   if (!decimalNumber(text)) return std::nullopt;
   const std::string copy(text);
   char* end = nullptr;
-  const double seed = std::strtod(copy.c_str(), &end);
+  const double number = std::strtod(copy.c_str(), &end);
   const bool whole = end == copy.c_str() + copy.size();
-  if (!whole || !std::isfinite(seed) || seed >= kSecondsPerDay) return std::nullopt;
+  if (!whole || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+std::optional<double> parseSeed(std::string_view text) {
+  const auto seed = parseDecimal(text);
+  if (!seed || *seed >= kSecondsPerDay) return std::nullopt;
   return seed;
 }
 

@@ -11,6 +11,11 @@ namespace trevola::backends {
 
 inline constexpr double kSecondsPerDay = 86'400.0;
 
+// A whole or fractional decimal number of at least 0, the whole of `text`
+// (no blanks, sign, hexadecimal, infinity or NaN), as the command lines take
+// their numbers; nothing when it is not one.
+std::optional<double> parseDecimal(std::string_view text);
+
 // The seed `text` names, or nothing when it is no number from 0 up to (not
 // including) 86400.
 std::optional<double> parseSeed(std::string_view text);
