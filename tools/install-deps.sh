@@ -6,7 +6,7 @@
 #   tools/install-deps.sh --browser  the web page's build and its browser test
 set -euo pipefail
 case "${1:-}" in
-  "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev libgtest-dev googletest
+  "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev googletest
                 xvfb xauth xdotool x11-apps imagemagick clang-format
                 ansilove clang libclang-rt-14-dev
                 dpkg-dev file lintian desktop-file-utils man-db) ;;
