@@ -7,13 +7,13 @@
 #include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
 #include "screens/strip_preview.h"
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::core {
 
 // The modes' context and what the editor goes on with, as the core speaks of them.
-using session::Context;
-using session::Next;
+using modes::Context;
+using modes::Next;
 
 // The event loop's own state.
 struct LoopState {

@@ -25,7 +25,7 @@ constexpr int kLeft = picture::kStripLeft;
 
 // Packs the StripColumn and encodes it; the run words are also kept in the
 // ScratchBlock from entry 1, the run list store they are written from.
-RunWords packAndEncode(session::Context& c) {
+RunWords packAndEncode(modes::Context& c) {
   formats::packPicture(readStripColumn(c.machine), c.buffers.line);
   RunWords words = formats::encodeRuns(c.buffers.line);
   std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
@@ -63,7 +63,7 @@ TrvContents readFile(Machine& machine, TrvRead mode) {
 
 // Decodes one strip into the packing buffer, draws it and stores it into the
 // current StripSlot.
-void drawDecodedStrip(session::Context& c, const RunWords& words) {
+void drawDecodedStrip(modes::Context& c, const RunWords& words) {
   const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
   std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
   formats::decodeRuns(words, c.buffers.line);
@@ -71,14 +71,14 @@ void drawDecodedStrip(session::Context& c, const RunWords& words) {
   picture::stripSlotStore(c.machine, c.strips);
 }
 
-LoadResult loadOneStrip(session::Context& c, const TrvContents& contents) {
+LoadResult loadOneStrip(modes::Context& c, const TrvContents& contents) {
   c.hidePointer();
   if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
   c.buffers.albumHeld = false;
   return {FileError::kNone, true, contents.damage};
 }
 
-LoadResult loadFiveStrips(session::Context& c, const TrvContents& contents) {
+LoadResult loadFiveStrips(modes::Context& c, const TrvContents& contents) {
   c.hidePointer();
   for (std::size_t s = 0; s < contents.strips.size(); ++s) {
     c.strips.current = static_cast<int>(s) + 1;
@@ -110,7 +110,7 @@ void drawStripColumn(Machine& machine, const TrvPicture& picture) {
   }
 }
 
-FileError oneStripSave(session::Context& c, std::string_view name) {
+FileError oneStripSave(modes::Context& c, std::string_view name) {
   c.hidePointer();
   const RunWords words = packAndEncode(c);
   FileError error = c.machine.openBinary(name);
@@ -123,7 +123,7 @@ FileError oneStripSave(session::Context& c, std::string_view name) {
   return error;
 }
 
-FileError fiveStripSave(session::Context& c, std::string_view name) {
+FileError fiveStripSave(modes::Context& c, std::string_view name) {
   c.hidePointer();
   FileError error = c.machine.openBinary(name);
   if (error != FileError::kNone) {
@@ -153,14 +153,14 @@ FileError fiveStripSave(session::Context& c, std::string_view name) {
   return FileError::kNone;
 }
 
-LoadResult oneStripLoad(session::Context& c, std::string_view name) {
+LoadResult oneStripLoad(modes::Context& c, std::string_view name) {
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
   return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
 }
 
-LoadResult wholeFileLoad(session::Context& c, std::string_view name) {
+LoadResult wholeFileLoad(modes::Context& c, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
@@ -175,7 +175,7 @@ LoadResult wholeFileLoad(session::Context& c, std::string_view name) {
   return loadFiveStrips(c, contents);
 }
 
-FileError ansiExport(session::Context& c, std::string_view name, bool doublePixel) {
+FileError ansiExport(modes::Context& c, std::string_view name, bool doublePixel) {
   FileError error = c.machine.openTextOutput(name);
   if (error != FileError::kNone) return error;
   c.hidePointer();

@@ -23,7 +23,7 @@ int textColour(machine::Machine& machine) {
 }
 
 // Puts the saved backdrop back over the old name and draws the new one.
-void redrawName(session::Context& c, const std::string& name) {
+void redrawName(modes::Context& c, const std::string& name) {
   c.machine.blockPut(kFieldX, kFieldY, c.buffers.line);
   display::scaledText(c.machine, c.display, kNameX, kNameY, name, textColour(c.machine),
                       kTextScale);
@@ -57,7 +57,7 @@ void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int first
   }
 }
 
-std::optional<std::string> albumNameDialog(session::Context& c, std::string_view title) {
+std::optional<std::string> albumNameDialog(modes::Context& c, std::string_view title) {
   machine::Machine& m = c.machine;
   ringBackdrop(m, 160, 100, 200, 13, 16);
   m.blockCopy(kFieldX, kFieldY, kFieldRight, kFieldBottom, c.buffers.line);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -26,6 +26,6 @@ void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int first
 
 // Asks for an album name under the title; nothing when the user pressed Esc.
 // Leaves the rings on the screen; the pointer stays as the caller set it.
-std::optional<std::string> albumNameDialog(session::Context& context, std::string_view title);
+std::optional<std::string> albumNameDialog(modes::Context& context, std::string_view title);
 
 }  // namespace trevola::screens

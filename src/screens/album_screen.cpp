@@ -15,7 +15,7 @@ namespace trevola::screens {
 
 using machine::LineKind;
 using machine::randomColour;
-using session::Next;
+using modes::Next;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr const char* kExtension = ".pix";
 // What the album screen keeps while it runs.
 class Album {
  public:
-  explicit Album(session::Context& context) : c_(context) {}
+  explicit Album(modes::Context& context) : c_(context) {}
 
   void enter();
   // One pass of the screen: nothing while the user stays, the way out when leaving.
@@ -56,7 +56,7 @@ class Album {
   void load();
   void loadFile(const std::string& file);
 
-  session::Context& c_;
+  modes::Context& c_;
   std::optional<int> shownColumn_;
   bool highlighted_ = false;
 };
@@ -237,7 +237,7 @@ int albumColumn(int pointerX) {
   return std::min(pointerX / kColumnStep * kColumnStep, kLastColumn);
 }
 
-Next albumScreen(session::Context& context) {
+Next albumScreen(modes::Context& context) {
   Album album(context);
   album.enter();
   for (;;) {

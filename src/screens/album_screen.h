@@ -1,7 +1,7 @@
 #pragma once
 // The album: a whole-screen picture in which Strips are laid side by side.
 
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -10,6 +10,6 @@ int albumColumn(int pointerX);
 
 // The dispatcher's "a" and Esc. Ends with kEditorReturn when the user leaves
 // (the caller draws the BrushBox, then redraws the editor) or kEnd on "q".
-session::Next albumScreen(session::Context& context);
+modes::Next albumScreen(modes::Context& context);
 
 }  // namespace trevola::screens

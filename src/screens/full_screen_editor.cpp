@@ -13,7 +13,7 @@ using picture::cellAt;
 using picture::kCellColumns;
 using picture::kCellRows;
 using picture::Page;
-using session::Context;
+using modes::Context;
 
 namespace {
 
@@ -100,7 +100,7 @@ BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size) {
   return at;
 }
 
-session::Next fullScreenEditor(Context& c) {
+modes::Next fullScreenEditor(Context& c) {
   c.hidePointer();
   picture::canvasCapture(c.machine, c.canvas, Page::kWorking);
   drawEnlarged(c.machine, c.canvas);
@@ -110,7 +110,7 @@ session::Next fullScreenEditor(Context& c) {
   c.hidePointer();
   readBack(c.machine, c.canvas);
   picture::canvasRender(c.machine, c.canvas, Page::kWorking);
-  return session::Next::kEditorReturn;
+  return modes::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

@@ -3,7 +3,7 @@
 // painted with a square brush.
 
 #include "machine/machine.h"
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -24,6 +24,6 @@ BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size);
 // The dispatcher's space (and Enter): captures the Canvas, runs the editor
 // until a leave key and reads the picture back into the working page,
 // rendered into the Canvas. Ends with kEditorReturn, the editor screen's redraw.
-session::Next fullScreenEditor(session::Context& context);
+modes::Next fullScreenEditor(modes::Context& context);
 
 }  // namespace trevola::screens

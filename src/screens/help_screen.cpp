@@ -92,7 +92,7 @@ std::string waitForKey(machine::Machine& m) {
 
 // Space shows the title twice; "s" and Enter show it once and then the help
 // screen again in new colours; any other key leaves at once.
-void showHelp(session::Context& c) {
+void showHelp(modes::Context& c) {
   for (;;) {
     drawHelp(c.machine);
     const std::string key = waitForKey(c.machine);
@@ -110,7 +110,7 @@ void showHelp(session::Context& c) {
 
 }  // namespace
 
-session::Next helpScreen(session::Context& c) {
+modes::Next helpScreen(modes::Context& c) {
   c.hidePointer();
   picture::stripSlotRestore(c.machine, c.strips);
   picture::stripSlotStore(c.machine, c.strips);
@@ -118,7 +118,7 @@ session::Next helpScreen(session::Context& c) {
   showHelp(c);
   picture::stripSlotRestore(c.machine, c.strips);
   picture::canvasRender(c.machine, c.canvas, picture::Page::kWorking);
-  return session::Next::kEditorReturn;
+  return modes::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

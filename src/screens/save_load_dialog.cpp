@@ -26,13 +26,13 @@ enum class Outcome {
 
 class Dialog {
  public:
-  Dialog(session::Context& context, DialogState& state, FileFormat preset)
+  Dialog(modes::Context& context, DialogState& state, FileFormat preset)
       : c_(context), state_(state), format_(preset) {}
 
   void open();
   void draw();
   Outcome loopUntilDone();
-  session::Next close();
+  modes::Next close();
 
  private:
   Outcome pass();
@@ -61,7 +61,7 @@ class Dialog {
   void drawNameField();
   std::string fullName() const { return fullFileName(state_.name, format_); }
 
-  session::Context& c_;
+  modes::Context& c_;
   DialogState& state_;
   FileFormat format_;
 };
@@ -314,14 +314,14 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   }
 }
 
-session::Next Dialog::close() {
+modes::Next Dialog::close() {
   picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
-  return session::Next::kEditorReturn;
+  return modes::Next::kEditorReturn;
 }
 
 }  // namespace
 
-session::Next saveLoadDialog(session::Context& context, DialogState& state, FileFormat preset) {
+modes::Next saveLoadDialog(modes::Context& context, DialogState& state, FileFormat preset) {
   Dialog dialog(context, state, preset);
   dialog.open();
   for (;;) {

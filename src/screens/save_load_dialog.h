@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screens/dialog_rules.h"
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -16,6 +16,6 @@ struct DialogState {
 };
 
 // The dispatcher's "l" (TRV) and TAB (ANSI). Ends with kEditorReturn.
-session::Next saveLoadDialog(session::Context& context, DialogState& dialog, FileFormat preset);
+modes::Next saveLoadDialog(modes::Context& context, DialogState& dialog, FileFormat preset);
 
 }  // namespace trevola::screens

@@ -32,7 +32,7 @@ void drawParameters(Machine& machine, SaverState& saver) {
 
 // One frame: a line through the world window of the zoom; true when a key or
 // a mouse button ends the saver.
-bool frame(session::Context& context, SaverState& saver, SaverRun& run) {
+bool frame(modes::Context& context, SaverState& saver, SaverRun& run) {
   Machine& machine = context.machine;
   if (saver.parameterCounter >= kFramesPerParameters) {
     saver.parameterCounter = 0;
@@ -69,7 +69,7 @@ int nextZoom(SaverZoom& zoom) {
   return zoom.z;
 }
 
-session::Next screenSaver(session::Context& context, SaverState& saver) {
+modes::Next screenSaver(modes::Context& context, SaverState& saver) {
   context.hidePointer();
   picture::canvasCapture(context.machine, context.canvas, picture::Page::kWorking);
   SaverRun run;
@@ -77,7 +77,7 @@ session::Next screenSaver(session::Context& context, SaverState& saver) {
   }
   context.machine.resetWindow();
   context.waitButtonsUp();
-  return session::Next::kEditorReturn;
+  return modes::Next::kEditorReturn;
 }
 
 }  // namespace trevola::screens

@@ -1,7 +1,7 @@
 #pragma once
 // The idle screen saver: lines through a zooming coordinate window.
 
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -26,6 +26,6 @@ int nextZoom(SaverZoom& zoom);
 // The dispatcher's "i": captures the Canvas and runs the saver until a key
 // (consumed) or a mouse button, then waits for the buttons to be released.
 // Ends with kEditorReturn, the editor screen's redraw.
-session::Next screenSaver(session::Context& context, SaverState& saver);
+modes::Next screenSaver(modes::Context& context, SaverState& saver);
 
 }  // namespace trevola::screens

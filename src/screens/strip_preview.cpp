@@ -70,7 +70,7 @@ int previewStepForKey(char key) {
   return 2 * (key - '6') + 1;
 }
 
-session::Next startStripPreview(session::Context& c, PreviewState& preview, int step) {
+modes::Next startStripPreview(modes::Context& c, PreviewState& preview, int step) {
   preview.step = step;
   c.hidePointer();
   picture::undoSnapshot(c.machine, c.canvas);
@@ -78,13 +78,13 @@ session::Next startStripPreview(session::Context& c, PreviewState& preview, int 
   const layout::Rect& left = layout::kLeftOfStripColumn;
   c.machine.line(left.left, left.top, left.right, left.bottom, 0, LineKind::kFilledBox);
   runStripPreview(c, preview);
-  return session::Next::kEditorReturn;
+  return modes::Next::kEditorReturn;
 }
 
 // Down, up and the turn of the StripColumn on the screen, until a key. The
 // keyboard is not polled during the turn, so a key typed then ends the
 // animation after the next frame.
-void runStripPreview(session::Context& c, const PreviewState& preview) {
+void runStripPreview(modes::Context& c, const PreviewState& preview) {
   const std::vector<int> down = previewDownTops(preview.step);
   const std::vector<int> up = previewUpTops(preview.step);
   for (;;) {

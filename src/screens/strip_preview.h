@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "session/context.h"
+#include "modes/context.h"
 
 namespace trevola::screens {
 
@@ -28,9 +28,9 @@ int previewStepForKey(char key);
 // Keys "6".."9": sets the step, takes the undo snapshot, restores the StripSlot,
 // blacks out x 0..239 and runs the animation until a key. Ends with
 // kEditorReturn, the editor screen's redraw.
-session::Next startStripPreview(session::Context& context, PreviewState& preview, int step);
+modes::Next startStripPreview(modes::Context& context, PreviewState& preview, int step);
 // Runs the animation at the preview step until a key, which is consumed. The
 // working page is left holding the last window shown.
-void runStripPreview(session::Context& context, const PreviewState& preview);
+void runStripPreview(modes::Context& context, const PreviewState& preview);
 
 }  // namespace trevola::screens

@@ -28,7 +28,7 @@ using formats::trvFileBytes;
 using formats::TrvPicture;
 using machine::FileError;
 
-using Load = LoadResult (*)(session::Context&, std::string_view);
+using Load = LoadResult (*)(modes::Context&, std::string_view);
 
 class StripLoadTest : public ::testing::Test {
  protected:
@@ -54,7 +54,7 @@ class StripLoadTest : public ::testing::Test {
       if (onService) onService(++services);
     });
     machine.attach(&watcher);
-    session::Context context = program.context();
+    modes::Context context = program.context();
     const LoadResult result = operation(context, "in.trv");
     machine.attach(nullptr);
     return result;

@@ -99,7 +99,7 @@ TEST(AlbumNameDialog, DrawsTheTitleAndTheNameOverTheRingsAndReturnsIt) {
             EXPECT_EQ(text, 1);
           })} +
           testing::script("key backspace\nkey n\nkey enter\n"),
-      [&](session::Context& c) { name = albumNameDialog(c, "SAVE ALBUM"); });
+      [&](modes::Context& c) { name = albumNameDialog(c, "SAVE ALBUM"); });
   EXPECT_TRUE(returned);
   EXPECT_TRUE(probed);
   EXPECT_EQ(name, "sun");
@@ -109,7 +109,7 @@ TEST(AlbumNameDialog, EscCancels) {
   testing::ScreenFixture screen(42);
   std::optional<std::string> name = "x";
   EXPECT_TRUE(screen.run(testing::script("type abc\nkey esc\n"),
-                         [&](session::Context& c) { name = albumNameDialog(c, "LOAD ALBUM"); }));
+                         [&](modes::Context& c) { name = albumNameDialog(c, "LOAD ALBUM"); }));
   EXPECT_EQ(name, std::nullopt);
 }
 

@@ -70,7 +70,7 @@ class FullScreenEditorTest : public PictureFixture {
     backends::HeadlessBackend backend(std::move(steps));
     bool left = false;
     backends::runHeadless(machine, backend, [&](Machine& m) {
-      session::Context context{m, mouse, display, canvas, strips, buffers};
+      modes::Context context{m, mouse, display, canvas, strips, buffers};
       fullScreenEditor(context);
       left = true;
       return 0;

@@ -68,7 +68,7 @@ ScriptStep look(std::function<void(machine::Machine&)> f) {
 
 // True when the help screen returned before the steps ran out.
 bool runHelp(testing::ScreenFixture& screen, std::vector<ScriptStep> steps) {
-  return screen.run(std::move(steps), [](session::Context& c) { helpScreen(c); });
+  return screen.run(std::move(steps), [](modes::Context& c) { helpScreen(c); });
 }
 
 TEST(HelpScreen, PrintsEveryLineExactlyWhereItBelongs) {
@@ -172,7 +172,7 @@ TEST(HelpScreen, SpaceShowsTheTitleTwiceAndOtherKeysLeaveAtOnce) {
     testing::ScreenFixture screen(7);
     std::uint64_t removedWhenDone = 0;
     const bool returned =
-        screen.run(script(c.keys) + script("key y\nwait 50\n"), [&](session::Context& context) {
+        screen.run(script(c.keys) + script("key y\nwait 50\n"), [&](modes::Context& context) {
           helpScreen(context);
           removedWhenDone = context.machine.keysRemoved();
           // What the editor prints next comes out in white.

@@ -26,11 +26,11 @@ class ScreenFixture {
 
   // Runs the operation until it returns or the steps run out; true when it returned.
   bool run(std::vector<backends::ScriptStep> steps,
-           const std::function<void(session::Context&)>& operation) {
+           const std::function<void(modes::Context&)>& operation) {
     bool returned = false;
     backends::HeadlessBackend backend(std::move(steps));
     backends::runHeadless(machine, backend, [&](machine::Machine&) {
-      session::Context context = program.context();
+      modes::Context context = program.context();
       operation(context);
       returned = true;
       return 0;

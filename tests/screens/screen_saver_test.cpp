@@ -54,7 +54,7 @@ class ScreenSaverTest : public ::testing::Test {
       }
     });
     machine.attach(&watcher);
-    session::Context context = program.context();
+    modes::Context context = program.context();
     screens::screenSaver(context, program.saver);
     machine.attach(nullptr);
     frames = seen;

@@ -89,7 +89,7 @@ class StripPreviewTest : public PictureFixture {
 
   machine::MouseRecord mouse;
   display::DisplayLibrary display;
-  session::Context context{machine, mouse, display, canvas, strips, buffers};
+  modes::Context context{machine, mouse, display, canvas, strips, buffers};
   PreviewState state;
   std::uint64_t pollsBefore = 0;
 };

@@ -9,7 +9,7 @@
 #include "machine/mouse_service.h"
 #include "picture/picture_state.h"
 
-namespace trevola::session {
+namespace trevola::modes {
 
 // What an operation that ends the editor's current work goes on with: a new
 // pass of the event loop, the full redraw of the editor screen, or the end.
@@ -34,4 +34,4 @@ struct Context {
   int buttons() const { return mouse.last.buttons; }
 };
 
-}  // namespace trevola::session
+}  // namespace trevola::modes
