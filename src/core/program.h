@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "modes/context.h"
 #include "screens/save_load_dialog.h"
 #include "screens/screen_saver.h"
 #include "screens/strip_preview.h"
-#include "modes/context.h"
 
 namespace trevola::core {
 

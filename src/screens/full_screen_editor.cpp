@@ -8,12 +8,12 @@ namespace trevola::screens {
 
 using machine::LineKind;
 using machine::Machine;
+using modes::Context;
 using picture::CanvasState;
 using picture::cellAt;
 using picture::kCellColumns;
 using picture::kCellRows;
 using picture::Page;
-using modes::Context;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "screens/dialog_rules.h"
 #include "modes/context.h"
+#include "screens/dialog_rules.h"
 
 namespace trevola::screens {
 
