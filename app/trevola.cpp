@@ -22,9 +22,8 @@
 #include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
 #include "core/program.h"
-#include "journal/recorder.h"
-#include "journal/replay.h"
 #include "journal/session_files.h"
+#include "journal/session_runner.h"
 #include "machine/machine.h"
 
 namespace {
@@ -138,87 +137,107 @@ std::optional<fs::path> programFolder(const Options& options) {
   return options.menu ? menuFolder() : currentFolder();
 }
 
-void report(const std::string& message) {
-  std::fprintf(stderr, "trevola: %s\n", message.c_str());
-}
+// Messages for the user: on standard error, and in the window's title while
+// there is a window, for a user who started the program from the menu.
+class Messages {
+ public:
+  void show(const std::string& message) const {
+    std::fprintf(stderr, "trevola: %s\n", message.c_str());
+    if (window_ != nullptr) window_->showNotice(sentence(message));
+  }
+  trevola::journal::Report report() const {
+    return [this](const std::string& message) { show(message); };
+  }
+  void setWindow(SdlBackend* window) { window_ = window; }
 
-std::unique_ptr<SdlBackend> openWindow() {
+ private:
+  static std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+    return text;
+  }
+  SdlBackend* window_ = nullptr;
+};
+
+std::unique_ptr<SdlBackend> openWindow(const Messages& messages) {
   try {
     return std::make_unique<SdlBackend>();
   } catch (const std::exception& error) {
-    report(std::string("cannot open the window: ") + error.what());
+    messages.show(std::string("cannot open the window: ") + error.what());
     return nullptr;
   }
 }
 
-std::unique_ptr<trevola::journal::Recorder> startRecording(const Options& options,
-                                                           const trevola::machine::Machine& m) {
-  if (!options.journal || !trevola::journal::journalWantedByEnvironment()) return nullptr;
+// The session's journal in the sessions folder, sparing the one resumed.
+trevola::journal::SessionJournal sessionJournal(const Options& options,
+                                                const trevola::machine::Machine& machine,
+                                                const Messages& messages,
+                                                std::optional<fs::path> resumed = std::nullopt) {
+  trevola::journal::SessionJournal journal;
+  journal.report = messages.report();
+  if (!options.journal || !trevola::journal::journalWantedByEnvironment()) return journal;
   const auto folder = trevola::journal::journalFolder();
   if (!folder) {
-    report("no session journal: neither XDG_STATE_HOME nor HOME is set");
-    return nullptr;
+    messages.show("no session journal: neither XDG_STATE_HOME nor HOME is set");
+    return journal;
   }
-  return trevola::journal::startJournal(*folder, m.currentDirectory(), report);
+  journal.startUnixMs = trevola::journal::unixMillisNow();
+  journal.seed = trevola::journal::localSecondsSinceMidnight(journal.startUnixMs);
+  journal.make = [folder = *folder, program = machine.currentDirectory(),
+                  resumed = std::move(resumed)](std::int64_t start, std::string& error) {
+    return trevola::journal::makeSessionJournal(folder, program, start, resumed, error);
+  };
+  return journal;
 }
 
-std::optional<trevola::journal::Journal> journalToResume(const Options& options) {
-  std::optional<fs::path> file;
-  if (options.resumeFile) file = fs::path(*options.resumeFile);
-  if (!file) {
-    const auto folder = trevola::journal::journalFolder();
-    const auto journals = folder ? trevola::journal::journalsIn(*folder) : std::vector<fs::path>{};
-    if (journals.empty()) {
-      report("no session to resume in '" + (folder ? folder->string() : std::string("?")) + "'");
-      return std::nullopt;
-    }
-    file = journals.back();
-  }
-  auto read = trevola::journal::loadJournal(*file);
-  if (!read.journal) {
-    report(file->string() + ": " + read.error);
-    return std::nullopt;
-  }
-  if (!read.warning.empty()) report("warning: " + file->string() + ": " + read.warning);
-  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
-    report("cannot resume " + file->string() + ": " + why);
-    return std::nullopt;
-  }
-  return std::move(read.journal);
+std::optional<fs::path> fileToResume(const Options& options, const Messages& messages) {
+  if (options.resumeFile) return fs::path(*options.resumeFile);
+  const auto folder = trevola::journal::journalFolder();
+  const auto newest = folder ? trevola::journal::newestWithWork(*folder) : std::nullopt;
+  if (!newest)
+    messages.show("no session to resume in '" + (folder ? folder->string() : std::string("?")) +
+                  "'");
+  return newest;
 }
 
-std::string withThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
+std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
+                                                         const Messages& messages) {
+  auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
+  if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
+  if (!checked.journal) messages.show("cannot resume " + file.string() + ": " + checked.refusal);
+  return std::move(checked.journal);
 }
 
-void reportResumed(trevola::machine::Micros work, std::size_t events, double seconds) {
-  const auto totalSeconds = work / 1'000'000;
-  std::fprintf(stderr, "trevola: resumed %lld min %lld s of work (%s events) in %.1f s\n",
-               static_cast<long long>(totalSeconds / 60), static_cast<long long>(totalSeconds % 60),
-               withThousands(events).c_str(), seconds);
-}
-
-int resume(const Options& options, trevola::machine::Machine& machine) {
-  const auto recorded = journalToResume(options);
+int resume(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+  const auto file = fileToResume(options, messages);
+  if (!file) return 1;
+  const auto recorded = journalToResume(*file, messages);
   if (!recorded) return 1;
-  const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<SdlBackend> window;
-  trevola::journal::ReplayOptions replayOptions;
-  replayOptions.dropFinalQuit = true;
-  std::unique_ptr<trevola::journal::ReplayBackend> replay;
-  replayOptions.goLive = [&]() -> trevola::machine::Backend* {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    reportResumed(machine.now(), replay->recordsReplayed(), took.count());
-    window = openWindow();
+  trevola::journal::ResumeHooks hooks;
+  hooks.goLive = [&](const trevola::journal::Resumed& resumed) -> trevola::machine::Backend* {
+    messages.show(trevola::journal::describeResumed(resumed));
+    window = openWindow(messages);
+    messages.setWindow(window.get());
     return window.get();
   };
-  replay = std::make_unique<trevola::journal::ReplayBackend>(*recorded, replayOptions);
-  machine.setFileReplay(replay.get());
-  auto recorder = startRecording(options, machine);
-  return trevola::journal::runRecorded(machine, *replay, recorder.get(), trevola::core::runTrevola);
+  hooks.refused = [&](const std::string& why) {
+    messages.show("cannot resume " + file->string() + ": " + why);
+  };
+  const int code = trevola::journal::resumeSession(machine, *recorded, hooks,
+                                                   sessionJournal(options, machine, messages, file),
+                                                   trevola::core::runTrevola);
+  messages.setWindow(nullptr);
+  return code;
+}
+
+int runInWindow(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+  const auto window = openWindow(messages);
+  if (!window) return 1;
+  messages.setWindow(window.get());
+  const int code = trevola::journal::runSession(
+      machine, *window, sessionJournal(options, machine, messages), trevola::core::runTrevola);
+  messages.setWindow(nullptr);
+  return code;
 }
 
 }  // namespace
@@ -232,13 +251,10 @@ int main(int argc, char** argv) {
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
   try {
+    Messages messages;
     trevola::machine::Machine machine(*folder);
-    if (options.resume) return resume(options, machine);
-    const auto backend = openWindow();
-    if (!backend) return 1;
-    auto recorder = startRecording(options, machine);
-    return trevola::journal::runRecorded(machine, *backend, recorder.get(),
-                                         trevola::core::runTrevola);
+    return options.resume ? resume(options, machine, messages)
+                          : runInWindow(options, machine, messages);
   } catch (const std::exception& error) {
     std::cerr << "trevola: " << error.what() << "\n";
     return 1;

@@ -27,9 +27,9 @@
 #include "cli/command_line.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
-#include "journal/recorder.h"
 #include "journal/replay.h"
 #include "journal/session_files.h"
+#include "journal/session_runner.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
@@ -198,16 +198,27 @@ int finishRun(const Options& options, const trevola::machine::Machine& machine, 
   return code;
 }
 
-std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file, double seed) {
+// The journal asked for by --record, made before the script runs; a refusal
+// is bad usage.
+std::unique_ptr<trevola::journal::Sink> recordingFile(const fs::path& file) {
   std::string error;
   auto sink = trevola::journal::FileSink::create(file, error);
-  if (!sink) {
+  if (!sink)
     std::cerr << "trevola-play: cannot record into '" << file.string() << "': " << error << "\n";
-    return nullptr;
-  }
-  return std::make_unique<trevola::journal::Recorder>(
-      std::move(sink), trevola::journal::currentHeader(seed, 0),
-      [](const std::string& message) { std::cerr << "trevola-play: " << message << "\n"; });
+  return sink;
+}
+
+trevola::journal::SessionJournal recording(std::unique_ptr<trevola::journal::Sink>& file,
+                                           double seed) {
+  trevola::journal::SessionJournal journal;
+  if (!file) return journal;
+  journal.make = [&file](std::int64_t, std::string&) { return std::move(file); };
+  journal.makeAtOnce = true;
+  journal.seed = seed;
+  journal.report = [](const std::string& message) {
+    std::cerr << "trevola-play: " << message << "\n";
+  };
+  return journal;
 }
 
 int play(const Options& options) {
@@ -217,31 +228,22 @@ int play(const Options& options) {
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);
   trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
-  std::unique_ptr<trevola::journal::Recorder> recorder;
-  if (options.record && !(recorder = startRecording(*options.record, options.seed)))
-    return kExitBadInput;
+  std::unique_ptr<trevola::journal::Sink> file;
+  if (options.record && !(file = recordingFile(*options.record))) return kExitBadInput;
   // A script read from a file has no probes, so the machine runs it as it is.
-  const int code =
-      trevola::journal::runRecorded(machine, backend, recorder.get(), trevola::core::runTrevola);
+  const int code = trevola::journal::runSession(machine, backend, recording(file, options.seed),
+                                                trevola::core::runTrevola);
   return finishRun(options, machine, code);
 }
 
-std::string minutesAndSeconds(trevola::machine::Micros micros) {
-  const auto seconds = micros / 1'000'000;
-  const auto rest = std::to_string(seconds % 60);
-  return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
-}
-
 int replay(const Options& options) {
-  const auto read = trevola::journal::loadJournal(*options.journal);
-  if (!read.journal) {
-    std::cerr << "trevola-play: " << *options.journal << ": " << read.error << "\n";
-    return kExitBadInput;
-  }
+  auto loaded = trevola::journal::loadJournal(*options.journal);
+  const bool readable = loaded.journal.has_value();
+  const auto read = trevola::journal::replayable(std::move(loaded));
   if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
-  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
-    std::cerr << "trevola-play: " << why << "\n";
-    return 1;
+  if (!read.journal) {
+    std::cerr << "trevola-play: " << *options.journal << ": " << read.refusal << "\n";
+    return readable ? 1 : kExitBadInput;  // a journal of another program, or none at all
   }
   trevola::journal::ReplayOptions replayOptions;
   if (options.untilMs)
@@ -256,9 +258,10 @@ int replay(const Options& options) {
       lapse->watch(host);
       if (lapse->framesTaken() / 50 == shownFrames / 50) return;
       shownFrames = lapse->framesTaken();
-      std::cerr << "\rtrevola-play: time-lapse at " << minutesAndSeconds(host.now()) << " of "
-                << minutesAndSeconds(running->endTime()) << ", " << shownFrames << " frames"
-                << std::flush;
+      std::cerr << "\rtrevola-play: time-lapse at "
+                << trevola::journal::minutesAndSeconds(host.now()) << " of "
+                << trevola::journal::minutesAndSeconds(running->endTime()) << ", " << shownFrames
+                << " frames" << std::flush;
     };
   trevola::journal::ReplayBackend backend(*read.journal, replayOptions);
   running = &backend;
@@ -272,9 +275,9 @@ int replay(const Options& options) {
     return kExitBadInput;
   }
   if (lapse)
-    std::cerr << "\rtrevola-play: time-lapse of " << minutesAndSeconds(machine.now()) << ": "
-              << lapse->framesTaken() << " frames, " << lapse->framesWritten()
-              << " after merging\n";
+    std::cerr << "\rtrevola-play: time-lapse of "
+              << trevola::journal::minutesAndSeconds(machine.now()) << ": " << lapse->framesTaken()
+              << " frames, " << lapse->framesWritten() << " after merging\n";
   return finishRun(options, machine, code);
 }
 

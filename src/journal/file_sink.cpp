@@ -9,7 +9,7 @@
 namespace trevola::journal {
 
 std::unique_ptr<FileSink> FileSink::create(const std::filesystem::path& path, std::string& error) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (descriptor < 0) {
     error = std::strerror(errno);
     return nullptr;

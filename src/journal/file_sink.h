@@ -1,5 +1,6 @@
 #pragma once
-// A journal file on disk, written with plain POSIX calls so that what was
+// A journal file on disk, readable by its owner alone (it holds every
+// keystroke), written with plain POSIX calls so that what was
 // written survives the process being killed, and synced at the end.
 
 #include <filesystem>

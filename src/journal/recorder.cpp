@@ -41,17 +41,26 @@ void Recorder::add(const Record& record) {
   if (pending_.size() >= kFlushBytes) writeBlock(record.at);
 }
 
+void Recorder::inputArrived() {
+  if (!onNextInput_) return;
+  const auto action = std::exchange(onNextInput_, {});
+  action();
+}
+
 void Recorder::keyPushed(machine::Micros at, std::string_view key) {
+  inputArrived();
   Record record = recordOf(RecordKind::kKey, at);
   record.key = std::string(key);
   add(record);
 }
 
 void Recorder::capsLockToggled(machine::Micros at) {
+  inputArrived();
   add(recordOf(RecordKind::kCapsLock, at));
 }
 
 void Recorder::mouseChanged(machine::Micros at, const machine::MouseState& state) {
+  inputArrived();
   Record record = recordOf(RecordKind::kMouse, at);
   record.mouse = state;
   add(record);
@@ -115,6 +124,12 @@ int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* 
                 const std::function<int(machine::Machine&)>& program) {
   if (recorder == nullptr) return machine::runAttached(machine, backend, program);
   RecordingBackend recording(backend, *recorder);
+  // Untapped again however the program leaves, so the machine never keeps a
+  // pointer to a recorder that is gone.
+  struct Untap {
+    machine::Machine& machine;
+    ~Untap() { machine.setTap(nullptr); }
+  } untap{machine};
   machine.setTap(recorder);
   const int code = machine::runAttached(machine, recording, program);
   recorder->finish(machine.now());

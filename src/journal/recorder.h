@@ -38,6 +38,10 @@ class Recorder final : public machine::OutsideTap {
                   const machine::FileResult& result) override;
   void programEnded(machine::Micros at) override { programEnded_ = at; }
 
+  // Called once, at the next key or mouse change: the moment a session first
+  // holds work, when its journal is made.
+  void onNextInput(std::function<void()> action) { onNextInput_ = std::move(action); }
+
   // Writes the gathered block when it is due; cheap when it is not.
   void poll(machine::Micros now);
   // Writes the end record and the last block, and syncs the journal.
@@ -48,6 +52,7 @@ class Recorder final : public machine::OutsideTap {
 
  private:
   void add(const Record& record);
+  void inputArrived();
   void writeBlock(machine::Micros now);
   void stop(const std::string& reason);
 
@@ -59,6 +64,7 @@ class Recorder final : public machine::OutsideTap {
   std::int64_t lastWrite_ = 0;
   std::uint32_t pollsSinceClock_ = 0;
   std::optional<machine::Micros> programEnded_;
+  std::function<void()> onNextInput_;
   std::uint64_t records_ = 0;
   std::uint64_t bytesWritten_ = 0;
   bool stopped_ = false;

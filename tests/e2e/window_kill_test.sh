@@ -75,6 +75,7 @@ chmod +x "$work/resume"
 start_trevola "$work/resume"
 grep -q "resumed .* of work (.* events) in" "$work/trevola.log" ||
   fail "no resume message: $(cat "$work/trevola.log")"
+point_at 100 100  # the resumed session's journal is made at its first input
 kill_hard
 # The resumed session's own journal starts with all that rebuilds its state.
 [ "$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | wc -l)" = 2 ] || fail "the resumed session kept no journal"

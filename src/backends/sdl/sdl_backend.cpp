@@ -28,8 +28,20 @@ void SdlBackend::tick(machine::HostPort& host) {
   if (host.now() >= nextFrame_) frameBoundary(host);
 }
 
+void SdlBackend::showNotice(const std::string& message) {
+  window_->setTitle("TREVOLA \u2014 " + message);
+  noticeEnds_ = realMicros() + kNoticeMicros;
+}
+
+void SdlBackend::endNoticeWhenDue() {
+  if (noticeEnds_ == 0 || realMicros() < noticeEnds_) return;
+  window_->setTitle("TREVOLA");
+  noticeEnds_ = 0;
+}
+
 void SdlBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
+  endNoticeWhenDue();
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (pacer_.runsAhead(host.now(), realMicros())) {
     pacer_.frameDone(showFrame(host));
