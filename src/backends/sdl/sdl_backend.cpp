@@ -29,7 +29,7 @@ void SdlBackend::tick(machine::HostPort& host) {
 }
 
 void SdlBackend::showNotice(const std::string& message) {
-  window_->setTitle("TREVOLA \u2014 " + message);
+  window_->setTitle("TREVOLA - " + message);
   noticeEnds_ = realMicros() + kNoticeMicros;
 }
 
