@@ -149,6 +149,13 @@ class Messages {
     return [this](const std::string& message) { show(message); };
   }
   void setWindow(SdlBackend* window) { window_ = window; }
+  // A message that ends the program before any window: in a box of its own
+  // for a user who started from the menu, who has no terminal to read.
+  void showFinal(const std::string& message) const {
+    show(message);
+    if (fromMenu_) trevola::backends::showMessageBox(sentence(message));
+  }
+  void setFromMenu(bool fromMenu) { fromMenu_ = fromMenu; }
 
  private:
   static std::string sentence(std::string text) {
@@ -156,6 +163,7 @@ class Messages {
     return text;
   }
   SdlBackend* window_ = nullptr;
+  bool fromMenu_ = false;
 };
 
 std::unique_ptr<SdlBackend> openWindow(const Messages& messages) {
@@ -194,7 +202,7 @@ std::optional<fs::path> fileToResume(const Options& options, const Messages& mes
   const auto folder = trevola::journal::journalFolder();
   const auto newest = folder ? trevola::journal::newestWithWork(*folder) : std::nullopt;
   if (!newest)
-    messages.show("no session to resume in '" + (folder ? folder->string() : std::string("?")) +
+    messages.showFinal("no session to resume in '" + (folder ? folder->string() : std::string("?")) +
                   "'");
   return newest;
 }
@@ -203,7 +211,7 @@ std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
                                                          const Messages& messages) {
   auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
   if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
-  if (!checked.journal) messages.show("cannot resume " + file.string() + ": " + checked.refusal);
+  if (!checked.journal) messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
   return std::move(checked.journal);
 }
 
@@ -215,13 +223,13 @@ int resume(const Options& options, trevola::machine::Machine& machine, Messages&
   std::unique_ptr<SdlBackend> window;
   trevola::journal::ResumeHooks hooks;
   hooks.goLive = [&](const trevola::journal::Resumed& resumed) -> trevola::machine::Backend* {
-    messages.show(trevola::journal::describeResumed(resumed));
     window = openWindow(messages);
     messages.setWindow(window.get());
+    messages.show(trevola::journal::describeResumed(resumed));
     return window.get();
   };
   hooks.refused = [&](const std::string& why) {
-    messages.show("cannot resume " + file->string() + ": " + why);
+    messages.showFinal("cannot resume " + file->string() + ": " + why);
   };
   const int code = trevola::journal::resumeSession(machine, *recorded, hooks,
                                                    sessionJournal(options, machine, messages, file),
@@ -252,6 +260,7 @@ int main(int argc, char** argv) {
   if (!folder) return 1;
   try {
     Messages messages;
+    messages.setFromMenu(options.menu);
     trevola::machine::Machine machine(*folder);
     return options.resume ? resume(options, machine, messages)
                           : runInWindow(options, machine, messages);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+#include <SDL.h>
+
 #include "backends/host/latency_log.h"
 #include "backends/sdl/process_clock.h"
 #include "backends/sdl/sdl_input.h"
@@ -133,6 +135,10 @@ double SdlBackend::secondsSinceMidnight() {
   const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
          std::chrono::duration<double>(fraction).count();
+}
+
+bool showMessageBox(const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "TREVOLA", message.c_str(), nullptr) == 0;
 }
 
 }  // namespace trevola::backends

@@ -62,4 +62,9 @@ class SdlBackend final : public machine::Backend {
   machine::Micros noticeEnds_ = 0;  // real time; 0: no notice shown
 };
 
+// A message in a box of its own, for a user with no terminal (started from the
+// menu) when there is no window to say it in; waits until it is dismissed.
+// False when no box can be shown (no display).
+bool showMessageBox(const std::string& message);
+
 }  // namespace trevola::backends
