@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,9 @@ struct Options {
   bool menu = false;
   bool journal = true;
   bool resume = false;
-  std::optional<std::string> resumeFile;
+  bool listSessions = false;
+  std::optional<std::string> resumeFile;  // a file, or a number in the list of sessions
+  std::optional<trevola::machine::Micros> resumeAt;
 };
 
 trevola::cli::Take takeNoJournal(Options& options) {
@@ -71,10 +74,17 @@ trevola::cli::Command commandLine(Options& options) {
                trevola::cli::setFlag(options.menu)},
               {"--no-journal", Takes::kNothing, "", "keep no journal of this session",
                takeNoJournal(options)},
-              {"--resume", Takes::kOptionalValue, "FILE",
-               "rebuild the newest session from its journal (or FILE's)\n"
-               "without a window, then go on in the window from there",
+              {"--resume", Takes::kOptionalValue, "N|FILE",
+               "rebuild the newest session that holds work from its\n"
+               "journal (or session N of --sessions, or FILE's) without\n"
+               "a window, then go on in the window from there",
                takeResume(options)},
+              {"--at", Takes::kValue, "TIME",
+               "with --resume: go on from this moment of the session\n"
+               "(milliseconds or M:SS[.mmm]); its journal stays as it is",
+               trevola::cli::setSessionTime("--at", options.resumeAt)},
+              {"--sessions", Takes::kNothing, "", "list the kept sessions, newest first, and exit",
+               trevola::cli::setFlag(options.listSessions)},
           },
       .environment =
           {
@@ -197,21 +207,60 @@ trevola::journal::SessionJournal sessionJournal(const Options& options,
   return journal;
 }
 
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.size() < 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The sessions folder's journals, newest first: where --sessions and --resume N look.
+std::vector<trevola::journal::KeptSession> keptSessions(std::optional<fs::path>& folder) {
+  folder = trevola::journal::journalFolder();
+  return folder ? trevola::journal::sessionsIn(*folder)
+                : std::vector<trevola::journal::KeptSession>{};
+}
+
+std::string folderName(const std::optional<fs::path>& folder) {
+  return folder ? folder->string() : std::string("(neither XDG_STATE_HOME nor HOME is set)");
+}
+
 std::optional<fs::path> fileToResume(const Options& options, const Messages& messages) {
-  if (options.resumeFile) return fs::path(*options.resumeFile);
-  const auto folder = trevola::journal::journalFolder();
-  const auto newest = folder ? trevola::journal::newestWithWork(*folder) : std::nullopt;
-  if (!newest)
-    messages.showFinal("no session to resume in '" + (folder ? folder->string() : std::string("?")) +
-                  "'");
-  return newest;
+  if (options.resumeFile && !isNumber(*options.resumeFile)) return fs::path(*options.resumeFile);
+  std::optional<fs::path> folder;
+  const auto sessions = keptSessions(folder);
+  if (options.resumeFile) {
+    const auto number = static_cast<std::size_t>(std::stoi(*options.resumeFile));
+    if (number >= 1 && number <= sessions.size()) return sessions[number - 1].file;
+    messages.showFinal("no session " + *options.resumeFile + " in '" + folderName(folder) +
+                       "'; trevola --sessions lists them");
+    return std::nullopt;
+  }
+  for (const auto& session : sessions)
+    if (session.holdsWork) return session.file;
+  messages.showFinal("no session to resume in '" + folderName(folder) + "'");
+  return std::nullopt;
+}
+
+int listSessions() {
+  std::optional<fs::path> folder;
+  const auto sessions = keptSessions(folder);
+  if (sessions.empty()) std::printf("no sessions kept in '%s'\n", folderName(folder).c_str());
+  int number = 0;
+  for (const auto& session : sessions) {
+    const auto read = trevola::journal::loadJournal(session.file);
+    if (!read.journal) continue;
+    const auto line =
+        trevola::journal::sessionLine(++number, session.file.filename().string(), *read.journal);
+    std::printf("%s\n", trevola::journal::describeSessionLine(line).c_str());
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
                                                          const Messages& messages) {
   auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
   if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
-  if (!checked.journal) messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
+  if (!checked.journal)
+    messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
   return std::move(checked.journal);
 }
 
@@ -233,7 +282,7 @@ int resume(const Options& options, trevola::machine::Machine& machine, Messages&
   };
   const int code = trevola::journal::resumeSession(machine, *recorded, hooks,
                                                    sessionJournal(options, machine, messages, file),
-                                                   trevola::core::runTrevola);
+                                                   trevola::core::runTrevola, options.resumeAt);
   messages.setWindow(nullptr);
   return code;
 }
@@ -256,6 +305,7 @@ int main(int argc, char** argv) {
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
     return *status;
   }
+  if (options.listSessions) return listSessions();
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
   try {

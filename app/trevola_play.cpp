@@ -2,7 +2,7 @@
 // replays a session journal.
 //
 //   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
-//   trevola-play --journal FILE [--until MS] [--screen FILE]
+//   trevola-play --journal FILE [--until TIME] [--screen FILE]
 //                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
 //   trevola-play --help | --version
 //
@@ -47,7 +47,7 @@ struct Options {
   std::optional<std::string> script;   // none: standard input
   std::optional<std::string> journal;  // replay this journal instead of a script
   std::optional<std::string> record;   // record the scripted session into this journal
-  std::optional<double> untilMs;
+  std::optional<trevola::machine::Micros> until;
   std::optional<std::string> gif;  // a time-lapse of the replay
   trevola::timelapse::TimeLapseOptions lapse;
 };
@@ -58,14 +58,6 @@ trevola::cli::Take takeSeed(double& seed) {
     if (!parsed) return trevola::backends::seedRefusal(*value);
     seed = *parsed;
     return "";
-  };
-}
-
-trevola::cli::Take takeMilliseconds(std::optional<double>& ms) {
-  return [&ms](std::optional<std::string_view> value) -> std::string {
-    ms = trevola::backends::parseDecimal(*value);
-    if (ms) return "";
-    return "--until needs milliseconds, not '" + std::string(*value) + "'";
   };
 }
 
@@ -112,8 +104,9 @@ trevola::cli::Command commandLine(Options& options) {
                setText(options.record)},
               {"--journal", Takes::kValue, "FILE", "replay a session journal instead of a script",
                setText(options.journal)},
-              {"--until", Takes::kValue, "MS", "stop the replay at this virtual time",
-               takeMilliseconds(options.untilMs)},
+              {"--until", Takes::kValue, "TIME",
+               "stop the replay at this moment of session time\n(milliseconds or M:SS[.mmm])",
+               trevola::cli::setSessionTime("--until", options.until)},
               {"--gif", Takes::kValue, "FILE",
                "write a time-lapse of the replay as an animated GIF", setText(options.gif)},
               {"--every", Takes::kValue, "MS",
@@ -246,8 +239,7 @@ int replay(const Options& options) {
     return readable ? 1 : kExitBadInput;  // a journal of another program, or none at all
   }
   trevola::journal::ReplayOptions replayOptions;
-  if (options.untilMs)
-    replayOptions.until = static_cast<trevola::machine::Micros>(*options.untilMs * 1000);
+  if (options.until) replayOptions.until = *options.until;
   std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
   if (options.gif)
     lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);

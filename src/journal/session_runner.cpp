@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "journal/held_sink.h"
@@ -62,6 +63,44 @@ std::string minutesAndSecondsInWords(machine::Micros micros) {
   return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
 }
 
+namespace {
+
+// A file written: an open, a write and the close after them.
+std::size_t filesWrittenIn(const Journal& journal) {
+  std::size_t written = 0;
+  bool writing = false;
+  for (const Record& record : journal.records) {
+    if (record.kind != RecordKind::kFile || record.file.error != machine::FileError::kNone)
+      continue;
+    using machine::FileService;
+    if (record.service == FileService::kWriteWord || record.service == FileService::kWriteLine)
+      writing = true;
+    if (record.service != FileService::kCloseAll) continue;
+    written += writing ? 1 : 0;
+    writing = false;
+  }
+  return written;
+}
+
+}  // namespace
+
+SessionLine sessionLine(int number, const std::string& name, const Journal& journal) {
+  return {number, journal.header.startUnixMs, workIn(journal), filesWrittenIn(journal), name};
+}
+
+std::string describeSessionLine(const SessionLine& line) {
+  const std::time_t seconds = static_cast<std::time_t>(line.startUnixMs / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char start[32];
+  std::strftime(start, sizeof start, "%Y-%m-%d %H:%M", &local);
+  char text[256];
+  std::snprintf(text, sizeof text, "%3d  %s  %6s  %8s inputs  %3zu files  ", line.number, start,
+                minutesAndSeconds(line.work.reached).c_str(),
+                withThousands(line.work.inputs).c_str(), line.filesWritten);
+  return text + line.name;
+}
+
 Replayable replayable(ReadResult read) {
   Replayable result;
   result.warning = std::move(read.warning);
@@ -90,13 +129,15 @@ std::string describeResumed(const Resumed& resumed) {
 }
 
 int resumeSession(machine::Machine& machine, const Journal& recorded, const ResumeHooks& hooks,
-                  const SessionJournal& journal, const Program& program) {
+                  const SessionJournal& journal, const Program& program,
+                  std::optional<machine::Micros> at) {
   const auto started = std::chrono::steady_clock::now();
   HeldSink* held = nullptr;
   const auto recorder = recorderFor(journal, held);
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
+  if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {
     const Resumed resumed{machine.now(), replay->recordsReplayed(), secondsSince(started)};
     machine::Backend* live = hooks.goLive(resumed);

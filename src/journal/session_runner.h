@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "journal/format.h"
 #include "journal/recorder.h"
@@ -28,6 +29,19 @@ using MakeJournal =
 std::string minutesAndSeconds(machine::Micros micros);
 // "N min S s" of session time, for sentences.
 std::string minutesAndSecondsInWords(machine::Micros micros);
+
+// What the list of sessions shows of one: its number in the list (1 is the
+// newest), the start in local time, the length of work, the inputs, the files
+// it wrote and the journal's name.
+struct SessionLine {
+  int number = 0;
+  std::int64_t startUnixMs = 0;
+  Work work;
+  std::size_t filesWritten = 0;
+  std::string name;
+};
+SessionLine sessionLine(int number, const std::string& name, const Journal& journal);
+std::string describeSessionLine(const SessionLine& line);
 
 // A journal ready to replay under this program, or why not.
 struct Replayable {
@@ -68,7 +82,10 @@ struct ResumeHooks {
 // Replays `recorded`, leaving out the input that ended it, and goes on live.
 // Exit code 1, with the reason given to `hooks.refused`, when the replay goes
 // astray or no live back-end can be had.
+// With `at`, the replay stops at that moment of session time and goes on live
+// from there; the old journal is never changed.
 int resumeSession(machine::Machine& machine, const Journal& recorded, const ResumeHooks& hooks,
-                  const SessionJournal& journal, const Program& program);
+                  const SessionJournal& journal, const Program& program,
+                  std::optional<machine::Micros> at = std::nullopt);
 
 }  // namespace trevola::journal

@@ -1,10 +1,10 @@
 #include "backends/sdl/sdl_backend.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-
-#include <SDL.h>
 
 #include "backends/host/latency_log.h"
 #include "backends/sdl/process_clock.h"
