@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "journal/file_sink.h"
@@ -106,19 +104,6 @@ std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& p
   keepNewest(folder, kJournalsKept);
   return std::make_unique<Recorder>(std::move(sink),
                                     currentHeader(secondsSinceMidnight(start), start), report);
-}
-
-ReadResult loadJournal(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(file, ec)) {
-    ReadResult result;
-    result.error = "cannot read '" + file.string() + "'";
-    return result;
-  }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  return readJournal(bytes);
 }
 
 }  // namespace trevola::journal

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "journal/format.h"
+#include "journal/journal_file.h"
 #include "journal/recorder.h"
 
 namespace trevola::journal {
@@ -37,8 +38,5 @@ void keepNewest(const std::filesystem::path& folder, std::size_t kept);
 std::unique_ptr<Recorder> startJournal(const std::filesystem::path& folder,
                                        const std::filesystem::path& programDirectory,
                                        const Report& report);
-
-// The whole journal read from disk; the reason in `error` when there is none.
-ReadResult loadJournal(const std::filesystem::path& file);
 
 }  // namespace trevola::journal
