@@ -38,7 +38,11 @@ void Recorder::add(const Record& record) {
   if (stopped_) return;
   encoder_.encode(record, pending_);
   ++records_;
-  if (pending_.size() >= kFlushBytes) writeBlock(record.at);
+}
+
+void Recorder::attach(machine::Machine& machine) {
+  machine.setTap(this);
+  screen_ = machine.screen();
 }
 
 void Recorder::keyPushed(machine::Micros at, std::string_view key) {
@@ -78,7 +82,9 @@ void Recorder::fileResult(machine::Micros at, machine::FileService service,
 }
 
 void Recorder::poll(machine::Micros now) {
-  if (stopped_ || pending_.empty() || ++pollsSinceClock_ < kPollsPerClockLook) return;
+  if (stopped_ || pending_.empty()) return;
+  if (pending_.size() >= kFlushBytes) return writeBlock(now);
+  if (++pollsSinceClock_ < kPollsPerClockLook) return;
   pollsSinceClock_ = 0;
   if (realMillis_() - lastWrite_ >= kFlushMillis) writeBlock(now);
 }
@@ -86,7 +92,9 @@ void Recorder::poll(machine::Micros now) {
 void Recorder::writeBlock(machine::Micros now) {
   // Each block ends with the virtual time reached, so a replay of a journal
   // that was cut off runs on to where the session had got.
-  encoder_.encode(recordOf(RecordKind::kTimeMark, now), pending_);
+  Record mark = recordOf(RecordKind::kTimeMark, now);
+  mark.screenSum = screenSum(screen_);
+  encoder_.encode(mark, pending_);
   std::string error;
   const auto block = encodeBlock(pending_);
   pending_.clear();
@@ -115,7 +123,7 @@ int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* 
                 const std::function<int(machine::Machine&)>& program) {
   if (recorder == nullptr) return machine::runAttached(machine, backend, program);
   RecordingBackend recording(backend, *recorder);
-  machine.setTap(recorder);
+  recorder->attach(machine);
   const int code = machine::runAttached(machine, recording, program);
   recorder->finish(machine.now());
   return code;

@@ -75,7 +75,7 @@ Recorded recordSession(const fs::path& directory, std::vector<backends::ScriptSt
   machine::Machine m(directory);
   backends::HeadlessBackend headless(std::move(steps), 3600);
   journal::RecordingBackend recording(headless, recorder);
-  m.setTap(&recorder);
+  recorder.attach(m);
   const int code = machine::runAttached(m, recording, core::runTrevola);
   recorder.finish(m.now());
   return {bytes->bytes(), stateOf(m, code)};
