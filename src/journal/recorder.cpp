@@ -38,7 +38,11 @@ void Recorder::add(const Record& record) {
   if (stopped_) return;
   encoder_.encode(record, pending_);
   ++records_;
-  if (pending_.size() >= kFlushBytes) writeBlock(record.at);
+}
+
+void Recorder::attach(machine::Machine& machine) {
+  machine.setTap(this);
+  screen_ = machine.screen();
 }
 
 void Recorder::inputArrived() {
@@ -87,7 +91,9 @@ void Recorder::fileResult(machine::Micros at, machine::FileService service,
 }
 
 void Recorder::poll(machine::Micros now) {
-  if (stopped_ || pending_.empty() || ++pollsSinceClock_ < kPollsPerClockLook) return;
+  if (stopped_ || pending_.empty()) return;
+  if (pending_.size() >= kFlushBytes) return writeBlock(now);
+  if (++pollsSinceClock_ < kPollsPerClockLook) return;
   pollsSinceClock_ = 0;
   if (realMillis_() - lastWrite_ >= kFlushMillis) writeBlock(now);
 }
@@ -95,7 +101,9 @@ void Recorder::poll(machine::Micros now) {
 void Recorder::writeBlock(machine::Micros now) {
   // Each block ends with the virtual time reached, so a replay of a journal
   // that was cut off runs on to where the session had got.
-  encoder_.encode(recordOf(RecordKind::kTimeMark, now), pending_);
+  Record mark = recordOf(RecordKind::kTimeMark, now);
+  mark.screenSum = screenSum(screen_);
+  encoder_.encode(mark, pending_);
   std::string error;
   const auto block = encodeBlock(pending_);
   pending_.clear();
@@ -130,7 +138,7 @@ int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* 
     machine::Machine& machine;
     ~Untap() { machine.setTap(nullptr); }
   } untap{machine};
-  machine.setTap(recorder);
+  recorder->attach(machine);
   const int code = machine::runAttached(machine, recording, program);
   recorder->finish(machine.now());
   return code;

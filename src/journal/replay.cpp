@@ -1,5 +1,7 @@
 #include "journal/replay.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace trevola::journal {
@@ -8,6 +10,31 @@ namespace {
 
 bool isEnd(const Record& record) {
   return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
+}
+
+// A clock reading or file result is taken by the program at its own virtual
+// time; once the replay has run this far past one, the program no longer
+// asks for it.
+constexpr machine::Micros kUntakenBound = 1'000'000;
+
+// Session time as minutes, seconds and milliseconds, such as 1:23.456.
+std::string sessionTime(machine::Micros at) {
+  const auto millis = at / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
+                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+  return text;
+}
+
+ReplayDiverged divergedAt(machine::Micros at, const std::string& what) {
+  return ReplayDiverged("the replay differs from the journal at " + sessionTime(at) +
+                        " of session time: " + what);
+}
+
+// A time mark of format 2 carries the screen's checksum at its time.
+void checkScreen(const Record& mark, const machine::HostPort& host) {
+  if (mark.screenSum && screenSum(host.screen()) != *mark.screenSum)
+    throw divergedAt(mark.at, "the screen is not the one recorded");
 }
 
 }  // namespace
@@ -62,6 +89,9 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
       case RecordKind::kAdvance:
         host.advance(record.micros);
         break;
+      case RecordKind::kTimeMark:
+        checkScreen(record, host);
+        break;
       default:
         break;
     }
@@ -71,6 +101,11 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
 void ReplayBackend::tick(machine::HostPort& host) {
   if (live_ != nullptr) return live_->tick(host);
   applyDue(host);
+  if (next_ < stop_ && !isInput(records_[next_]) && records_[next_].at + kUntakenBound < host.now())
+    throw divergedAt(records_[next_].at,
+                     records_[next_].kind == RecordKind::kClock
+                         ? "the program no longer reads the clock there"
+                         : "the program no longer calls the file service there");
   if (options_.watch) options_.watch(host);
   const bool recordsDone = next_ >= stop_ || records_[next_].at > options_.until;
   if (recordsDone && host.now() >= endTime_) finished(host);

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "journal/file_sink.h"
@@ -184,19 +182,6 @@ std::unique_ptr<Sink> makeSessionJournal(const fs::path& folder, const fs::path&
   // The new journal is still empty, so not yet among them; it holds work.
   pruneSessions(folder, kJournalsKept - 1, spare);
   return sink;
-}
-
-ReadResult loadJournal(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(file, ec)) {
-    ReadResult result;
-    result.error = "cannot read '" + file.string() + "'";
-    return result;
-  }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  return readJournal(bytes);
 }
 
 }  // namespace trevola::journal

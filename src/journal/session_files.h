@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "journal/format.h"
+#include "journal/journal_file.h"
 #include "journal/sink.h"
 
 namespace trevola::journal {
@@ -67,8 +68,5 @@ std::unique_ptr<Sink> makeSessionJournal(const std::filesystem::path& folder,
                                          std::int64_t startUnixMs,
                                          const std::optional<std::filesystem::path>& spare,
                                          std::string& error);
-
-// The whole journal read from disk; the reason in `error` when there is none.
-ReadResult loadJournal(const std::filesystem::path& file);
 
 }  // namespace trevola::journal

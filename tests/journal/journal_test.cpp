@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "core/program.h"
 #include "journal/format.h"
+#include "journal/journal_file.h"
 #include "journal/recorder.h"
 #include "journal/replay.h"
+#include "support/golden.h"
 #include "support/harness.h"
+#include "support/watchdog.h"
 
 namespace trevola {
 namespace {
@@ -71,11 +78,15 @@ struct Recorded {
 Recorded recordSession(const fs::path& directory, std::vector<backends::ScriptStep> steps) {
   auto sink = std::make_unique<journal::MemorySink>();
   auto* bytes = sink.get();
-  journal::Recorder recorder(std::move(sink), journal::currentHeader(3600, 0), {});
+  // Real time as the recorder sees it: 50 ms more at each look, so a block
+  // (with its time mark) is written every few hundred services.
+  std::int64_t realMillis = 0;
+  journal::Recorder recorder(std::move(sink), journal::currentHeader(3600, 0), {},
+                             [&realMillis] { return realMillis += 50; });
   machine::Machine m(directory);
   backends::HeadlessBackend headless(std::move(steps), 3600);
   journal::RecordingBackend recording(headless, recorder);
-  m.setTap(&recorder);
+  recorder.attach(m);
   const int code = machine::runAttached(m, recording, core::runTrevola);
   recorder.finish(m.now());
   return {bytes->bytes(), stateOf(m, code)};
@@ -245,6 +256,172 @@ TEST(ForeignJournal, ADivergingReplayStopsWithAMessage) {
   file.service = machine::FileService::kReplace;
   wrong.records.push_back(file);
   EXPECT_THROW(replaySession(wrong), journal::ReplayDiverged);
+}
+
+// ---------------------------------------------------------------- astray
+
+std::string sessionTime(machine::Micros at) {
+  char time[32];
+  std::snprintf(time, sizeof time, "at %d:%02d.%03d of session time",
+                static_cast<int>(at / 60'000'000), static_cast<int>(at / 1'000'000 % 60),
+                static_cast<int>(at / 1000 % 1000));
+  return time;
+}
+
+journal::Record untakenRecord(journal::RecordKind kind, machine::Micros at) {
+  journal::Record record;
+  record.kind = kind;
+  record.at = at;
+  record.service = machine::FileService::kFindFirst;
+  return record;
+}
+
+// The first record at or after `at`.
+std::size_t recordAt(const Journal& recorded, machine::Micros at) {
+  std::size_t i = 0;
+  while (i < recorded.records.size() && recorded.records[i].at < at) ++i;
+  return i;
+}
+
+struct UntakenCase {
+  const char* name;
+  journal::RecordKind kind;
+  machine::Micros at;  // where it goes; past the last input when beyond the session
+};
+
+class UntakenRecord : public ::testing::TestWithParam<UntakenCase> {};
+
+// A clock reading or file result that the program never asks for ends the
+// replay with the session time where it lies, not a replay that runs forever.
+TEST_P(UntakenRecord, EndsTheReplayWithTheSessionTime) {
+  const testing::Watchdog bound{std::chrono::seconds(20)};
+  const testing::TempDir work;
+  Journal recorded = parse(recordSession(work.path(), scriptFile("paint.play")).bytes);
+  const std::size_t end = recorded.records.size() - 2;  // before the end record and its mark
+  const std::size_t at = std::min(recordAt(recorded, GetParam().at), end);
+  const machine::Micros when = recorded.records[at].at;
+  recorded.records.insert(recorded.records.begin() + static_cast<std::ptrdiff_t>(at),
+                          untakenRecord(GetParam().kind, when));
+  try {
+    replaySession(recorded);
+    ADD_FAILURE() << "the replay ran on";
+  } catch (const journal::ReplayDiverged& diverged) {
+    const std::string message = diverged.what();
+    const std::string time = sessionTime(when);
+    EXPECT_NE(message.find("the replay differs from the journal"), std::string::npos) << message;
+    EXPECT_NE(message.find(time), std::string::npos) << message << " (expected " << time << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UntakenRecord,
+    ::testing::Values(UntakenCase{"ClockInTheMiddle", journal::RecordKind::kClock, 600'000},
+                      UntakenCase{"FindFirstInTheMiddle", journal::RecordKind::kFile, 600'000},
+                      UntakenCase{"ClockAfterTheInput", journal::RecordKind::kClock,
+                                  std::numeric_limits<machine::Micros>::max()},
+                      UntakenCase{"FindFirstAfterTheInput", journal::RecordKind::kFile,
+                                  std::numeric_limits<machine::Micros>::max()}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ScreenChecksum, EveryTimeMarkCarriesTheScreensChecksum) {
+  const testing::TempDir work;
+  const Journal recorded = parse(recordSession(work.path(), scriptFile("paint.play")).bytes);
+  std::size_t marks = 0;
+  for (const journal::Record& record : recorded.records) {
+    if (record.kind != journal::RecordKind::kTimeMark) continue;
+    ++marks;
+    EXPECT_TRUE(record.screenSum) << "time mark at " << record.at;
+  }
+  EXPECT_GE(marks, 1u);
+}
+
+// A stroke moved aside paints elsewhere: the replay stops at a time mark of
+// the stroke, saying when, and never runs on to the end.
+TEST(ScreenChecksum, AReplayThatGoesAstrayStopsAtATimeMarkOfTheStroke) {
+  const testing::TempDir work;
+  Journal recorded = parse(recordSession(work.path(), scriptFile("paint.play")).bytes);
+  auto& records = recorded.records;
+  const auto press = std::find_if(records.begin(), records.end(), [](const journal::Record& r) {
+    return r.kind == journal::RecordKind::kMouse && r.mouse.buttons == 1 && r.mouse.vertical < 100;
+  });
+  ASSERT_NE(press, records.end());
+  std::vector<std::string> strokeMarks;
+  for (auto r = press; r != records.end(); ++r) {
+    if (r->kind == journal::RecordKind::kMouse) r->mouse.vertical += 40;
+    if (r->kind == journal::RecordKind::kTimeMark && r->at < press->at + 400'000)
+      strokeMarks.push_back(sessionTime(r->at));
+  }
+  ASSERT_FALSE(strokeMarks.empty());
+  try {
+    replaySession(recorded);
+    ADD_FAILURE() << "the replay went astray unnoticed";
+  } catch (const journal::ReplayDiverged& diverged) {
+    const std::string message = diverged.what();
+    EXPECT_NE(message.find("the replay differs from the journal at"), std::string::npos) << message;
+    EXPECT_TRUE(std::any_of(strokeMarks.begin(), strokeMarks.end(), [&](const std::string& time) {
+      return message.find(time) != std::string::npos;
+    })) << message;
+  }
+}
+
+// ---------------------------------------------------------------- format 1
+
+// Journals of format 1, recorded before format 2: each replays to the screen
+// it ended on, or is refused up front naming both versions.
+class FormatOneJournal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormatOneJournal, ReplaysToItsFinalScreenOrIsRefusedUpFront) {
+  const fs::path folder = fs::path(TREVOLA_TEST_DATA) / "journal";
+  const std::string name = std::string("v1_") + GetParam();
+  const ReadResult read = journal::loadJournal(folder / (name + ".trvj"));
+  if (!read.journal) {
+    EXPECT_NE(read.error.find("journal format 1"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(std::to_string(journal::kFormatVersion)), std::string::npos);
+    return;
+  }
+  EXPECT_EQ(read.warning, "");
+  EXPECT_EQ(read.journal->header.formatVersion, 1);
+  if (const auto why = journal::incompatibility(read.journal->header); !why.empty()) {
+    EXPECT_NE(why.find(read.journal->header.programVersion), std::string::npos) << why;
+    EXPECT_NE(why.find(journal::programVersion()), std::string::npos) << why;
+    return;
+  }
+  const MachineState replayed = replaySession(*read.journal);
+  EXPECT_TRUE(testing::compareWithGolden(replayed.screen, folder / (name + ".rle"), false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, FormatOneJournal,
+                         ::testing::Values("paint", "files_save_export", "album_session"));
+
+std::vector<std::uint8_t> formatOneJournal(std::initializer_list<machine::FileService> services) {
+  journal::Header header = journal::currentHeader(0, 0);
+  header.formatVersion = 1;
+  auto bytes = journal::encodeHeader(header);
+  journal::RecordEncoder encoder;
+  std::vector<std::uint8_t> payload;
+  for (const machine::FileService service : services) {
+    journal::Record record = untakenRecord(journal::RecordKind::kFile, 0);
+    record.service = service;
+    encoder.encode(record, payload);
+  }
+  const auto block = journal::encodeBlock(payload);
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  return bytes;
+}
+
+// Format 1 gained the open-for-reading service without a new version: a
+// journal that reads a file it opened otherwise is from before, and refused.
+TEST(FormatOneJournalFiles, FromBeforeOpenForReadingIsRefusedUpFront) {
+  using machine::FileService;
+  const ReadResult before = journal::readJournal(
+      formatOneJournal({FileService::kOpenBinary, FileService::kReadWord, FileService::kCloseAll}));
+  EXPECT_FALSE(before.journal);
+  EXPECT_NE(before.error.find("journal format 1"), std::string::npos) << before.error;
+  EXPECT_NE(before.error.find("writes 2"), std::string::npos) << before.error;
+  const ReadResult after = journal::readJournal(formatOneJournal(
+      {FileService::kOpenForReading, FileService::kReadWord, FileService::kCloseAll}));
+  ASSERT_TRUE(after.journal) << after.error;
+  EXPECT_EQ(after.journal->records.size(), 3u);
 }
 
 }  // namespace
