@@ -143,6 +143,8 @@ class Machine {
 
   // Ends the program with exit code 0.
   [[noreturn]] void endProgram();
+  // The program ended itself by returning: the tap hears of it as of endProgram.
+  void programReturned();
   // Shows the error screen for a failed service, waits for a key and ends the program.
   [[noreturn]] void fail(std::string_view message, std::string_view place);
 

@@ -60,7 +60,8 @@ class OutsideTap {
   virtual void clockAdvanced(Micros at, Micros micros) = 0;  // by the back-end, without a tick
   virtual void clockRead(Micros at, double secondsSinceMidnight) = 0;
   virtual void fileResult(Micros at, FileService service, const FileResult& result) = 0;
-  virtual void programEnded(Micros at) = 0;  // the program itself ended (endProgram, fail)
+  // The program ended itself: it returned, or called endProgram or fail.
+  virtual void programEnded(Micros at) = 0;
 };
 
 class FileReplay {
