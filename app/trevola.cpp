@@ -208,6 +208,7 @@ int resume(const Options& options, trevola::machine::Machine& machine) {
   std::unique_ptr<SdlBackend> window;
   trevola::journal::ReplayOptions replayOptions;
   replayOptions.dropFinalQuit = true;
+  replayOptions.report = report;
   std::unique_ptr<trevola::journal::ReplayBackend> replay;
   replayOptions.goLive = [&]() -> trevola::machine::Backend* {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

@@ -174,7 +174,7 @@ class Machine {
   void toggleCapsLock();
   void advanceByHost(Micros micros);
   template <class LiveCall>
-  FileResult fileCall(FileService service, LiveCall live);
+  FileResult fileCall(FileService service, LiveCall live, std::string_view name = {});
   void service(Micros cost);
   void plot(int x, int y, int colour);
   void drawLine(int x1, int y1, int x2, int y2, int colour);

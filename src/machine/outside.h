@@ -68,8 +68,10 @@ class FileReplay {
  public:
   virtual ~FileReplay() = default;
   // The recorded result of the next file service, which must be `service`;
-  // nothing once the replay is over and the disk answers again.
-  virtual std::optional<FileResult> nextFileResult(FileService service) = 0;
+  // nothing once the replay is over and the disk answers again. `name` is the
+  // DOS name (or pattern) the service was given, empty for the channel's
+  // reads, writes and close.
+  virtual std::optional<FileResult> nextFileResult(FileService service, std::string_view name) = 0;
 };
 
 }  // namespace trevola::machine
