@@ -241,15 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- resume
 
-// A tap that notes only whether the program ended itself.
+// A tap that notes the keys put in and whether the program ended itself.
 struct EndWatch final : machine::OutsideTap {
-  void keyPushed(machine::Micros, std::string_view) override {}
+  void keyPushed(machine::Micros, std::string_view key) override { keys.emplace_back(key); }
   void capsLockToggled(machine::Micros) override {}
   void mouseChanged(machine::Micros, const machine::MouseState&) override {}
   void clockAdvanced(machine::Micros, machine::Micros) override {}
   void clockRead(machine::Micros, double) override {}
   void fileResult(machine::Micros, machine::FileService, const machine::FileResult&) override {}
   void programEnded(machine::Micros) override { ended = true; }
+  std::vector<std::string> keys;
   bool ended = false;
 };
 
@@ -257,6 +258,7 @@ struct Resumed {
   MachineState handedOver;  // as the replay handed the machine on
   MachineState end;         // when the live script ran out
   Slots slots;
+  std::vector<std::string> keys;  // put in by the replay and the live session
   bool programEnded = false;
   std::vector<std::string> reports;
 };
@@ -264,7 +266,7 @@ struct Resumed {
 // Resumes `recorded` in `directory` as trevola --resume does, with the live
 // session scripted.
 Resumed resumeSession(const fs::path& directory, const Journal& recorded,
-                      std::vector<backends::ScriptStep> live) {
+                      std::vector<backends::ScriptStep> live, Program program = {}) {
   machine::Machine m(directory);
   backends::HeadlessBackend liveBackend(std::move(live), 3600);
   Resumed resumed;
@@ -279,8 +281,10 @@ Resumed resumeSession(const fs::path& directory, const Journal& recorded,
   m.setFileReplay(&replay);
   EndWatch watch;
   m.setTap(&watch);
-  const int code = backends::runHeadless(m, liveBackend, replay, keepingSlots(resumed.slots));
+  if (!program) program = keepingSlots(resumed.slots);
+  const int code = backends::runHeadless(m, liveBackend, replay, program);
   resumed.programEnded = watch.ended;
+  resumed.keys = watch.keys;
   resumed.end = stateOf(m, code);
   return resumed;
 }
@@ -324,6 +328,7 @@ TEST_P(ResumeAfterTheEnd, GoesOnLiveFromJustBeforeTheEndingInput) {
   EXPECT_TRUE(resumed.handedOver == beforeTheEnd) << "the replay stopped elsewhere";
   EXPECT_EQ(resumed.handedOver.screen[kPaintedCell], 12);
   EXPECT_FALSE(resumed.programEnded);
+  EXPECT_EQ(std::count(resumed.keys.begin(), resumed.keys.end(), "q"), 0);
   EXPECT_EQ(resumed.end.keysRemoved, resumed.handedOver.keysRemoved + 1) << "the live key was lost";
   EXPECT_NE(resumed.end.screen[kPaintedCell], 12) << "the live \"c\" did not clear the Canvas";
 }
@@ -333,6 +338,21 @@ INSTANTIATE_TEST_SUITE_P(Endings, ResumeAfterTheEnd,
                                            EndingCase{"QuitClicked", "move 150 195\nwait 100\n",
                                                       "press left\nwait 100\nrelease\n"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The key that left the failure screen is left out too: the live session
+// opens on the failure screen, and its own key ends the program.
+TEST(Resume, GoesOnLiveOnTheFailureScreen) {
+  const testing::TempDir work;
+  const Program failing = [](machine::Machine& m) -> int { m.fail("Overflow", "testing"); };
+  const Recorded failed = recordSession(work.path(), testing::script("key a\n"), failing);
+  const Resumed resumed =
+      resumeSession(work.path(), parse(failed.bytes), testing::script("key b\n"), failing);
+  EXPECT_TRUE(resumed.handedOver.failed);
+  EXPECT_EQ(resumed.keys, std::vector<std::string>{"b"});
+  EXPECT_EQ(resumed.end.keysRemoved, 1u);
+  EXPECT_TRUE(resumed.programEnded);
+  EXPECT_EQ(resumed.end.exitCode, 1);
+}
 
 class ResumePastTheEnd : public ::testing::TestWithParam<bool> {};
 
