@@ -277,6 +277,7 @@ int resume(const Options& options, trevola::machine::Machine& machine, Messages&
     messages.show(trevola::journal::describeResumed(resumed));
     return window.get();
   };
+  hooks.notice = [&](const std::string& what) { messages.show(what); };
   hooks.refused = [&](const std::string& why) {
     messages.showFinal("cannot resume " + file->string() + ": " + why);
   };

@@ -1,5 +1,7 @@
 #include "journal/replay.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -7,6 +9,8 @@
 namespace trevola::journal {
 
 namespace {
+
+using machine::FileService;
 
 bool isEnd(const Record& record) {
   return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
@@ -37,26 +41,70 @@ void checkScreen(const Record& mark, const machine::HostPort& host) {
     throw divergedAt(mark.at, "the screen is not the one recorded");
 }
 
+std::size_t firstEnd(const std::vector<Record>& records) {
+  const auto end = std::find_if(records.begin(), records.end(), isEnd);
+  return static_cast<std::size_t>(end - records.begin());
+}
+
+// The input that ended the program, of those before `end`: the last key, or
+// the last mouse change that pressed a button, whichever came later; `end`
+// when there is none.
+std::size_t endingInput(const std::vector<Record>& records, std::size_t end) {
+  std::size_t found = end;
+  int buttons = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (records[i].kind == RecordKind::kKey) found = i;
+    if (records[i].kind != RecordKind::kMouse) continue;
+    if ((records[i].mouse.buttons & ~buttons) != 0) found = i;
+    buttons = records[i].mouse.buttons;
+  }
+  return found;
+}
+
+bool opensFile(FileService service) {
+  return service == FileService::kOpenTextOutput || service == FileService::kOpenBinary ||
+         service == FileService::kOpenForReading;
+}
+
+// The open of the file operation that is still going on at `end`: an open that
+// succeeded with no close after it; `end` when every operation was closed.
+std::size_t unclosedOpen(const std::vector<Record>& records, std::size_t end) {
+  std::size_t open = end;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (records[i].kind != RecordKind::kFile) continue;
+    if (opensFile(records[i].service) && records[i].file.error == machine::FileError::kNone)
+      open = i;
+    if (records[i].service == FileService::kCloseAll) open = end;
+  }
+  return open;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 }  // namespace
 
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
-    : records_(journal.records), options_(std::move(options)), stop_(records_.size()) {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    endTime_ = std::max(endTime_, records_[i].at);
-    if (!isEnd(records_[i])) continue;
-    stop_ = i;
-    endTime_ = records_[i].at;
-    if (options_.dropFinalQuit && records_[i].kind == RecordKind::kProgramEnd) {
-      for (std::size_t k = i; k-- > 0;) {
-        if (records_[k].kind != RecordKind::kKey) continue;
-        stop_ = k;
-        endTime_ = records_[k].at;
-        break;
-      }
-    }
-    break;
-  }
+    : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {
+  const bool programEnded =
+      stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd;
+  if (options_.dropFinalQuit && programEnded) stop_ = endingInput(records_, stop_);
+  if (options_.goLive && !programEnded) cutBeforeUnclosedOpen();
+  for (std::size_t i = 0; i < stop_; ++i) endTime_ = std::max(endTime_, records_[i].at);
+  if (stop_ < records_.size()) endTime_ = records_[stop_].at;
   endTime_ = std::min(endTime_, options_.until);
+}
+
+// A journal that ends inside a file operation (killed in the middle of a save)
+// is resumed from just before its open, so that the live session does all of it.
+void ReplayBackend::cutBeforeUnclosedOpen() {
+  const std::size_t open = unclosedOpen(records_, stop_);
+  if (open == stop_) return;
+  stop_ = open;
+  cutAtOpen_ = true;
 }
 
 bool ReplayBackend::isInput(const Record& record) const {
@@ -113,24 +161,51 @@ void ReplayBackend::tick(machine::HostPort& host) {
 
 void ReplayBackend::finished(machine::HostPort& host) {
   if (!options_.goLive) throw machine::MachineHalt{host.failed() ? 1 : 0};
-  live_ = options_.goLive();
-  if (live_ == nullptr) throw machine::MachineHalt{1};
+  goLive();
   live_->tick(host);
 }
 
+// Hands on to the live back-end; false when the replay is no resume.
+bool ReplayBackend::goLive() {
+  if (!options_.goLive) return false;
+  live_ = options_.goLive();
+  if (live_ == nullptr) throw machine::MachineHalt{1};
+  return true;
+}
+
+// A clock read or file service past the end of the records goes to the live
+// session when resuming.
+bool ReplayBackend::liveAfterRecords() {
+  return live_ != nullptr || (next_ >= stop_ && goLive());
+}
+
 double ReplayBackend::secondsSinceMidnight() {
-  if (live_ != nullptr) return live_->secondsSinceMidnight();
+  if (liveAfterRecords()) return live_->secondsSinceMidnight();
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kClock)
     throw ReplayDiverged("the program read the clock where the journal has none");
   return records_[next_++].seconds;
 }
 
-std::optional<machine::FileResult> ReplayBackend::nextFileResult(machine::FileService service) {
-  if (live_ != nullptr) return std::nullopt;
+std::optional<machine::FileResult> ReplayBackend::nextFileResult(machine::FileService service,
+                                                                 std::string_view name) {
+  if (liveAfterRecords()) {
+    reportCut(service, name);
+    return std::nullopt;
+  }
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kFile ||
       records_[next_].service != service)
     throw ReplayDiverged("the program called a file service where the journal has another");
   return records_[next_++].file;
+}
+
+// Says once, as the live session opens the file again, which operation it redoes.
+void ReplayBackend::reportCut(machine::FileService service, std::string_view name) {
+  if (!cutAtOpen_ || !opensFile(service)) return;
+  cutAtOpen_ = false;
+  if (!options_.report) return;
+  const char* operation = service == FileService::kOpenForReading ? "load" : "save";
+  options_.report(std::string("the ") + operation + " of " + upperCase(name) +
+                  " was cut off; resumed from just before it");
 }
 
 }  // namespace trevola::journal

@@ -137,6 +137,7 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
+  options.report = hooks.notice;
   if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {
     const Resumed resumed{machine.now(), replay->recordsReplayed(), secondsSince(started)};

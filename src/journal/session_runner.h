@@ -77,6 +77,7 @@ struct ResumeHooks {
   // Opens the live back-end when the replay is done; nullptr when it cannot.
   std::function<machine::Backend*(const Resumed&)> goLive;
   Report refused;  // a journal that the program does not replay as recorded
+  Report notice;   // what the resume left out for the live session to redo
 };
 
 // Replays `recorded`, leaving out the input that ended it, and goes on live.
