@@ -262,7 +262,7 @@ int replay(const Options& options) {
   machine.setFileReplay(&backend);
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
-  if (lapse && !lapse->finish(error)) {
+  if (lapse && !lapse->finish(trevola::machine::HostPort(machine), error)) {
     std::cerr << "\ntrevola-play: " << *options.gif << ": " << error << "\n";
     return kExitBadInput;
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "journal/crc32.h"
+#include "trevola_version.h"
 
 namespace trevola::journal {
 
@@ -240,7 +241,7 @@ Header decodeHeader(Cursor& in) {
 }  // namespace
 
 std::string_view programVersion() {
-  return TREVOLA_PROGRAM_VERSION;
+  return kVersion;
 }
 
 std::uint64_t costFingerprint() {
