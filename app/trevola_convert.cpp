@@ -20,18 +20,12 @@ int main(int argc, char** argv) {
   using namespace trevola::convert;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
-  std::string error;
-  if (!parseOptions(args, options, error)) {
-    std::cerr << "trevola-convert: " << error << "\n" << usageText();
-    return kExitBadUsage;
+  if (const auto status =
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
+    return *status;
   }
-  if (options.help) {
-    std::cout << usageText();
-    return kExitConverted;
-  }
-  if (options.version) {
-    std::cout << trevola::cli::versionLine("trevola-convert") << "\n";
-    return kExitConverted;
+  if (const std::string error = checkOptions(options); !error.empty()) {
+    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   try {
     return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);

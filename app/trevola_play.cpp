@@ -1,16 +1,20 @@
 // trevola-play: runs TREVOLA on the headless machine from a script, or
 // replays a session journal.
 //
-//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
+//   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [--force] [SCRIPT]
 //   trevola-play --journal FILE [--until TIME] [--screen FILE]
-//                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
+//                [--gif OUT.gif [--every MS] [--scale K] [--fps N]] [--force]
 //   trevola-play --help | --version
 //
 // Exit status: the program's own (0 when it ended or the script ran out, 1
 // after the failure screen), 2 for a bad command line, script or file.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +29,7 @@
 #include "backends/headless/headless.h"
 #include "backends/host/seed_option.h"
 #include "cli/command_line.h"
+#include "cli/output_checks.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
 #include "journal/replay.h"
@@ -50,25 +55,20 @@ struct Options {
   std::optional<trevola::machine::Micros> until;
   std::optional<std::string> gif;  // a time-lapse of the replay
   trevola::timelapse::TimeLapseOptions lapse;
+  bool force = false;  // outputs may replace files that exist
+  trevola::cli::Given given;
 };
+
+constexpr std::string_view kProgram = "trevola-play";
+constexpr std::int64_t kMostMsPerFrame = 86'400'000;  // a day
+constexpr int kMostScale = 16;
+constexpr int kMostFps = 100;  // a GIF's frame delay is in hundredths of a second
 
 trevola::cli::Take takeSeed(double& seed) {
   return [&seed](std::optional<std::string_view> value) -> std::string {
     const auto parsed = trevola::backends::parseSeed(*value);
     if (!parsed) return trevola::backends::seedRefusal(*value);
     seed = *parsed;
-    return "";
-  };
-}
-
-// --every, --scale and --fps: a number of at least 1, kept by `keep`.
-trevola::cli::Take takePositive(std::string_view name, std::function<void(double)> keep) {
-  return [name, keep = std::move(keep)](std::optional<std::string_view> value) -> std::string {
-    const auto number = trevola::backends::parseDecimal(*value);
-    if (!number || *number < 1) {
-      return std::string(name) + " needs a positive number, not '" + std::string(*value) + "'";
-    }
-    keep(*number);
     return "";
   };
 }
@@ -110,15 +110,15 @@ trevola::cli::Command commandLine(Options& options) {
               {"--gif", Takes::kValue, "FILE",
                "write a time-lapse of the replay as an animated GIF", setText(options.gif)},
               {"--every", Takes::kValue, "MS",
-               "one time-lapse frame for each MS of session time\n(default 1000)",
-               takePositive("--every",
-                            [&lapse](double n) {
-                              lapse.every = static_cast<trevola::machine::Micros>(n * 1000);
-                            })},
-              {"--scale", Takes::kValue, "K", "each time-lapse pixel as K x K (default 1)",
-               takePositive("--scale", [&lapse](double n) { lapse.scale = static_cast<int>(n); })},
-              {"--fps", Takes::kValue, "N", "the time-lapse's playback rate (default 10)",
-               takePositive("--fps", [&lapse](double n) { lapse.fps = static_cast<int>(n); })},
+               "one time-lapse frame for each MS of session time\n(1..86400000, default 1000)",
+               trevola::cli::setWhole("--every", 1, kMostMsPerFrame,
+                                      [&lapse](std::int64_t ms) { lapse.every = ms * 1000; })},
+              {"--scale", Takes::kValue, "K", "each time-lapse pixel as K x K (1..16, default 1)",
+               trevola::cli::setWhole("--scale", 1, kMostScale, lapse.scale)},
+              {"--fps", Takes::kValue, "N", "the time-lapse's playback rate (1..100, default 10)",
+               trevola::cli::setWhole("--fps", 1, kMostFps, lapse.fps)},
+              {"--force", Takes::kNothing, "", "let --screen and --gif replace files that exist",
+               trevola::cli::setFlag(options.force)},
           },
       .environment = {},
       .epilogue =
@@ -128,10 +128,9 @@ trevola::cli::Command commandLine(Options& options) {
   };
 }
 
-// A script that cannot be read is bad usage too: the message and the usage.
-int usageError(const std::string& message) {
-  Options unused;
-  std::cerr << "trevola-play: " << message << "\n" << trevola::cli::usage(commandLine(unused));
+// A script that cannot be read: its name and the reason.
+int scriptError(const std::string& name, const std::string& reason) {
+  std::cerr << "trevola-play: cannot read script '" << name << "': " << reason << "\n";
   return kExitBadInput;
 }
 
@@ -140,9 +139,10 @@ std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& 
   std::ifstream file;
   if (name != "-") {
     std::error_code ec;
-    if (fs::is_directory(name, ec)) return usageError("cannot read script '" + name + "'");
+    if (fs::is_directory(name, ec)) return scriptError(name, "is a directory");
+    errno = 0;
     file.open(name, std::ios::binary);
-    if (!file) return usageError("cannot read script '" + name + "'");
+    if (!file) return scriptError(name, std::strerror(errno));
   }
   std::istream& in = name == "-" ? std::cin : file;
   trevola::backends::ScriptError error;
@@ -150,7 +150,7 @@ std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& 
     std::cerr << "trevola-play: line " << error.line << ": " << error.message << "\n";
     return kExitBadInput;
   }
-  if (in.bad()) return usageError("cannot read script '" + name + "'");
+  if (in.bad()) return scriptError(name, std::strerror(errno));
   return std::nullopt;
 }
 
@@ -245,7 +245,8 @@ int replay(const Options& options) {
     lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
   const trevola::journal::ReplayBackend* running = nullptr;
   int shownFrames = -1;
-  if (lapse)
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  if (lapse && terminal)
     replayOptions.watch = [&](const trevola::machine::HostPort& host) {
       lapse->watch(host);
       if (lapse->framesTaken() / 50 == shownFrames / 50) return;
@@ -263,14 +264,60 @@ int replay(const Options& options) {
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
   if (lapse && !lapse->finish(trevola::machine::HostPort(machine), error)) {
-    std::cerr << "\ntrevola-play: " << *options.gif << ": " << error << "\n";
+    std::cerr << (terminal ? "\n" : "") << "trevola-play: " << *options.gif << ": " << error
+              << "\n";
     return kExitBadInput;
   }
   if (lapse)
-    std::cerr << "\rtrevola-play: time-lapse of "
+    std::cerr << (terminal ? "\r" : "") << "trevola-play: time-lapse of "
               << trevola::journal::minutesAndSeconds(machine.now()) << ": " << lapse->framesTaken()
               << " frames, " << lapse->framesWritten() << " after merging\n";
   return finishRun(options, machine, code);
+}
+
+// An option that does nothing in the mode asked for; empty when none was given.
+std::string unusedOption(const Options& options) {
+  using trevola::cli::firstGiven;
+  if (options.journal) {
+    if (options.script) return "a script does nothing with --journal, which replays the journal";
+    const auto name = firstGiven(options.given, {"--seed", "--dir", "--record"});
+    if (!name.empty()) return std::string(name) + " does nothing with --journal";
+  } else {
+    const auto name = firstGiven(options.given, {"--until", "--gif"});
+    if (!name.empty()) return std::string(name) + " is for a replay, with --journal";
+  }
+  const auto name = firstGiven(options.given, {"--every", "--scale", "--fps"});
+  if (!name.empty() && !options.gif) return std::string(name) + " is for a time-lapse, with --gif";
+  return "";
+}
+
+// The files the run reads, with the options that name them.
+std::vector<trevola::cli::NamedFile> inputsOf(const Options& options) {
+  std::vector<trevola::cli::NamedFile> inputs;
+  if (options.journal) inputs.push_back({"--journal", *options.journal});
+  if (options.script) inputs.push_back({"SCRIPT", *options.script});
+  return inputs;
+}
+
+// The refusal of a command line that cannot be run as it is, empty when it can;
+// every output is checked here, before a long script or replay has run.
+std::string checkOptions(const Options& options) {
+  if (std::string error = unusedOption(options); !error.empty()) return error;
+  if (options.journal && (options.journal->empty() || *options.journal == "-")) {
+    return "--journal reads a file; '" + *options.journal + "' is none";
+  }
+  if (options.script && options.script->empty()) return "the script's name is empty";
+  if (options.directory && options.directory->empty()) return "--dir needs a directory, not ''";
+  std::vector<trevola::cli::NamedFile> outputs;
+  if (options.screenFile) outputs.push_back({"--screen", *options.screenFile});
+  if (options.gif) outputs.push_back({"--gif", *options.gif});
+  if (options.record) outputs.push_back({"--record", *options.record});
+  std::string error = trevola::cli::checkOutputs(inputsOf(options), outputs, options.force);
+  // A journal is never replaced, --force or not.
+  std::error_code ec;
+  if (error.empty() && options.record && fs::exists(fs::symlink_status(*options.record, ec)))
+    error = "--record '" + *options.record + "' exists, and a journal is never replaced";
+  return error;
 }
 
 }  // namespace
@@ -278,8 +325,12 @@ int replay(const Options& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
-  if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
+  if (const auto status =
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
     return *status;
+  }
+  if (const std::string error = checkOptions(options); !error.empty()) {
+    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   try {
     return options.journal ? replay(options) : play(options);

@@ -144,7 +144,7 @@ for round in $(seq "$rounds"); do
   if [ "$scenario" = paint ] && [ -s "$work/moves" ]; then
     last_ms=""
     newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | head -n1)
-    "$play" --journal "$newest" --screen "$work/replayed.raw" 2>/dev/null || true
+    "$play" --journal "$newest" --screen "$work/replayed.raw" --force 2>/dev/null || true
     while read -r x at; do
       [ "$(od -An -tu1 -j $((120 * 320 + x)) -N1 "$work/replayed.raw" | tr -d ' ')" = 12 ] && last_ms=$at
     done <"$work/moves"

@@ -56,7 +56,8 @@ foreach(size IN LISTS TREVOLA_ICON_SIZES)
 endforeach()
 add_custom_command(OUTPUT ${icon_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/title
-  COMMAND trevola-play --dir ${dist_out}/title --screen ${dist_out}/title.png ${dist_in}/icon.play
+  COMMAND trevola-play --dir ${dist_out}/title --screen ${dist_out}/title.png --force
+          ${dist_in}/icon.play
   ${icon_commands}
   DEPENDS trevola-play ${dist_in}/icon.play VERBATIM)
 add_custom_target(trevola_dist_files ALL DEPENDS ${dist_files} ${icon_outputs})

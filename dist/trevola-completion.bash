@@ -8,15 +8,31 @@ _trevola_reply() {
   mapfile -t COMPREPLY < <(compgen "$@")
 }
 
+# Fills COMPREPLY with the folders and the files whose names, in any case, match
+# the extended pattern $1 (such as '*.@(gif)') that start with $2. compgen leaves
+# a leading ~ as it is typed, so each name is tested with ~ as the home folder.
+_trevola_files() {
+  local pattern=$1 name expanded
+  COMPREPLY=()
+  while IFS= read -r name; do
+    expanded=$name
+    [[ $name == '~' || $name == '~/'* ]] && expanded=$HOME${name#\~}
+    # shellcheck disable=SC2053 # the pattern is meant to match
+    if [[ -d $expanded || ${name,,} == $pattern ]]; then
+      COMPREPLY+=("$name")
+    fi
+  done < <(compgen -f -- "$2")
+}
+
 # The numbers of the kept sessions (as trevola --sessions lists them) and journal files.
 _trevola_sessions() {
   local numbers
   numbers=$(trevola --sessions 2>/dev/null | awk '$1 ~ /^[0-9]+$/ { print $1 }')
+  local sessions
   _trevola_reply -W "$numbers" -- "$1"
-  local name
-  while IFS= read -r name; do
-    [[ -d $name || $name == *.trvj ]] && COMPREPLY+=("$name")
-  done < <(compgen -f -- "$1")
+  sessions=("${COMPREPLY[@]}")
+  _trevola_files '*.trvj' "$1"
+  COMPREPLY=("${sessions[@]}" "${COMPREPLY[@]}")
 }
 
 _trevola() {
@@ -33,25 +49,18 @@ _trevola_play() {
   case $prev in
     --seed | --until | --every | --scale | --fps) COMPREPLY=(); return ;;
     --dir) _trevola_reply -d -- "$cur"; return ;;
-    --screen | --record | --journal | --gif) _trevola_reply -f -- "$cur"; return ;;
+    --screen) _trevola_reply -f -- "$cur"; return ;;
+    # A new journal or GIF: the folders and the files of its kind, so that an
+    # input is not offered as the output.
+    --record | --journal) _trevola_files '*.trvj' "$cur"; return ;;
+    --gif) _trevola_files '*.gif' "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
     _trevola_reply -W '-h --help --version --seed --dir --screen --record --journal --until --gif
-      --every --scale --fps' -- "$cur"
+      --every --scale --fps --force' -- "$cur"
   else
     _trevola_reply -f -- "$cur"
   fi
-}
-
-# The files trevola-convert reads: folders and the four formats, in any case.
-_trevola_convert_inputs() {
-  local name
-  COMPREPLY=()
-  while IFS= read -r name; do
-    if [[ -d $name || ${name,,} == *.@(trv|pix|ans|png) ]]; then
-      COMPREPLY+=("$name")
-    fi
-  done < <(compgen -f -- "$1")
 }
 
 _trevola_convert() {
@@ -71,7 +80,8 @@ _trevola_convert() {
       --sauce --force --progress --info --text-column --wrap --ice --glyphs --fit --dither
       -h --help --version' -- "$cur"
   else
-    _trevola_convert_inputs "$cur"
+    # The files trevola-convert reads: folders and the four formats.
+    _trevola_files '*.@(trv|pix|ans|png)' "$cur"
   fi
 }
 

@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstddef>
+#include <cstring>
 
 #include "trevola_version.h"
 
@@ -29,7 +32,7 @@ std::vector<Option> optionsOf(const Command& command, Request& request) {
 const Option* find(const std::vector<Option>& options, std::string_view name) {
   if (name == "-h") name = "--help";
   for (const Option& option : options) {
-    if (option.name == name) return &option;
+    if (!option.name.empty() && option.name == name) return &option;
   }
   return nullptr;
 }
@@ -53,9 +56,15 @@ std::string takeOption(const Option& option, std::optional<std::string_view> inl
   return option.take(std::nullopt);
 }
 
+struct Progress {
+  bool onlyOperands = false;
+  Given& given;  // the options met so far
+};
+
 std::string takeArgument(const Command& command, const std::vector<Option>& options,
                          const std::vector<std::string_view>& args, std::size_t& next,
-                         bool& onlyOperands) {
+                         Progress& progress) {
+  bool& onlyOperands = progress.onlyOperands;
   const std::string_view arg = args[next];
   if (onlyOperands || arg == "-" || !arg.starts_with('-')) {
     if (!command.operand) return "unexpected argument '" + std::string(arg) + "'";
@@ -68,6 +77,9 @@ std::string takeArgument(const Command& command, const std::vector<Option>& opti
   const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
   const Option* option = find(options, arg.substr(0, equals));
   if (option == nullptr) return "unknown option '" + std::string(arg) + "'";
+  if (!progress.given.emplace(option->name).second) {
+    return std::string(option->name) + " may be given once";
+  }
   std::optional<std::string_view> inlineValue;
   if (equals != std::string_view::npos) inlineValue = arg.substr(equals + 1);
   return takeOption(*option, inlineValue, args, next);
@@ -75,6 +87,11 @@ std::string takeArgument(const Command& command, const std::vector<Option>& opti
 
 // One entry of the usage: the name in its column, then the help's lines.
 void writeEntry(std::string& text, std::string_view name, std::string_view help) {
+  if (name.empty()) {
+    text += help;
+    text += '\n';
+    return;
+  }
   text += "  ";
   text += name;
   std::size_t column = 2 + name.size();
@@ -94,6 +111,7 @@ void writeEntry(std::string& text, std::string_view name, std::string_view help)
 }
 
 std::string optionName(const Option& option) {
+  if (option.name.empty()) return "";
   std::string name(option.name == "--help" ? "-h, --help" : option.name);
   if (option.takes == Takes::kValue) name += " " + std::string(option.valueName);
   if (option.takes == Takes::kOptionalValue) name += " [" + std::string(option.valueName) + "]";
@@ -139,6 +157,48 @@ Take setSessionTime(std::string_view option, std::optional<std::int64_t>& micros
   };
 }
 
+std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;  // no sign or blank
+  std::int64_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, number);
+  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  if (number < low || number > high) return std::nullopt;
+  return number;
+}
+
+Take setWhole(std::string_view option, std::int64_t low, std::int64_t high,
+              std::function<void(std::int64_t)> keep) {
+  return [option, low, high, keep = std::move(keep)](std::optional<std::string_view> value) {
+    const auto number = parseWhole(*value, low, high);
+    if (number) {
+      keep(*number);
+      return std::string();
+    }
+    return std::string(option) + " takes a number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", not '" + std::string(*value) + "'";
+  };
+}
+
+Take setWhole(std::string_view option, int low, int high, int& number) {
+  return setWhole(option, low, high, [&number](std::int64_t n) { number = static_cast<int>(n); });
+}
+
+int refuse(std::string_view program, const std::string& message, std::ostream& err) {
+  err << program << ": " << message << "\nTry '" << program << " --help' for more information.\n";
+  return kExitBadUsage;
+}
+
+int finishOutput(std::string_view program, std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  if (out.flush()) return status;
+  const int code = errno;
+  err << program << ": cannot write standard output";
+  if (code != 0) err << ": " << std::strerror(code);
+  err << "\n";
+  return kExitFailed;
+}
+
 Take setFlag(bool& flag) {
   return [&flag](std::optional<std::string_view>) {
     flag = true;
@@ -155,23 +215,34 @@ Take setText(std::optional<std::string>& text) {
 
 std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
                          std::ostream& out, std::ostream& err) {
+  Given given;
+  return parse(command, args, out, err, given);
+}
+
+std::string_view firstGiven(const Given& given, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    if (given.contains(name)) return name;
+  }
+  return {};
+}
+
+std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
+                         std::ostream& out, std::ostream& err, Given& given) {
   Request request;
   const std::vector<Option> options = optionsOf(command, request);
-  bool onlyOperands = false;
+  given.clear();
+  Progress progress{false, given};
   for (std::size_t next = 0; next < args.size(); ++next) {
-    const std::string error = takeArgument(command, options, args, next, onlyOperands);
-    if (!error.empty()) {
-      err << command.name << ": " << error << "\n" << usage(command);
-      return kExitBadUsage;
-    }
+    const std::string error = takeArgument(command, options, args, next, progress);
+    if (!error.empty()) return refuse(command.name, error, err);
   }
   if (request.help) {
     out << usage(command);
-    return 0;
+    return finishOutput(command.name, out, err);
   }
   if (request.version) {
     out << versionLine(command.name) << "\n";
-    return 0;
+    return finishOutput(command.name, out, err);
   }
   return std::nullopt;
 }

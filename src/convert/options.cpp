@@ -17,41 +17,31 @@ constexpr std::array<std::pair<std::string_view, Format>, 4> kExtensions{{
     {".png", Format::kPng},
 }};
 
-bool parseNumber(std::string_view text, int low, int high, int& value) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  return result.ec == std::errc() && result.ptr == end && value >= low && value <= high;
+cli::Take takeFormat(std::optional<Format>& to) {
+  return [&to](std::optional<std::string_view> text) {
+    to = formatOfName("." + std::string(*text));
+    if (to) return std::string();
+    return "--to takes trv, pix, ans or png, not '" + std::string(*text) + "'";
+  };
 }
 
-bool takeNumber(std::string_view name, std::string_view text, int low, int high, int& value,
-                std::string& error) {
-  if (parseNumber(text, low, high, value)) return true;
-  error = std::string(name) + " takes a number from " + std::to_string(low) + " to " +
-          std::to_string(high) + ", not '" + std::string(text) + "'";
-  return false;
-}
-
-bool takeFormat(std::string_view text, Options& options, std::string& error) {
-  options.to = formatOfName("." + std::string(text));
-  if (options.to) return true;
-  error = "--to takes trv, pix, ans or png, not '" + std::string(text) + "'";
-  return false;
-}
-
-// One of the named choices of an option; false with a message naming them.
+// One of the named choices of an option; refused with a message naming them.
 template <typename T, std::size_t N>
-bool takeChoice(std::string_view name, std::string_view text,
-                const std::array<std::pair<std::string_view, T>, N>& choices, T& value,
-                std::string& error) {
-  for (const auto& [word, choice] : choices) {
-    if (text == word) return value = choice, true;
-  }
-  error = std::string(name) + " takes ";
-  for (std::size_t i = 0; i < N; ++i) {
-    error += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].first);
-  }
-  error += ", not '" + std::string(text) + "'";
-  return false;
+cli::Take takeChoice(std::string_view name,
+                     const std::array<std::pair<std::string_view, T>, N>& choices, T& value) {
+  return [name, &choices, &value](std::optional<std::string_view> text) {
+    for (const auto& [word, choice] : choices) {
+      if (*text == word) return value = choice, std::string();
+    }
+    std::string error = std::string(name) + " takes ";
+    for (std::size_t i = 0; i < N; ++i) {
+      error += std::string(i == 0       ? ""
+                           : i + 1 == N ? " or "
+                                        : ", ") +
+               std::string(choices[i].first);
+    }
+    return error + ", not '" + std::string(*text) + "'";
+  };
 }
 
 constexpr std::array<std::pair<std::string_view, WrapRule>, 2> kWrapRules{{
@@ -72,81 +62,46 @@ constexpr std::array<std::pair<std::string_view, Dither>, 2> kDithers{{
     {"floyd-steinberg", Dither::kFloydSteinberg},
 }};
 
-bool takeWrap(std::string_view text, Options& options, std::string& error) {
-  WrapRule rule{};
-  if (!takeChoice("--wrap", text, kWrapRules, rule, error)) return false;
-  options.ansi.wrap = rule;
-  return true;
+cli::Take takeWrap(AnsiReading& ansi) {
+  return [&ansi](std::optional<std::string_view> text) {
+    WrapRule rule{};
+    std::string error = takeChoice("--wrap", kWrapRules, rule)(text);
+    if (error.empty()) ansi.wrap = rule;
+    return error;
+  };
 }
 
-bool takeSauce(std::string_view text, Options& options, std::string& error) {
-  SauceFields fields;
-  if (!parseSauceFields(text, fields, error)) return false;
-  options.sauce = fields;
-  return true;
+cli::Take takeSauce(std::optional<SauceFields>& sauce) {
+  return [&sauce](std::optional<std::string_view> text) {
+    SauceFields fields;
+    std::string error;
+    if (parseSauceFields(*text, fields, error)) sauce = fields;
+    return error;
+  };
 }
 
-// The options that take a value; false with a message when the value is bad.
-bool takeValue(std::string_view name, std::string_view value, Options& options,
-               std::string& error) {
-  if (name == "-o") {
-    if (options.output) return error = "-o may be given once", false;
-    options.output = std::string(value);
-    return true;
-  }
-  if (name == "--to") return takeFormat(value, options, error);
-  if (name == "--strip") return takeNumber(name, value, 1, kStripSlots, options.strip, error);
-  if (name == "--scale") return takeNumber(name, value, 1, kMaxScale, options.scale, error);
-  if (name == "--column") return takeNumber(name, value, 0, kLastColumn, options.column, error);
-  if (name == "--text-column") {
-    return takeNumber(name, value, 0, kMaxTextColumn, options.ansi.firstColumn, error);
-  }
-  if (name == "--wrap") return takeWrap(value, options, error);
-  if (name == "--glyphs") return takeChoice(name, value, kGlyphRules, options.ansi.glyphs, error);
-  if (name == "--fit") return takeChoice(name, value, kFitRules, options.fitting.rule, error);
-  if (name == "--dither") return takeChoice(name, value, kDithers, options.fitting.dither, error);
-  return takeSauce(value, options, error);
+// --single and --double: one of the two.
+cli::Take takePixelMode(PixelMode mode, PixelMode& kept) {
+  return [mode, &kept](std::optional<std::string_view>) {
+    if (kept != PixelMode::kAuto) return std::string("--single and --double exclude each other");
+    kept = mode;
+    return std::string();
+  };
 }
 
-bool takesValue(std::string_view arg) {
-  constexpr std::array<std::string_view, 11> kWithValue{
-      "-o",     "--to",     "--strip", "--scale",  "--column", "--text-column",
-      "--wrap", "--glyphs", "--fit",   "--dither", "--sauce"};
-  return std::find(kWithValue.begin(), kWithValue.end(), arg) != kWithValue.end();
+cli::Take takeOutput(std::optional<std::string>& output) {
+  return [&output](std::optional<std::string_view> text) {
+    if (text->empty()) return std::string("-o needs a file name, not ''");
+    output = std::string(*text);
+    return std::string();
+  };
 }
 
-bool takeFlag(std::string_view arg, Options& options) {
-  if (arg == "--single" || arg == "--double") {
-    options.pixelMode = arg == "--single" ? PixelMode::kSingle : PixelMode::kDouble;
-  } else if (arg == "--all") {
-    options.all = true;
-  } else if (arg == "--ice") {
-    options.ansi.ice = true;
-  } else if (arg == "--utf8") {
-    options.utf8 = true;
-  } else if (arg == "--info") {
-    options.info = true;
-  } else if (arg == "--force") {
-    options.force = true;
-  } else if (arg == "--progress") {
-    options.progress = true;
-  } else if (arg == "--help" || arg == "-h") {
-    options.help = true;
-  } else if (arg == "--version") {
-    options.version = true;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool checkCombination(const Options& options, std::string& error) {
-  if (options.help || options.version) return true;
-  if (options.inputs.empty()) return error = "no input file given", false;
-  if (options.info && (options.output || options.to)) {
-    return error = "--info prints what the files hold and writes no output", false;
-  }
-  return true;
+cli::TakeOperand takeInput(std::vector<std::string>& inputs) {
+  return [&inputs](std::string_view name) {
+    inputs.emplace_back(name);
+    return std::string();
+  };
 }
 
 }  // namespace
@@ -170,61 +125,100 @@ std::string_view extensionOf(Format format) {
   return "";
 }
 
-bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error) {
-  bool onlyInputs = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.inputs.emplace_back(arg);
-    } else if (arg == "--") {
-      onlyInputs = true;
-    } else if (takesValue(arg)) {
-      if (i + 1 >= args.size()) return error = std::string(arg) + " needs a value", false;
-      if (!takeValue(arg, args[++i], options, error)) return false;
-    } else if (!takeFlag(arg, options)) {
-      return error = "unknown option '" + std::string(arg) + "'", false;
+std::string checkOptions(const Options& options) {
+  if (options.inputs.empty()) return "no input file given";
+  for (const std::string& input : options.inputs) {
+    if (input == "-") {
+      return "an input is read from a file, whose name gives its format; '-' (standard input) "
+             "is none";
     }
+    if (input.empty()) return "an input file has an empty name";
   }
-  return checkCombination(options, error);
+  if (!options.info) return "";
+  const std::string_view unused = cli::firstGiven(
+      options.given, {"-o", "--to", "--strip", "--all", "--scale", "--column", "--utf8", "--sauce",
+                      "--force", "--progress", "--fit", "--dither"});
+  if (unused.empty()) return "";
+  return std::string(unused) + " does nothing with --info, which prints what the files hold";
 }
 
-std::string_view usageText() {
-  return "usage: trevola-convert [options] INPUT... [-o OUTPUT]\n"
-         "       trevola-convert --info FILE...\n"
-         "Converts between .trv, .pix, .ans and .png.\n"
-         "  -o FILE|DIR|-   the output file, a directory for several inputs, or - for\n"
-         "                  standard output (an .ans unless --to says otherwise)\n"
-         "  --to FORMAT     the output format: trv, pix, ans or png (needed with -o DIR\n"
-         "                  or without -o, which writes beside each input)\n"
-         "  --strip N       the strip of a five-strip .trv to export (1..5, default 1)\n"
-         "  --single        one pixel a character cell (.ans out, or reading an .ans)\n"
-         "  --double        two pixels a character cell (the default for .ans out)\n"
-         "  --all           all five strips of a .trv side by side in the .png\n"
-         "  --scale K       each pixel of a .png as K x K (1..16, default 1)\n"
-         "  --column X      the album column from x = X that a .pix gives an .ans (0..240,\n"
-         "                  default 240)\n"
-         "  --utf8          an .ans with Unicode blocks in UTF-8 instead of code page 437\n"
-         "  --sauce \"TITLE|AUTHOR|GROUP\"  append a SAUCE record to an .ans\n"
-         "  --force         replace output files that exist\n"
-         "  --progress      a progress line on standard error (on by itself for a batch\n"
-         "                  when standard error is a terminal)\n"
-         "  --info          print what each file holds, convert nothing\n"
-         "  -h, --help      this text\n"
-         "  --version       the version number\n"
-         "Reading an .ans:\n"
-         "  --text-column X the first of the 80 text columns of a wide .ans that become\n"
-         "                  the strip (0 the leftmost, the default)\n"
-         "  --wrap RULE     dos: the cursor wraps as the last cell of a line is written\n"
-         "                  (ANSI.SYS); terminal: at the next character (today's\n"
-         "                  terminals); chosen from the file by default\n"
-         "  --ice           blink as bright backgrounds (iCE colours), as the SAUCE flag asks\n"
-         "  --glyphs RULE   blend: each pixel the mean colour of a glyph's ink (default);\n"
-         "                  background: glyphs other than spaces and blocks as their background\n"
-         "Reading a .png:\n"
-         "  --fit RULE      stretch (default), contain (black bars) or cover (cut off) for a\n"
-         "                  picture of another shape\n"
-         "  --dither RULE   none (default) or floyd-steinberg\n"
-         "Exit status: 0 all converted, 1 a file could not be converted, 2 bad usage.\n";
+cli::Command commandLine(Options& options) {
+  using cli::Takes;
+  return {
+      .name = kProgram,
+      .operands = "INPUT... [-o OUTPUT]",
+      .about =
+          "       trevola-convert --info FILE...\n"
+          "Converts between .trv, .pix, .ans and .png.\n",
+      .options =
+          {
+              {"-o", Takes::kValue, "FILE|DIR|-",
+               "the output file, a directory for several inputs, or - for\n"
+               "standard output (an .ans unless --to says otherwise)",
+               takeOutput(options.output)},
+              {"--to", Takes::kValue, "FORMAT",
+               "the output format: trv, pix, ans or png (needed with\n"
+               "-o DIR or without -o, which writes beside each input)",
+               takeFormat(options.to)},
+              {"--strip", Takes::kValue, "N",
+               "the strip of a five-strip .trv to export (1..5,\ndefault 1)",
+               cli::setWhole("--strip", 1, kStripSlots, options.strip)},
+              {"--single", Takes::kNothing, "",
+               "one pixel a character cell (.ans out, or reading an\n.ans)",
+               takePixelMode(PixelMode::kSingle, options.pixelMode)},
+              {"--double", Takes::kNothing, "",
+               "two pixels a character cell (the default for .ans out)",
+               takePixelMode(PixelMode::kDouble, options.pixelMode)},
+              {"--all", Takes::kNothing, "", "all five strips of a .trv side by side in the .png",
+               cli::setFlag(options.all)},
+              {"--scale", Takes::kValue, "K", "each pixel of a .png as K x K (1..16, default 1)",
+               cli::setWhole("--scale", 1, kMaxScale, options.scale)},
+              {"--column", Takes::kValue, "X",
+               "the album column from x = X that a .pix gives an .ans\n(0..240, default 240)",
+               cli::setWhole("--column", 0, kLastColumn, options.column)},
+              {"--utf8", Takes::kNothing, "",
+               "an .ans with Unicode blocks in UTF-8 instead of code\npage 437",
+               cli::setFlag(options.utf8)},
+              {"--sauce", Takes::kValue, "\"TITLE|AUTHOR|GROUP\"",
+               "append a SAUCE record to an .ans", takeSauce(options.sauce)},
+              {"--force", Takes::kNothing, "", "replace output files that exist",
+               cli::setFlag(options.force)},
+              {"--progress", Takes::kNothing, "",
+               "a progress line on standard error (on by itself for a\n"
+               "batch when standard error is a terminal)",
+               cli::setFlag(options.progress)},
+              {"--info", Takes::kNothing, "", "print what each file holds, convert nothing",
+               cli::setFlag(options.info)},
+              {"", Takes::kNothing, "", "Reading an .ans:", nullptr},
+              {"--text-column", Takes::kValue, "X",
+               "the first of the 80 text columns of a wide .ans that\n"
+               "become the strip (0 the leftmost, the default)",
+               cli::setWhole("--text-column", 0, kMaxTextColumn, options.ansi.firstColumn)},
+              {"--wrap", Takes::kValue, "RULE",
+               "dos: the cursor wraps as the last cell of a line is\n"
+               "written (ANSI.SYS); terminal: at the next character\n"
+               "(today's terminals); chosen from the file by default",
+               takeWrap(options.ansi)},
+              {"--ice", Takes::kNothing, "",
+               "blink as bright backgrounds (iCE colours), as the SAUCE\nflag asks",
+               cli::setFlag(options.ansi.ice)},
+              {"--glyphs", Takes::kValue, "RULE",
+               "blend: each pixel the mean colour of a glyph's ink\n"
+               "(default); background: glyphs other than spaces and\n"
+               "blocks as their background",
+               takeChoice("--glyphs", kGlyphRules, options.ansi.glyphs)},
+              {"", Takes::kNothing, "", "Reading a .png:", nullptr},
+              {"--fit", Takes::kValue, "RULE",
+               "stretch (default), contain (black bars) or cover (cut\n"
+               "off) for a picture of another shape",
+               takeChoice("--fit", kFitRules, options.fitting.rule)},
+              {"--dither", Takes::kValue, "RULE", "none (default) or floyd-steinberg",
+               takeChoice("--dither", kDithers, options.fitting.dither)},
+          },
+      .environment = {},
+      .epilogue = "Exit status: 0 all converted, 1 a file could not be converted, 2 bad usage.\n",
+      .operand = takeInput(options.inputs),
+  };
 }
 
 }  // namespace trevola::convert

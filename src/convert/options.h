@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "convert/ansi_reader.h"
 #include "convert/colour_fit.h"
 #include "convert/sauce.h"
@@ -34,18 +35,19 @@ struct Options {
   bool info = false;
   bool force = false;
   bool progress = false;
-  bool help = false;
-  bool version = false;
+  cli::Given given;  // the names of the options given
 };
 
 inline constexpr int kMaxScale = 16;
 inline constexpr int kMaxTextColumn = 65535;  // a SAUCE width is at most 65535
 
-// Fills `options` from the arguments after the program name; false with a
-// message on bad usage.
-bool parseOptions(const std::vector<std::string_view>& args, Options& options, std::string& error);
+inline constexpr std::string_view kProgram = "trevola-convert";
 
-// The usage text for --help and after a usage error.
-std::string_view usageText();
+// The command line, whose options fill `options`.
+cli::Command commandLine(Options& options);
+
+// What is wrong with the options as a whole once parsed, empty when nothing
+// is: no input, standard input, or options that --info does not use.
+std::string checkOptions(const Options& options);
 
 }  // namespace trevola::convert

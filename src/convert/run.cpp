@@ -73,8 +73,12 @@ bool makePlan(const Options& options, Plan& plan, std::string& error) {
 }
 
 bool checkOptionsFit(const Options& options, Format to, std::string& error) {
-  if (options.sauce && to != Format::kAns) return error = "--sauce is for .ans output", false;
-  if (options.utf8 && to != Format::kAns) return error = "--utf8 is for .ans output", false;
+  const std::string_view forAns = cli::firstGiven(options.given, {"--sauce", "--utf8"});
+  if (!forAns.empty() && to != Format::kAns)
+    return error = std::string(forAns) + " is for .ans output", false;
+  const std::string_view forPng = cli::firstGiven(options.given, {"--all", "--scale"});
+  if (!forPng.empty() && to != Format::kPng)
+    return error = std::string(forPng) + " is for .png output", false;
   return true;
 }
 
@@ -207,7 +211,7 @@ int describe(const Options& options, std::ostream& out, std::ostream& messages) 
     messages << kName << input << ": " << error << "\n";
     status = kExitFileFailed;
   }
-  return status;
+  return cli::finishOutput(kProgram, out, messages, status);
 }
 
 }  // namespace
@@ -218,8 +222,7 @@ int runConvert(const Options& options, std::ostream& out, std::ostream& messages
   Plan plan;
   std::string error;
   if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error)) {
-    messages << kName << error << "\n" << usageText();
-    return kExitBadUsage;
+    return cli::refuse(kProgram, error, messages);
   }
   return Batch(options, plan, out, messages, messagesAreTerminal).run();
 }

@@ -17,14 +17,14 @@ namespace trevola::cli {
 namespace {
 
 // What a small command with one option of each kind was given.
-struct Given {
+struct Received {
   bool flag = false;
   std::optional<std::string> value;
   std::optional<std::string> optional;
   std::vector<std::string> operands;
 };
 
-Command sample(Given& given, bool withOperands = true) {
+Command sample(Received& given, bool withOperands = true) {
   Command command{
       .name = "sample",
       .operands = "[FILE]...",
@@ -90,7 +90,7 @@ class CommandLineTakes : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(CommandLineTakes, EveryArgumentWhereItBelongs) {
   const GoodCase& c = GetParam();
-  Given given;
+  Received given;
   const Parsed parsed = parseArgs(sample(given), c.args);
   EXPECT_EQ(parsed.status, std::nullopt) << parsed.err;
   EXPECT_EQ(parsed.out + parsed.err, "");
@@ -125,35 +125,37 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 
 class CommandLineRefuses : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(CommandLineRefuses, WithTheMessageAndTheUsageOnStandardError) {
-  Given given;
+TEST_P(CommandLineRefuses, WithOneLineAndWhereTheHelpIsOnStandardError) {
+  Received given;
   const Command command = sample(given);
   const Parsed parsed = parseArgs(command, GetParam().args);
   EXPECT_EQ(parsed.status, kExitBadUsage);
   EXPECT_EQ(parsed.out, "");
-  EXPECT_EQ(parsed.err, "sample: " + GetParam().message + "\n" + usage(command));
+  EXPECT_EQ(parsed.err,
+            "sample: " + GetParam().message + "\nTry 'sample --help' for more information.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineRefuses,
-                         ::testing::Values(BadCase{{"--frob"}, "unknown option '--frob'"},
-                                           BadCase{{"-x"}, "unknown option '-x'"},
-                                           BadCase{{"--fla"}, "unknown option '--fla'"},
-                                           BadCase{{"--value"}, "--value needs a value"},
-                                           BadCase{{"--flag=1"}, "--flag takes no value"},
-                                           BadCase{{"a", "bad"}, "refused 'bad'"},
-                                           // Bad usage wins over --help.
-                                           BadCase{{"--help", "--frob"},
-                                                   "unknown option '--frob'"}));
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineRefuses,
+    ::testing::Values(
+        BadCase{{"--frob"}, "unknown option '--frob'"}, BadCase{{"-x"}, "unknown option '-x'"},
+        BadCase{{"--fla"}, "unknown option '--fla'"}, BadCase{{"--value"}, "--value needs a value"},
+        BadCase{{"--flag=1"}, "--flag takes no value"}, BadCase{{"a", "bad"}, "refused 'bad'"},
+        BadCase{{"--flag", "--flag"}, "--flag may be given once"},
+        BadCase{{"--value=1", "--value", "2"}, "--value may be given once"},
+        BadCase{{"-h", "--help"}, "--help may be given once"},
+        // Bad usage wins over --help.
+        BadCase{{"--help", "--frob"}, "unknown option '--frob'"}));
 
 TEST(CommandLine, OperandsAreRefusedWhereTheCommandTakesNone) {
-  Given given;
+  Received given;
   const Parsed parsed = parseArgs(sample(given, false), {"--flag", "file"});
   EXPECT_EQ(parsed.status, kExitBadUsage);
   EXPECT_EQ(firstLine(parsed.err), "sample: unexpected argument 'file'");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndTheRun) {
-  Given given;
+  Received given;
   const Command command = sample(given);
   for (std::string_view help : {"-h", "--help"}) {
     const Parsed parsed = parseArgs(command, {"--flag", help});
@@ -167,7 +169,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndTheRun) {
 }
 
 TEST(CommandLine, UsageListsEveryOptionAndVariableInItsColumn) {
-  Given given;
+  Received given;
   EXPECT_EQ(usage(sample(given)),
             "usage: sample [OPTION]... [FILE]...\n"
             "Does nothing.\n"
@@ -214,6 +216,57 @@ TEST(SessionTime, MillisecondsOrMinutesAndSeconds) {
       {"9999999999999", std::nullopt},  // past any session, and no overflow
   };
   for (const auto& [text, micros] : cases) EXPECT_EQ(parseSessionTime(text), micros) << text;
+}
+
+TEST(WholeNumber, TheWholeTextWithinTheRange) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"1", 1},
+      {"16", 16},
+      {"0", std::nullopt},
+      {"17", std::nullopt},
+      {"-1", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"1e1", std::nullopt},
+      {"2.5", std::nullopt},
+      {"0x10", std::nullopt},
+      {"", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"99999999999999999999", std::nullopt},  // past int64
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(parseWhole(text, 1, 16), number) << text;
+}
+
+TEST(WholeNumber, ARefusalNamesTheRange) {
+  int number = 7;
+  const Take take = setWhole("--scale", 1, 16, number);
+  EXPECT_EQ(take("17"), "--scale takes a number from 1 to 16, not '17'");
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(take("16"), "");
+  EXPECT_EQ(number, 16);
+}
+
+TEST(CommandLine, TheGivenOptionsAreKeptByName) {
+  Received received;
+  std::ostringstream out, err;
+  cli::Given given{"stale"};
+  EXPECT_EQ(parse(sample(received), {"--value=3", "--flag", "file"}, out, err, given),
+            std::nullopt);
+  EXPECT_EQ(given, (cli::Given{"--flag", "--value"}));
+  EXPECT_EQ(firstGiven(given, {"--resume", "--value", "--flag"}), "--value");
+  EXPECT_EQ(firstGiven(given, {"--resume"}), "");
+}
+
+TEST(CommandLine, AnOptionWithNoNameIsAHeadingInTheUsage) {
+  const Command command{.name = "c",
+                        .operands = "",
+                        .about = "",
+                        .options = {{"", Takes::kNothing, "", "Reading:", nullptr}},
+                        .environment = {},
+                        .epilogue = "",
+                        .operand = nullptr};
+  EXPECT_NE(usage(command).find("\nReading:\n"), std::string::npos) << usage(command);
 }
 
 }  // namespace

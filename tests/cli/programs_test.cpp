@@ -63,9 +63,11 @@ TEST_P(ProgramCommandLine, ExitStatusAndFirstLine) {
   EXPECT_EQ(ran.status, c.status) << ran.errors;
   EXPECT_EQ(firstLine(ran.out), c.firstOut);
   EXPECT_EQ(firstLine(ran.errors), c.firstErr);
-  // Bad usage is followed by the usage, on standard error.
+  // Bad usage is one line and where the help is, on standard error.
   if (c.status == 2) {
-    EXPECT_NE(ran.errors.find("\nusage: "), std::string::npos) << ran.errors;
+    EXPECT_EQ(
+        ran.errors.substr(ran.errors.find('\n') + 1),
+        "Try '" + fs::path(c.program).filename().string() + " --help' for more information.\n");
   }
 }
 
@@ -84,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{TREVOLA_PLAY, "--version", 0, "trevola-play " + kVersionText, ""},
         Case{TREVOLA_PLAY, "--no-such-option", 2, "",
              "trevola-play: unknown option '--no-such-option'"},
-        Case{TREVOLA_CONVERT, "--help", 0, "usage: trevola-convert [options] INPUT... [-o OUTPUT]",
-             ""},
+        Case{TREVOLA_CONVERT, "--help", 0,
+             "usage: trevola-convert [OPTION]... INPUT... [-o OUTPUT]", ""},
         Case{TREVOLA_CONVERT, "--version", 0, "trevola-convert " + kVersionText, ""},
         Case{TREVOLA_CONVERT, "--no-such-option", 2, "",
              "trevola-convert: unknown option '--no-such-option'"}));

@@ -412,7 +412,10 @@ TEST_P(ConvertToolBadInput, GivesTheMessageAndStatusAndChangesNothing) {
   EXPECT_EQ(ran.status, GetParam().status) << ran.errors;
   EXPECT_NE(ran.errors.find(GetParam().message), std::string::npos) << ran.errors;
   if (GetParam().status == 2) {
-    EXPECT_NE(ran.errors.find("usage: trevola-convert"), std::string::npos);
+    EXPECT_NE(ran.errors.find("\nTry 'trevola-convert --help' for more information.\n"),
+              std::string::npos)
+        << ran.errors;
+    EXPECT_EQ(ran.errors.find("usage:"), std::string::npos) << ran.errors;
   }
   EXPECT_EQ(text(readFile(work.path() / "exists.ans")), "keep me");
   EXPECT_EQ(text(readFile(work.path() / "locked.ans")), "keep me");

@@ -17,7 +17,7 @@ click() { point_at "$2" "$3"; sleep 0.1; xdotool click "$1"; sleep 0.3; }
 replayed_pixel() {
   local newest
   newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)
-  "$play" --journal "$newest" --screen "$work/replayed.raw" 2>"$work/play.log" ||
+  "$play" --journal "$newest" --screen "$work/replayed.raw" --force 2>"$work/play.log" ||
     fail "trevola-play --journal failed: $(cat "$work/play.log")"
   od -An -tu1 -j $(($2 * 320 + $1)) -N1 "$work/replayed.raw" | tr -d ' '
 }

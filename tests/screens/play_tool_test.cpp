@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -125,7 +126,7 @@ TEST(PlayTool, AlbumInTheProgramDirectoryShowsInTheStripColumn) {
                         Case{album.path(), {}, true}, Case{elsewhere.path(), {}, false}}) {
     auto arguments = c.options;
     arguments.insert(arguments.end(),
-                     {"--screen", "screen.raw", (elsewhere.path() / "script").string()});
+                     {"--screen", "screen.raw", "--force", (elsewhere.path() / "script").string()});
     const Played played = play(c.cwd, arguments);
     ASSERT_EQ(played.status, 0) << played.errors;
     const auto screen = readFile(c.cwd / "screen.raw");
@@ -181,12 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PlayToolBadCommandLine : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PlayToolBadCommandLine, PrintsUsageAndFails) {
+// One line for the fault, and where the help is when it is bad usage; never the whole usage.
+TEST_P(PlayToolBadCommandLine, SaysWhatIsWrongAndFails) {
   const TempDir work;
   writeFile(work.path() / "script", "key x\n");
   const Played played = play(work.path(), words("--screen screen.raw " + GetParam()));
   EXPECT_EQ(played.status, 2);
-  EXPECT_NE(played.errors.find("usage: trevola-play"), std::string::npos) << played.errors;
+  EXPECT_EQ(played.errors.rfind("trevola-play: ", 0), 0u) << played.errors;
+  EXPECT_EQ(played.errors.find("usage:"), std::string::npos) << played.errors;
+  EXPECT_LE(std::count(played.errors.begin(), played.errors.end(), '\n'), 2) << played.errors;
   EXPECT_FALSE(fs::exists(work.path() / "screen.raw"));
 }
 
