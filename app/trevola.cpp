@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -41,7 +43,10 @@ struct Options {
   bool listSessions = false;
   std::optional<std::string> resumeFile;  // a file, or a number in the list of sessions
   std::optional<trevola::machine::Micros> resumeAt;
+  trevola::cli::Given given;
 };
+
+constexpr std::string_view kProgram = "trevola";
 
 trevola::cli::Take takeNoJournal(Options& options) {
   return [&options](std::optional<std::string_view>) {
@@ -54,7 +59,8 @@ trevola::cli::Take takeNoJournal(Options& options) {
 trevola::cli::Take takeResume(Options& options) {
   return [&options](std::optional<std::string_view> value) {
     options.resume = true;
-    if (value) options.resumeFile = std::string(*value);
+    if (value == "-") return std::string("--resume reads a journal file; '-' is none");
+    if (value && !value->empty()) options.resumeFile = std::string(*value);
     return std::string();
   };
 }
@@ -100,7 +106,8 @@ trevola::cli::Command commandLine(Options& options) {
               {"TREVOLA_JOURNAL=off", "keep no journal, as --no-journal"},
               {"TREVOLA_JOURNAL_DIR=DIR",
                "keep the journals in DIR instead of\n"
-               "$XDG_STATE_HOME/trevola/sessions (~/.local/state/trevola/sessions)"},
+               "$XDG_STATE_HOME/trevola/sessions\n"
+               "(~/.local/state/trevola/sessions)"},
           },
       .epilogue =
           "Exit status: 0 on a normal end, 1 after the failure screen or when no window\n"
@@ -252,7 +259,9 @@ int listSessions() {
         trevola::journal::sessionLine(++number, session.file.filename().string(), *read.journal);
     std::printf("%s\n", trevola::journal::describeSessionLine(line).c_str());
   }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "trevola: cannot write standard output: %s\n", std::strerror(errno));
+  return 1;
 }
 
 std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
@@ -298,13 +307,28 @@ int runInWindow(const Options& options, trevola::machine::Machine& machine, Mess
   return code;
 }
 
+// An option that does nothing in the mode asked for; empty when none was given.
+std::string unusedOption(const Options& options) {
+  using trevola::cli::firstGiven;
+  if (options.listSessions) {
+    const auto name = firstGiven(options.given, {"--menu", "--no-journal", "--resume", "--at"});
+    if (!name.empty()) return std::string(name) + " does nothing with --sessions, which only lists";
+  }
+  if (options.resumeAt && !options.resume) return "--at is for --resume";
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
+  if (const auto status =
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
     return *status;
+  }
+  if (const std::string error = unusedOption(options); !error.empty()) {
+    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   if (options.listSessions) return listSessions();
   const std::optional<fs::path> folder = programFolder(options);

@@ -128,10 +128,7 @@ std::string_view extensionOf(Format format) {
 std::string checkOptions(const Options& options) {
   if (options.inputs.empty()) return "no input file given";
   for (const std::string& input : options.inputs) {
-    if (input == "-") {
-      return "an input is read from a file, whose name gives its format; '-' (standard input) "
-             "is none";
-    }
+    if (input == "-") return "'-' cannot be an input: the format comes from the file's name";
     if (input.empty()) return "an input file has an empty name";
   }
   if (!options.info) return "";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -29,10 +31,10 @@ std::string firstLine(const std::string& text) {
 
 using Output = testing::Ran;
 
-// Runs `program` with the literal `arguments` and no display, so that a window
-// it tried to open would fail; `environment` holds NAME=value settings.
-Output runWithoutDisplay(const std::string& program, const std::string& arguments,
-                         const std::vector<std::string>& environment = {}) {
+// `program` with the literal `arguments` and no display, so that a window it
+// tried to open would fail; `environment` holds NAME=value settings.
+testing::Command withoutDisplay(const std::string& program, const std::string& arguments,
+                                const std::vector<std::string>& environment = {}) {
   std::vector<std::string> argv = testing::words(arguments);
   argv.insert(argv.begin(), program);
   testing::Command command(std::move(argv));
@@ -40,7 +42,12 @@ Output runWithoutDisplay(const std::string& program, const std::string& argument
     command.withoutEnvironment(name);
   }
   for (const std::string& setting : environment) command.withEnvironment(setting);
-  return command.run();
+  return command;
+}
+
+Output runWithoutDisplay(const std::string& program, const std::string& arguments,
+                         const std::vector<std::string>& environment = {}) {
+  return withoutDisplay(program, arguments, environment).run();
 }
 
 struct Case {
@@ -155,6 +162,205 @@ TEST(Sessions, ARefusedResumeLeavesTheFolderAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
   const Output badTime = runWithoutDisplay(TREVOLA_WINDOW, "--resume --at 1:75", environment);
   EXPECT_EQ(badTime.status, 2);
+}
+
+// The rules every command line keeps, one table for the three programs. Each
+// case runs in a folder holding a script, a journal, an .ans, a hard link and a
+// symbolic link to the script, and a file that exists; none of them may change.
+struct Rule {
+  const char* rule;
+  const char* program;
+  std::string arguments;
+  int status;
+  std::string message;     // in the first line of standard error; empty: none
+  std::string input = "";  // standard input
+};
+
+void PrintTo(const Rule& r, std::ostream* os) {
+  *os << r.rule << ": " << fs::path(r.program).filename().string() << " " << r.arguments;
+}
+
+const std::vector<std::string> kFixtures = {"s.play",    "j.trvj",    "a.ans",
+                                            "hard.play", "link.play", "exists.raw"};
+
+void writeFixtures(const TempDir& work) {
+  work.write("s.play", std::string_view("wait 10\n"));
+  writeJournal(work / "j.trvj", 1'700'000'000'000, 2);
+  work.write("a.ans", std::string_view("\xdb\xdb\r\n"));  // two full blocks: no warning
+  fs::create_hard_link(work / "s.play", work / "hard.play");
+  fs::create_symlink("s.play", work / "link.play");
+  work.write("exists.raw", std::string_view("keep"));
+}
+
+class CommandLineRule : public ::testing::TestWithParam<Rule> {};
+
+TEST_P(CommandLineRule, GivesTheStatusAndMessageAndLeavesTheFilesAsTheyWere) {
+  const Rule& r = GetParam();
+  const TempDir work;
+  writeFixtures(work);
+  std::vector<std::vector<std::uint8_t>> before;
+  for (const std::string& name : kFixtures) before.push_back(work.read(name));
+  const Output ran =
+      withoutDisplay(r.program, r.arguments, {"TREVOLA_JOURNAL_DIR=" + work.path().string()})
+          .in(work.path())
+          .withInput(r.input)
+          .run();
+  EXPECT_EQ(ran.status, r.status) << ran.errors;
+  if (r.message.empty()) {
+    EXPECT_EQ(ran.errors, "");
+  } else {
+    EXPECT_NE(firstLine(ran.errors).find(r.message), std::string::npos) << ran.errors;
+  }
+  for (std::size_t i = 0; i < kFixtures.size(); ++i) {
+    EXPECT_EQ(work.read(kFixtures[i]), before[i]) << kFixtures[i];
+  }
+  EXPECT_TRUE(fs::is_symlink(work / "link.play"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NeverOverwritesAnInput, CommandLineRule,
+    ::testing::Values(Rule{"script", TREVOLA_PLAY, "--screen s.play s.play", 2,
+                           "--screen 's.play' is the input SCRIPT 's.play'"},
+                      Rule{"script by another path", TREVOLA_PLAY,
+                           "--screen ./d/../s.play --force s.play", 2, "is the input SCRIPT"},
+                      Rule{"script by a hard link", TREVOLA_PLAY,
+                           "--screen hard.play --force s.play", 2, "is the input SCRIPT"},
+                      Rule{"script by a symbolic link", TREVOLA_PLAY,
+                           "--screen link.play --force s.play", 2, "is the input SCRIPT"},
+                      Rule{"record over script", TREVOLA_PLAY, "--record s.play s.play", 2,
+                           "is the input SCRIPT"},
+                      Rule{"gif over journal", TREVOLA_PLAY,
+                           "--journal j.trvj --gif j.trvj --force", 2,
+                           "--gif 'j.trvj' is the input --journal 'j.trvj'"},
+                      Rule{"screen over journal", TREVOLA_PLAY,
+                           "--journal j.trvj --screen j.trvj --force", 2, "is the input --journal"},
+                      Rule{"two outputs one file", TREVOLA_PLAY,
+                           "--journal j.trvj --screen x.gif --gif x.gif", 2,
+                           "--gif 'x.gif' is the output --screen 'x.gif'"},
+                      Rule{"convert output", TREVOLA_CONVERT, "a.ans -o a.ans --force", 1,
+                           "is an input of this run"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRangeNumbers, CommandLineRule,
+    ::testing::Values(
+        Rule{"every huge", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --every 1e16", 2,
+             "--every takes a number from 1 to 86400000, not '1e16'"},
+        Rule{"every zero", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --every 0", 2,
+             "--every takes a number from 1 to 86400000"},
+        Rule{"scale", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --scale 17", 2,
+             "--scale takes a number from 1 to 16, not '17'"},
+        Rule{"scale past int", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --scale 2147483648", 2,
+             "--scale takes a number from 1 to 16"},
+        Rule{"fps", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --fps 1000", 2,
+             "--fps takes a number from 1 to 100, not '1000'"},
+        Rule{"fps past int", TREVOLA_PLAY, "--journal j.trvj --gif x.gif --fps 2147483648", 2,
+             "--fps takes a number from 1 to 100"},
+        Rule{"until", TREVOLA_PLAY, "--journal j.trvj --until 1e16", 2, "--until needs"},
+        Rule{"seed", TREVOLA_PLAY, "--seed 86400 s.play", 2, "0 to 86399"},
+        Rule{"convert scale", TREVOLA_CONVERT, "--scale 17 a.ans -o x.png", 2,
+             "--scale takes a number from 1 to 16, not '17'"},
+        Rule{"convert text column", TREVOLA_CONVERT, "--text-column 65536 a.ans -o x.png", 2,
+             "--text-column takes a number from 0 to 65535"},
+        Rule{"window time", TREVOLA_WINDOW, "--resume --at 1:60", 2, "--at needs"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueAfterEquals, CommandLineRule,
+    ::testing::Values(Rule{"play", TREVOLA_PLAY, "--screen=x.raw s.play", 0, ""},
+                      Rule{"play refused", TREVOLA_PLAY, "--seed=86400 s.play", 2, "0 to 86399"},
+                      Rule{"convert", TREVOLA_CONVERT, "--to=png --scale=2 a.ans", 0, ""},
+                      Rule{"convert refused", TREVOLA_CONVERT, "--scale=17 a.ans -o x.png", 2,
+                           "--scale takes a number from 1 to 16, not '17'"},
+                      Rule{"window", TREVOLA_WINDOW, "--at=0:01", 2, "--at is for --resume"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInputAndOutput, CommandLineRule,
+    ::testing::Values(
+        Rule{"script from standard input", TREVOLA_PLAY, "--screen x.raw -", 0, "", "wait 10\n"},
+        Rule{"journal", TREVOLA_PLAY, "--journal -", 2, "--journal reads a file; '-' is none"},
+        Rule{"screen", TREVOLA_PLAY, "--screen - s.play", 2,
+             "--screen writes a file; '-' (standard output) is not one"},
+        Rule{"gif", TREVOLA_PLAY, "--journal j.trvj --gif -", 2, "--gif writes a file"},
+        Rule{"record", TREVOLA_PLAY, "--record - s.play", 2, "--record writes a file"},
+        Rule{"convert to standard output", TREVOLA_CONVERT, "a.ans -o -", 0, ""},
+        Rule{"convert from standard input", TREVOLA_CONVERT, "- -o x.png", 2,
+             "'-' cannot be an input"},
+        Rule{"window", TREVOLA_WINDOW, "--resume=-", 2, "--resume reads a journal file"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedOptions, CommandLineRule,
+    ::testing::Values(
+        Rule{"play", TREVOLA_PLAY, "--seed 1 --seed=2 s.play", 2, "--seed may be given once"},
+        Rule{"convert", TREVOLA_CONVERT, "--strip 1 --strip 1 a.ans -o x.png", 2,
+             "--strip may be given once"},
+        Rule{"convert output", TREVOLA_CONVERT, "a.ans -o x.png -o y.png", 2,
+             "-o may be given once"},
+        Rule{"convert pixel modes", TREVOLA_CONVERT, "--single --double a.ans -o x.ans", 2,
+             "--single and --double exclude each other"},
+        Rule{"window", TREVOLA_WINDOW, "--menu --menu", 2, "--menu may be given once"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionsThatDoNothingHere, CommandLineRule,
+    ::testing::Values(Rule{"gif without journal", TREVOLA_PLAY, "--gif x.gif s.play", 2,
+                           "--gif is for a replay, with --journal"},
+                      Rule{"until without journal", TREVOLA_PLAY, "--until 5 s.play", 2,
+                           "--until is for a replay"},
+                      Rule{"seed with journal", TREVOLA_PLAY, "--journal j.trvj --seed 1", 2,
+                           "--seed does nothing with --journal"},
+                      Rule{"dir with journal", TREVOLA_PLAY, "--journal j.trvj --dir .", 2,
+                           "--dir does nothing with --journal"},
+                      Rule{"record with journal", TREVOLA_PLAY, "--journal j.trvj --record r.trvj",
+                           2, "--record does nothing with --journal"},
+                      Rule{"script with journal", TREVOLA_PLAY, "--journal j.trvj s.play", 2,
+                           "a script does nothing with --journal"},
+                      Rule{"every without gif", TREVOLA_PLAY, "--journal j.trvj --every 5", 2,
+                           "--every is for a time-lapse, with --gif"},
+                      Rule{"convert all", TREVOLA_CONVERT, "--all a.ans -o x.ans", 2,
+                           "--all is for .png output"},
+                      Rule{"convert scale", TREVOLA_CONVERT, "--scale 2 a.ans -o x.ans", 2,
+                           "--scale is for .png output"},
+                      Rule{"convert utf8", TREVOLA_CONVERT, "--utf8 a.ans -o x.png", 2,
+                           "--utf8 is for .ans output"},
+                      Rule{"convert info", TREVOLA_CONVERT, "--info --force a.ans", 2,
+                           "--force does nothing with --info"},
+                      Rule{"window at", TREVOLA_WINDOW, "--at 5", 2, "--at is for --resume"},
+                      Rule{"window sessions", TREVOLA_WINDOW, "--sessions --menu", 2,
+                           "--menu does nothing with --sessions"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplacingNeedsForce, CommandLineRule,
+    ::testing::Values(Rule{"screen", TREVOLA_PLAY, "--screen exists.raw s.play", 2,
+                           "--screen 'exists.raw' exists (--force replaces it)"},
+                      Rule{"gif", TREVOLA_PLAY, "--journal j.trvj --gif exists.raw", 2,
+                           "--gif 'exists.raw' exists"},
+                      Rule{"a journal never", TREVOLA_PLAY, "--record exists.raw --force s.play", 2,
+                           "a journal is never replaced"},
+                      Rule{"convert", TREVOLA_CONVERT, "a.ans -o exists.raw.ans", 0, ""},
+                      Rule{"unwritable folder", TREVOLA_PLAY,
+                           "--screen no-such-folder/x.raw s.play", 2,
+                           "cannot be written: no-such-folder: No such file or directory"}));
+
+// What a program was asked to print goes to a standard output that is full:
+// the failure is told, with its reason, and the status is 1.
+TEST(CommandLine, AFullStandardOutputIsAFailure) {
+  const TempDir work;
+  writeFixtures(work);
+  const std::pair<const char*, const char*> cases[] = {
+      {TREVOLA_WINDOW, "--help"},     {TREVOLA_WINDOW, "--version"},
+      {TREVOLA_WINDOW, "--sessions"}, {TREVOLA_PLAY, "--help"},
+      {TREVOLA_PLAY, "--version"},    {TREVOLA_CONVERT, "--help"},
+      {TREVOLA_CONVERT, "--version"}, {TREVOLA_CONVERT, "--info a.ans"},
+  };
+  for (const auto& [program, arguments] : cases) {
+    const Output ran =
+        withoutDisplay(program, arguments, {"TREVOLA_JOURNAL_DIR=" + work.path().string()})
+            .in(work.path())
+            .withOutputTo("/dev/full")
+            .run();
+    EXPECT_EQ(ran.status, 1) << program << " " << arguments;
+    EXPECT_EQ(ran.errors, fs::path(program).filename().string() +
+                              ": cannot write standard output: " + std::strerror(ENOSPC) + "\n")
+        << program << " " << arguments;
+  }
 }
 
 }  // namespace

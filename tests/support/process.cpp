@@ -111,6 +111,11 @@ Command& Command::withFileSizeLimit(std::uintmax_t bytes) {
   return *this;
 }
 
+Command& Command::withOutputTo(std::filesystem::path file) {
+  outputFile_ = std::move(file);
+  return *this;
+}
+
 Ran Command::run() const {
   Ran ran;
   const TempFile in = tempFile(input_), out = tempFile(), err = tempFile();
@@ -124,9 +129,15 @@ Ran Command::run() const {
   const std::string cwd = cwd_.string();
   rlimit limit{};
   if (fileSizeLimit_) limit = {*fileSizeLimit_, *fileSizeLimit_};
+  const TempFile named(outputFile_.empty() ? nullptr : std::fopen(outputFile_.c_str(), "w"),
+                       &std::fclose);
+  if (!outputFile_.empty() && !named) {
+    ran.errors = "the command's output file cannot be opened";
+    return ran;
+  }
   const ChildSetup setup{cwd.empty() ? nullptr : cwd.c_str(),
                          ::fileno(in.get()),
-                         ::fileno(out.get()),
+                         ::fileno(named ? named.get() : out.get()),
                          ::fileno(err.get()),
                          fileSizeLimit_ ? &limit : nullptr,
                          argv.data(),

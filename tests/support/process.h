@@ -34,6 +34,8 @@ class Command {
   Command& withoutEnvironment(std::string name);
   // Files may grow to this many bytes only: a write beyond fails with EFBIG.
   Command& withFileSizeLimit(std::uintmax_t bytes);
+  // Standard output into `file` (such as /dev/full) instead of being kept.
+  Command& withOutputTo(std::filesystem::path file);
 
   Ran run() const;
 
@@ -43,6 +45,7 @@ class Command {
   std::string input_;
   std::vector<std::string> environment_;
   std::optional<std::uintmax_t> fileSizeLimit_;
+  std::filesystem::path outputFile_;
 };
 
 // The words of a literal argument list, split at blanks.
