@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,25 @@ TEST(MenuStart, AFileWhereTheFolderGoesIsNamedAndNoWindowOpens) {
       0u)
       << ran.errors;
   EXPECT_EQ(testing::readText(home.path() / "TREVOLA"), "not a folder");
+}
+
+// The failure to open the window says which display was tried, and every line
+// on standard error is the program's own.
+TEST(WindowStart, TheFailureNamesTheDisplayTried) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{},
+       "trevola: cannot open the window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {{"DISPLAY=:55", "XDG_RUNTIME_DIR"},  // no runtime folder, of which Wayland would complain
+       "trevola: cannot open the window: no display: DISPLAY=:55 cannot be opened"},
+  };
+  for (const auto& [environment, message] : cases) {
+    const Output ran = runWithoutDisplay(TREVOLA_WINDOW, "--no-journal", environment);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(firstLine(ran.errors).substr(0, message.size()), message) << ran.errors;
+    std::istringstream lines(ran.errors);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("trevola: ", 0), 0u) << line;
+  }
 }
 
 // A journal that started at `startUnixMs` with `keys` keys in it.

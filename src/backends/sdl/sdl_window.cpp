@@ -41,6 +41,30 @@ std::array<std::uint32_t, 256> surfacePalette(const SDL_PixelFormat* format) {
   return mapped;
 }
 
+// The displays the environment names, "WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0";
+// empty when it names none.
+std::string namedDisplays() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+  }
+  return named;
+}
+
+// With no display named and no driver asked for, there is nothing to try; the
+// message is ours, before the libraries below SDL print their own.
+// An X display alone is tried alone, so that no Wayland library complains of a
+// Wayland that was never asked for.
+void requireNamedDisplay() {
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return;
+  const std::string named = namedDisplays();
+  if (named.empty())
+    throw std::runtime_error("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (named.starts_with("DISPLAY=")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
 // Without a display SDL falls back to drivers that show nothing; only take
 // them when asked for by name.
 void requireDisplay() {
@@ -48,7 +72,7 @@ void requireDisplay() {
   const std::string driver = name != nullptr ? name : "";
   const bool invisible = driver == "offscreen" || driver == "dummy";
   if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    throw std::runtime_error("SDL video: no display found (DISPLAY or WAYLAND_DISPLAY not set?)");
+    throw std::runtime_error("no display: " + namedDisplays() + " cannot be opened");
   }
 }
 
@@ -127,7 +151,11 @@ SdlWindow::SdlWindow()
                  host.override.c_str());
   }
   filterX11TeardownErrors();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) sdlFailure("SDL video");
+  requireNamedDisplay();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error("no display: " + namedDisplays() + " cannot be opened (" +
+                             SDL_GetError() + ")");
+  }
   try {
     requireDisplay();
     open(choosePresentation(host), override == Override::kAccelerated);
