@@ -246,10 +246,10 @@ int replay(const Options& options) {
   const trevola::journal::ReplayBackend* running = nullptr;
   int shownFrames = -1;
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  if (lapse && terminal)
+  if (lapse)
     replayOptions.watch = [&](const trevola::machine::HostPort& host) {
       lapse->watch(host);
-      if (lapse->framesTaken() / 50 == shownFrames / 50) return;
+      if (!terminal || lapse->framesTaken() / 50 == shownFrames / 50) return;
       shownFrames = lapse->framesTaken();
       std::cerr << "\rtrevola-play: time-lapse at "
                 << trevola::journal::minutesAndSeconds(host.now()) << " of "

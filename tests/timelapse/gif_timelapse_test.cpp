@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <ostream>
@@ -243,6 +244,29 @@ TEST(PlayTimeLapse, EndsOnTheScreenTheReplayEndsOn) {
   const ReadGif gif(gifFile);
   ASSERT_EQ(gif.error(), "");
   EXPECT_EQ(gif.finalPicture(), testing::readFile(screenFile));
+}
+
+// With standard error not a terminal the frames are taken all the same, and
+// the only line written is the summary at the end: no progress, no '\r'.
+TEST(PlayTimeLapse, AwayFromATerminalOnlyTheSummaryIsWritten) {
+  const testing::TempDir work;
+  const std::string journal = (work.path() / "session.trvj").string();
+  const testing::Ran recorded =
+      testing::Command({TREVOLA_PLAY, "--dir", work.path().string(), "--record", journal, "-"})
+          .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
+          .run();
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const fs::path gifFile = work.path() / "lapse.gif";
+  const testing::Ran replayed = testing::Command({TREVOLA_PLAY, "--journal", journal, "--every",
+                                                  "10", "--gif", gifFile.string()})
+                                    .run();
+  ASSERT_EQ(replayed.status, 0) << replayed.errors;
+  EXPECT_EQ(replayed.errors.find('\r'), std::string::npos) << replayed.errors;
+  EXPECT_EQ(std::count(replayed.errors.begin(), replayed.errors.end(), '\n'), 1) << replayed.errors;
+  EXPECT_EQ(replayed.errors.rfind("trevola-play: time-lapse of ", 0), 0u) << replayed.errors;
+  const ReadGif gif(gifFile);
+  ASSERT_EQ(gif.error(), "");
+  EXPECT_GT((*gif).ImageCount, 2);
 }
 
 }  // namespace
