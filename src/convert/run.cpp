@@ -82,6 +82,13 @@ bool checkOptionsFit(const Options& options, Format to, std::string& error) {
   return true;
 }
 
+bool checkDestinationFits(const Options& options, const Plan& plan, std::string& error) {
+  if (plan.destination == Destination::kStandardOutput && options.force) {
+    return error = "--force does nothing with -o -, which writes standard output", false;
+  }
+  return true;
+}
+
 fs::path outputFor(const Plan& plan, const fs::path& input) {
   const std::string extension(extensionOf(plan.to));
   switch (plan.destination) {
@@ -221,7 +228,8 @@ int runConvert(const Options& options, std::ostream& out, std::ostream& messages
   if (options.info) return describe(options, out, messages);
   Plan plan;
   std::string error;
-  if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error)) {
+  if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error) ||
+      !checkDestinationFits(options, plan, error)) {
     return cli::refuse(kProgram, error, messages);
   }
   return Batch(options, plan, out, messages, messagesAreTerminal).run();
