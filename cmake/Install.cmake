@@ -71,10 +71,18 @@ foreach(size IN LISTS TREVOLA_ICON_SIZES)
   install(FILES ${dist_out}/icons/${size}x${size}/trevola.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-# bash-completion loads a command's completion from the file of its name; one script serves both.
+# bash-completion loads a command's completion from the file of its name; one script serves all
+# three. fish loads one file a command and its helper function from its own folder; zsh takes
+# one file for the three.
+set(completions ${dist_in}/completions)
 foreach(command trevola trevola-play trevola-convert)
-  install(FILES ${dist_in}/trevola-completion.bash RENAME ${command}
+  install(FILES ${completions}/trevola.bash RENAME ${command}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  install(FILES ${completions}/${command}.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 endforeach()
+install(FILES ${completions}/__trevola_files.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_functions.d)
+install(FILES ${completions}/_trevola DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${dist_in}/copyright ${dist_out}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every option that an executable's --help lists is in its man page, and so is
-# every environment variable; the bash completion of trevola-play and
-# trevola-convert offers exactly the options their --help lists.
+# every environment variable; the bash and fish completions of the three offer
+# exactly the options their --help lists, and the zsh completion names them.
 # Usage: documented_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
 
@@ -33,7 +33,31 @@ rendered_manual() {
 completed_options() {
   local command=$1 function=_${1//-/_}
   bash --norc -c 'source "$1"; COMP_WORDS=("$2" -); COMP_CWORD=1; "$3"; printf "%s\n" "${COMPREPLY[@]}"' \
-    completion "$source_dir/dist/trevola-completion.bash" "$command" "$function" | sort -u
+    completion "$source_dir/dist/completions/trevola.bash" "$command" "$function" | sort -u
+}
+
+completed_by_fish() {
+  local folder=$source_dir/dist/completions
+  fish --no-config -c "set fish_function_path $folder \$fish_function_path
+    source $folder/$1.fish; complete -C '$1 -'" |
+    cut -f1 | sed -E 's/=$//' | sort -u
+}
+
+# The options in the zsh completion's function for the program, as _arguments takes them.
+named_by_zsh() {
+  local function=_${1//-/_}
+  [ "$1" = trevola ] && function=_trevola_window
+  sed -n "/^$function() {/,/^}/p" "$source_dir/dist/completions/_trevola" |
+    grep -oE "(^ *'|[{,]|\)|')--?[a-z][a-z0-9-]*" | grep -oE -- '--?[a-z][a-z0-9-]*$' | sort -u
+}
+
+# Compares the options of a program's --help with those a completion offers.
+compare_options() {
+  local program=$1 shell=$2 offered=$3
+  if ! diff <(options_in_help "$program") <(echo "$offered") >/dev/null; then
+    complain "the $shell completion of $program offers other options than its --help lists:" \
+      "$(diff <(options_in_help "$program") <(echo "$offered") | grep '^[<>]')"
+  fi
 }
 
 for program in trevola trevola-play trevola-convert; do
@@ -45,9 +69,12 @@ for program in trevola trevola-play trevola-convert; do
 done
 
 for program in trevola trevola-play trevola-convert; do
-  if ! diff <(options_in_help "$program") <(completed_options "$program") >/dev/null; then
-    complain "the completion of $program offers other options than its --help lists:" \
-      "$(diff <(options_in_help "$program") <(completed_options "$program") | grep '^[<>]')"
+  compare_options "$program" bash "$(completed_options "$program")"
+  compare_options "$program" zsh "$(named_by_zsh "$program")"
+  if command -v fish >/dev/null; then
+    compare_options "$program" fish "$(completed_by_fish "$program")"
+  else
+    echo "documented test: no fish here; its completion is left unchecked" >&2
   fi
 done
 

@@ -51,8 +51,14 @@ check_listing() {
   local expected=(usr/bin/trevola usr/bin/trevola-play usr/bin/trevola-convert
     usr/share/man/man1/trevola.1.gz usr/share/man/man1/trevola-play.1.gz
     usr/share/man/man1/trevola-convert.1.gz usr/share/applications/trevola.desktop
+    usr/share/bash-completion/completions/trevola
     usr/share/bash-completion/completions/trevola-play
     usr/share/bash-completion/completions/trevola-convert
+    usr/share/fish/vendor_completions.d/trevola.fish
+    usr/share/fish/vendor_completions.d/trevola-play.fish
+    usr/share/fish/vendor_completions.d/trevola-convert.fish
+    usr/share/fish/vendor_functions.d/__trevola_files.fish
+    usr/share/zsh/vendor-completions/_trevola
     usr/share/doc/trevola/README.md usr/share/doc/trevola/copyright
     usr/share/doc/trevola/changelog.gz)
   for size in 16 22 24 32 48 64 128 256; do
