@@ -299,8 +299,7 @@ std::vector<trevola::cli::NamedFile> inputsOf(const Options& options) {
   return inputs;
 }
 
-// The refusal of a command line that cannot be run as it is, empty when it can;
-// every output is checked here, before a long script or replay has run.
+// The refusal of a command line that cannot be run as it is, empty when it can.
 std::string checkOptions(const Options& options) {
   if (std::string error = unusedOption(options); !error.empty()) return error;
   if (options.journal && (options.journal->empty() || *options.journal == "-")) {
@@ -308,6 +307,12 @@ std::string checkOptions(const Options& options) {
   }
   if (options.script && options.script->empty()) return "the script's name is empty";
   if (options.directory && options.directory->empty()) return "--dir needs a directory, not ''";
+  return "";
+}
+
+// What stands in the way of writing the outputs, empty when nothing does: every
+// output is checked here, before a long script or replay has run.
+std::string checkOutputs(const Options& options) {
   std::vector<trevola::cli::NamedFile> outputs;
   if (options.screenFile) outputs.push_back({"--screen", *options.screenFile});
   if (options.gif) outputs.push_back({"--gif", *options.gif});
@@ -331,6 +336,10 @@ int main(int argc, char** argv) {
   }
   if (const std::string error = checkOptions(options); !error.empty()) {
     return trevola::cli::refuse(kProgram, error, std::cerr);
+  }
+  if (const std::string error = checkOutputs(options); !error.empty()) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return kExitBadInput;
   }
   try {
     return options.journal ? replay(options) : play(options);
