@@ -152,8 +152,8 @@ Take setSessionTime(std::string_view option, std::optional<std::int64_t>& micros
   return [option, &micros](std::optional<std::string_view> value) -> std::string {
     micros = parseSessionTime(*value);
     if (micros) return "";
-    return std::string(option) + " needs milliseconds or M:SS[.mmm], not '" + std::string(*value) +
-           "'";
+    return std::string(option) + " needs milliseconds (0 to 999999999999) or M:SS[.mmm], not '" +
+           std::string(*value) + "'";
   };
 }
 
