@@ -127,7 +127,9 @@ TEST(WindowStart, TheFailureNamesTheDisplayTried) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{},
        "trevola: cannot open the window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
-      {{"DISPLAY=:55", "XDG_RUNTIME_DIR"},  // no runtime folder, of which Wayland would complain
+      // No runtime folder, of which Wayland would complain. SDL starts D-Bus, whose
+      // library keeps memory to the end: no leak check in a sanitizer build.
+      {{"DISPLAY=:55", "XDG_RUNTIME_DIR", "LSAN_OPTIONS=detect_leaks=0"},
        "trevola: cannot open the window: no display: DISPLAY=:55 cannot be opened"},
   };
   for (const auto& [environment, message] : cases) {
