@@ -118,6 +118,26 @@ std::string optionName(const Option& option) {
   return name;
 }
 
+// The message with its control characters written as escapes, so that an
+// argument quoted in it cannot break the line or move the terminal's cursor.
+std::string oneLine(std::string_view message) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string line;
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parseSessionTime(std::string_view text) {
@@ -185,7 +205,8 @@ Take setWhole(std::string_view option, int low, int high, int& number) {
 }
 
 int refuse(std::string_view program, const std::string& message, std::ostream& err) {
-  err << program << ": " << message << "\nTry '" << program << " --help' for more information.\n";
+  err << program << ": " << oneLine(message) << "\nTry '" << program
+      << " --help' for more information.\n";
   return kExitBadUsage;
 }
 
