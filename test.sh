@@ -16,13 +16,12 @@ if ! tools/install-deps.sh --browser; then
   browser=OFF
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTREVOLA_BROWSER_TESTS="$browser" >/dev/null
+# The builds are CMakePresets.json's: release, sanitize and (in fuzz/run.sh) fuzz.
+cmake --preset release -DTREVOLA_BROWSER_TESTS="$browser" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVOLA_SANITIZE=ON \
-  -DTREVOLA_WINDOW_TESTS=OFF -DTREVOLA_BROWSER_TESTS=OFF >/dev/null
+cmake --preset sanitize >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
