@@ -30,6 +30,12 @@ execute_process(COMMAND git log -1 --format=%cD WORKING_DIRECTORY ${CMAKE_SOURCE
 if(NOT TREVOLA_CHANGELOG_DATE)
   string(TIMESTAMP TREVOLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 endif()
+# The man pages carry the same commit's date.
+execute_process(COMMAND git log -1 --format=%cs WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE TREVOLA_MANUAL_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT TREVOLA_MANUAL_DATE)
+  string(TIMESTAMP TREVOLA_MANUAL_DATE "%Y-%m-%d" UTC)
+endif()
 configure_file(${dist_in}/changelog.in ${dist_out}/changelog @ONLY)
 trevola_compressed(${dist_out}/changelog.gz ${dist_out}/changelog)
 set(dist_files ${dist_out}/changelog.gz)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every option that an executable's --help lists is in its man page, and so is
-# every environment variable; the bash and fish completions of the three offer
+# Every man page is dated; every option that an executable's --help lists is in
+# its man page, and so is every environment variable; the bash and fish completions of the three offer
 # exactly the options their --help lists, and the zsh completion names them.
 # Usage: documented_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -61,6 +61,8 @@ compare_options() {
 }
 
 for program in trevola trevola-play trevola-convert; do
+  grep -qE '^\.TH [^ ]+ 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' "$build/dist/man/$program.1" ||
+    complain "the man page of $program has no date in its .TH line"
   manual=$(rendered_manual "$program")
   [ -n "$manual" ] || complain "no man page for $program"
   for word in $(options_in_help "$program") $(variables_in_help "$program"); do
