@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package: builds it from the build folder with cpack, lists it,
+# The Debian package: builds it from the build folder with cpack (twice, to the
+# same bytes), lists it,
 # unpacks it into a temporary folder (it is never installed), runs the
 # unpacked programs, and checks its man pages with man, its desktop entry with
 # desktop-file-validate and the whole package with lintian. lintian may report
@@ -30,6 +31,15 @@ build_package() {
   deb=$work/out/trevola_${version}_${arch}.deb
   [ -f "$deb" ] || fail "no trevola_${version}_${arch}.deb; cpack made: $(ls "$work/out")"
   echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+}
+
+# A second package of the same build is the same bytes, SOURCE_DATE_EPOCH set or not.
+check_reproducible() {
+  (unset SOURCE_DATE_EPOCH
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1) ||
+    fail "cpack failed the second time: $(cat "$work/cpack.log")"
+  cmp -s "$deb" "$work/again/$(basename "$deb")" ||
+    fail "two packages of one build differ: $(cmp "$deb" "$work/again/$(basename "$deb")")"
 }
 
 check_fields() {
@@ -116,6 +126,7 @@ check_lintian() {
 }
 
 build_package
+check_reproducible
 check_fields
 check_listing
 check_unpacked_programs
