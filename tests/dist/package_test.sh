@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: builds it from the build folder with cpack (twice, to the
-# same bytes), lists it,
-# unpacks it into a temporary folder (it is never installed), runs the
-# unpacked programs, and checks its man pages with man, its desktop entry with
-# desktop-file-validate and the whole package with lintian. lintian may report
-# no error, and every warning it gives must be named in the README.
+# same bytes), lists it, unpacks it into a temporary folder (it is never
+# installed), runs the unpacked programs, and checks its man pages with man,
+# its desktop entry with desktop-file-validate, its copyright file as DEP-5 and
+# the whole package with lintian. lintian may report no error, and every
+# warning it gives must be named in the README.
 # Usage: package_test.sh BUILD-DIR README
 set -euo pipefail
 
@@ -113,6 +113,19 @@ check_desktop_entry() {
   [ -z "$said" ] || fail "desktop-file-validate: $said"
 }
 
+# The copyright file is machine-readable (DEP-5), as Debian's python3-debian reads it.
+check_copyright() {
+  /usr/bin/python3 - "$work/root/usr/share/doc/trevola/copyright" >"$work/dep5.log" 2>&1 <<'PY' ||
+import sys
+
+import debian.copyright
+
+with open(sys.argv[1], encoding="utf-8") as text:
+    debian.copyright.Copyright(text, strict=True)
+PY
+    fail "the copyright file is not machine-readable: $(tail -n 1 "$work/dep5.log")"
+}
+
 check_lintian() {
   local status=0 tag
   lintian "$deb" >"$work/lintian" 2>"$work/lintian.err" || status=$?
@@ -130,6 +143,7 @@ check_reproducible
 check_fields
 check_listing
 check_unpacked_programs
+check_copyright
 check_manuals
 check_desktop_entry
 check_lintian
