@@ -48,18 +48,29 @@ std::string checkIdentity(const std::vector<NamedFile>& inputs,
   return "";
 }
 
+// The reason a file or folder cannot be written to, empty when it can.
+std::string unwritable(const fs::path& path, bool folder) {
+  std::error_code ec;
+  if (folder && fs::exists(path, ec) && !fs::is_directory(path, ec)) return std::strerror(ENOTDIR);
+  if (::access(path.c_str(), folder ? W_OK | X_OK : W_OK) != 0) return std::strerror(errno);
+  return "";
+}
+
 // The output's own place; empty when it can be written.
 std::string checkPlace(const NamedFile& output, bool replace) {
   std::error_code ec;
   const fs::file_status status = fs::status(output.name, ec);
   if (fs::is_directory(status)) return quoted(output) + " is a directory";
-  if (fs::exists(status) && !replace) return quoted(output) + " exists (--force replaces it)";
+  if (fs::exists(status)) {
+    if (!replace) return quoted(output) + " exists (--force replaces it)";
+    const std::string reason = unwritable(output.name, false);
+    return reason.empty() ? "" : quoted(output) + " cannot be replaced: " + reason;
+  }
   const fs::path folder =
       fs::path(output.name).has_parent_path() ? fs::path(output.name).parent_path() : fs::path(".");
-  if (::access(folder.c_str(), W_OK) != 0) {
-    return quoted(output) + " cannot be written: " + folder.string() + ": " + std::strerror(errno);
-  }
-  return "";
+  const std::string reason = unwritable(folder, true);
+  return reason.empty() ? ""
+                        : quoted(output) + " cannot be written: " + folder.string() + ": " + reason;
 }
 
 }  // namespace
