@@ -12,7 +12,8 @@ set(TREVOLA_MAINTAINER "TREVOLA developers <trevola@example.org>" CACHE STRING
 set(TREVOLA_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 find_program(TREVOLA_GZIP gzip REQUIRED)
-find_program(TREVOLA_MAGICK NAMES magick convert REQUIRED)
+# Without ImageMagick the icons are the copies in dist/icons/, made by the rule below.
+find_program(TREVOLA_MAGICK NAMES magick convert)
 set(dist_in ${CMAKE_SOURCE_DIR}/dist)
 set(dist_out ${CMAKE_BINARY_DIR}/dist)
 
@@ -49,23 +50,31 @@ endforeach()
 
 # The icon is the title's first letter: trevola-play writes the title screen, and the letter's
 # 48 x 40 pixels with a black border are scaled to a square, as the screen shows them at 4:3,
-# with the black made transparent.
+# with the black made transparent. dist/icons/ keeps a copy of what this makes, for a build
+# without ImageMagick; the test dist.icons checks that the two agree.
 set(icon_outputs)
 set(icon_commands)
 foreach(size IN LISTS TREVOLA_ICON_SIZES)
   set(icon ${dist_out}/icons/${size}x${size}/trevola.png)
   list(APPEND icon_outputs ${icon})
+  if(NOT TREVOLA_MAGICK)
+    configure_file(${dist_in}/icons/${size}x${size}/trevola.png ${icon} COPYONLY)
+  endif()
   list(APPEND icon_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/icons/${size}x${size}
     COMMAND ${TREVOLA_MAGICK} ${dist_out}/title.png -crop 48x40+17+0 +repage
       -bordercolor black -border 2 -transparent black -filter box -resize ${size}x${size}!
       -strip ${icon})
 endforeach()
-add_custom_command(OUTPUT ${icon_outputs}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/title
-  COMMAND trevola-play --dir ${dist_out}/title --screen ${dist_out}/title.png --force
-          ${dist_in}/icon.play
-  ${icon_commands}
-  DEPENDS trevola-play ${dist_in}/icon.play VERBATIM)
+if(TREVOLA_MAGICK)
+  add_custom_command(OUTPUT ${icon_outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/title
+    COMMAND trevola-play --dir ${dist_out}/title --screen ${dist_out}/title.png --force
+            ${dist_in}/icon.play
+    ${icon_commands}
+    DEPENDS trevola-play ${dist_in}/icon.play VERBATIM)
+else()
+  message(STATUS "ImageMagick not found: the icons are the copies in dist/icons/")
+endif()
 add_custom_target(trevola_dist_files ALL DEPENDS ${dist_files} ${icon_outputs})
 
 install(TARGETS trevola trevola-play trevola-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
