@@ -16,6 +16,7 @@ _trevola_files() {
   COMPREPLY=()
   while IFS= read -r name; do
     expanded=$name
+    # shellcheck disable=SC2088 # the ~ as typed, which compgen keeps
     [[ $name == '~' || $name == '~/'* ]] && expanded=$HOME${name#\~}
     # shellcheck disable=SC2053 # the pattern is meant to match
     if [[ -d $expanded || ${name,,} == $pattern ]]; then

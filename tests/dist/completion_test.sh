@@ -3,6 +3,8 @@
 # with ~ is looked up in the home folder, and an output of one kind is not
 # completed to an input of another.
 # Usage: completion_test.sh SOURCE-DIR
+# The words hold a ~ as a user types it, for the completion to look up:
+# shellcheck disable=SC2088
 set -euo pipefail
 
 source_dir=$(realpath "${1:?usage: completion_test.sh SOURCE-DIR}")
