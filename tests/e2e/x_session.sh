@@ -20,7 +20,7 @@ start_xvfb() {
 start_trevola() {
   local program=$1
   shift
-  mkdir "$work/run"
+  mkdir -p "$work/run"
   # The session journals go with the run, not into the user's state folder.
   export TREVOLA_JOURNAL_DIR=${TREVOLA_JOURNAL_DIR:-$work/journals}
   (cd "$work/run" && exec env "$@" "$program") >"$work/trevola.log" 2>&1 &
