@@ -147,8 +147,14 @@ for round in $(seq "$rounds"); do
     last_ms=""
     newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | head -n1)
     "$play" --journal "$newest" --screen "$work/replayed.raw" 2>/dev/null || true
+    # The stroke paints every other cell in the colour its first cell has; the cells it
+    # kept are those from the first on that have that colour.
+    ink=""
     while read -r x at; do
-      [ "$(od -An -tu1 -j $((120 * 320 + x)) -N1 "$work/replayed.raw" | tr -d ' ')" = 12 ] && last_ms=$at
+      cell=$(od -An -tu1 -j $((120 * 320 + x)) -N1 "$work/replayed.raw" | tr -d ' ')
+      ink=${ink:-$cell}
+      [ "$cell" = "$ink" ] || break
+      last_ms=$at
     done <"$work/moves"
     last_sent=$(tail -n1 "$work/moves" | cut -d' ' -f2)
     # Input sent after the last cell kept is lost; none is lost when the last one is kept.
