@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trevola_dos_name(const char* hostName, char*
 namespace {
 
 namespace journal = trevola::journal;
+
+// Why a journal cannot be resumed; empty when it can.
+std::string refusalOf(const journal::ReadResult& read) {
+  if (!read.journal) return read.error;
+  return journal::incompatibility(read.journal->header);
+}
+
+}  // namespace
+
+// For the page's upload, before the running program is touched: why the
+// journal in `bytes` cannot be resumed, as a string the page frees, or null
+// when it can.
+extern "C" EMSCRIPTEN_KEEPALIVE char* trevola_journal_refusal(const std::uint8_t* bytes, int size) {
+  const std::string why =
+      refusalOf(journal::readJournal({bytes, static_cast<std::size_t>(std::max(size, 0))}));
+  if (why.empty()) return nullptr;
+  auto* text = static_cast<char*>(std::malloc(why.size() + 1));
+  std::memcpy(text, why.c_str(), why.size() + 1);
+  return text;
+}
+
+namespace {
+
 using trevola::backends::WebFolder;
 
 // What the page asks for after the program ended (trevola_wait_for_start).
@@ -67,10 +91,13 @@ std::int64_t unixMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Each run records a new session into the browser's storage.
-std::unique_ptr<journal::Recorder> startRecording(std::optional<double> seed) {
+// Each run records a new session into the browser's storage; a resumed one
+// also marks the journal it resumes as live in this tab.
+std::unique_ptr<journal::Recorder> startRecording(std::optional<double> seed,
+                                                  bool resumesChosen = false) {
   const std::int64_t start = unixMillis();
-  auto sink = std::make_unique<trevola::backends::WebJournalSink>(journal::journalName(start));
+  auto sink = std::make_unique<trevola::backends::WebJournalSink>(journal::journalName(start),
+                                                                  resumesChosen);
   const double seconds = seed.value_or(trevola::backends::browserSecondsSinceMidnight());
   return std::make_unique<journal::Recorder>(
       std::move(sink), journal::currentHeader(seconds, start), [](const std::string& message) {
@@ -106,11 +133,7 @@ std::string minutesAndSeconds(trevola::machine::Micros micros) {
 // the page, when it cannot be resumed.
 std::optional<journal::Journal> journalToResume(const std::vector<std::uint8_t>& bytes) {
   auto read = journal::readJournal(bytes);
-  if (!read.journal) {
-    trevola::backends::showJournalMessage("That journal cannot be resumed: " + read.error + ".");
-    return std::nullopt;
-  }
-  if (const auto why = journal::incompatibility(read.journal->header); !why.empty()) {
+  if (const auto why = refusalOf(read); !why.empty()) {
     trevola::backends::showJournalMessage("That journal cannot be resumed: " + why + ".");
     return std::nullopt;
   }
@@ -137,7 +160,7 @@ int resumeFromJournal(WebFolder& folder, std::optional<double> seed) {
   };
   journal::ReplayBackend replay(*recorded, options);
   machine.setFileReplay(&replay);
-  auto recorder = startRecording(seed);
+  auto recorder = startRecording(seed, true);
   try {
     const int exitCode =
         journal::runRecorded(machine, replay, recorder.get(), trevola::core::runTrevola);
@@ -149,13 +172,18 @@ int resumeFromJournal(WebFolder& folder, std::optional<double> seed) {
   }
 }
 
-// Offers the newest session kept from before the page was loaded, when it holds work.
+// Offers the newest session kept from before the page was loaded that holds
+// work and can be resumed; a session live in another tab is not among them.
 void offerPreviousSession() {
-  const auto read = journal::readJournal(trevola::backends::previousSession());
-  if (!read.journal || !journal::incompatibility(read.journal->header).empty()) return;
-  const journal::Work work = journal::workIn(*read.journal);
-  if (work.inputs == 0) return;
-  trevola::backends::offerPreviousSession(minutesAndSeconds(work.reached) + " of work");
+  const int count = trevola::backends::previousSessionCount();
+  for (int index = 0; index < count; ++index) {
+    const auto read = journal::readJournal(trevola::backends::previousSession(index));
+    if (!refusalOf(read).empty()) continue;
+    const journal::Work work = journal::workIn(*read.journal);
+    if (work.inputs == 0) continue;
+    trevola::backends::offerPreviousSession(minutesAndSeconds(work.reached) + " of work");
+    return;
+  }
 }
 
 }  // namespace

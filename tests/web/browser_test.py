@@ -7,10 +7,13 @@ screen that trevola-play leaves for the same script and seed; saves a TRV file
 in the page and requires its bytes to equal the file trevola-play writes;
 uploads files through the page and requires the DOS name rules and the stored
 folder to hold across a reload; resumes the session journal after "q", after a
-reload, from a journal trevola-play recorded, and replays the page's own
+reload, after 21 reloads without input, in a second tab once the first tab's
+session ended, from a journal trevola-play recorded, and replays the page's own
 journal in trevola-play, each to the same 64000 pixels; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
-again after "q", a hidden tab and the failure pages.
+again after "q", damaged journals refused while the program runs on, a live
+session not offered in another tab, the Session text without storage, a hidden
+tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -29,6 +32,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 SKIP = 77
 SEED = 40000
@@ -427,6 +431,56 @@ def page_journal(driver):
     return base64.b64decode(encoded), settled
 
 
+def shown_text(driver, element_id):
+    return driver.find_element("id", element_id).text
+
+
+def last_session_offered(driver):
+    return driver.find_element("id", "last-session").is_displayed()
+
+
+def split_script(script, directory):
+    """The script cut after its first "release": the two halves as scripts of their own."""
+    lines = script.read_text().splitlines()
+    cut = lines.index("release") + 1
+    halves = []
+    for name, part in (("first.play", lines[:cut]), ("rest.play", lines[cut:])):
+        (directory / name).write_text("\n".join(part) + "\n")
+        halves.append(directory / name)
+    return halves
+
+
+def header_end(journal):
+    """Where a journal's header ends, before its CRC-32: the magic, the format, the
+    program's version (its length in one byte) and three 8-byte numbers."""
+    return 11 + journal[10] + 24
+
+
+def damaged_journals(journal):
+    """[(file name, bytes, what the refusal says)]: files the page must refuse to resume."""
+    end = header_end(journal)
+    torn = bytearray(journal)
+    torn[end - 1] ^= 0xFF  # the start time, under the header's CRC-32
+    other = bytearray(journal[:end])
+    other[end - 25] ^= 0x01  # the last character of the program's version
+    other += zlib.crc32(other).to_bytes(4, "little") + journal[end + 4:]
+    return [("notes.trvj", b"these are notes, not a journal", "not a TREVOLA session journal"),
+            ("torn.trvj", bytes(torn), "header is damaged"),
+            ("other.trvj", bytes(other), "written by TREVOLA")]
+
+
+# The browser refusing the page its storage: IndexedDB gone before the page loads (as in
+# some private windows), or every put refused from the first input on (a full quota).
+NO_INDEXED_DB = """
+    Object.defineProperty(window, 'indexedDB', {configurable: true, get() {
+      throw new DOMException('the test refuses storage', 'SecurityError');
+    }});"""
+FULL_QUOTA = """
+    IDBObjectStore.prototype.put = function() {
+      throw new DOMException('the test fills the store', 'QuotaExceededError');
+    };"""
+
+
 def screen_text_probe(driver):
     """The screen canvas as RGB bytes, to compare with another moment's."""
     return canvas_rgb(driver)
@@ -756,6 +810,94 @@ class Case:
                               f"screen in {len(wrong)} of 64000 pixels; pictures and the "
                               f"journal in {keep}")
 
+    def kept_session_case(self, script):
+        """Reloads without input store no session: the painted one is offered after each of
+        21 of them, and resumes to its screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.compare_screen(driver, expected, script.name)
+            self.wait_for_journal(driver, expected, script.name)
+            for reload in range(1, 22):
+                open_page(driver, self.url, SEED)
+                if not last_session_offered(driver):
+                    raise Failure(f"kept session: after {reload} reloads the painted session "
+                                  f"is not offered")
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "resume after 21 reloads, " + script.name)
+
+    def damaged_upload_case(self, script):
+        """A damaged journal, uploaded, is refused with its reason while the program runs
+        on: the screen stays, and the rest of the script plays to trevola-play's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            expected = self.expected_screen(script, folder)
+            first, rest = split_script(script, folder)
+            journal = folder / "good.trvj"
+            subprocess.run([self.options.play, "--seed", str(SEED), "--dir", str(folder),
+                            "--record", str(journal), str(first)], check=True,
+                           stdout=subprocess.DEVNULL)
+            with browser(*self.browser) as driver:
+                open_page(driver, self.url, SEED)
+                Player(driver).play(first)
+                shown = canvas_rgb(driver)
+                for name, data, reason in damaged_journals(journal.read_bytes()):
+                    upload_bytes(driver, name, data)
+                    said = shown_text(driver, "journal-status")
+                    if name not in said or reason not in said:
+                        raise Failure(f"damaged upload: for {name} the page says {said!r}")
+                    if canvas_rgb(driver) != shown or driver.execute_script(
+                            "return Module.trevolaLeaveFor || Module.trevolaExitCode"):
+                        raise Failure(f"damaged upload: {name} ended the running program")
+                if page_file_names(driver):
+                    raise Failure(f"damaged upload: the folder holds {page_file_names(driver)}")
+                Player(driver).play(rest)
+                self.compare_screen(driver, expected, "after damaged uploads, " + script.name)
+
+    def live_session_case(self, script):
+        """A session live in one tab is not offered in another; once it ended it is, and
+        resumes there to its screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            open_page(driver, self.url, SEED)
+            if last_session_offered(driver):
+                raise Failure("live session: a second tab offers the first tab's live session")
+            second = driver.current_window_handle
+            driver.switch_to.window(first)
+            Player(driver).line("key q")
+            wait_for(lambda: driver.find_element("id", "ended").is_displayed(), FINAL_TIMEOUT,
+                     "the page shown after q")
+            driver.switch_to.window(second)
+            open_page(driver, self.url, SEED)
+            if not last_session_offered(driver):
+                raise Failure("live session: the session that ended in the first tab is not "
+                              "offered in the second")
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "resumed in the second tab, " + script.name)
+
+    def refused_storage_case(self):
+        """Without the browser's storage the Session text says the journal is not kept."""
+        for what, before_load, after_load in (("no IndexedDB", NO_INDEXED_DB, None),
+                                              ("a full quota", None, FULL_QUOTA)):
+            with browser(*self.browser) as driver:
+                if before_load:
+                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": before_load})
+                open_page(driver, self.url, SEED)
+                if after_load:
+                    driver.execute_script(after_load)
+                Player(driver).line("key space")
+                wait_for(lambda: "not let the page keep the session journal" in shown_text(
+                    driver, "journal-hint"), FINAL_TIMEOUT,
+                         f"{what}: the Session text to say the journal is not kept")
+                if "Every session is recorded" in shown_text(driver, "journal-hint"):
+                    raise Failure(f"refused storage, {what}: the Session text still promises "
+                                  f"every session")
+
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
         with browser(*self.browser) as driver:
@@ -851,6 +993,14 @@ def run(options):
                  lambda: case.desktop_journal_case(scripts[1])),
                 ("the page's journal, downloaded, replays in trevola-play to the page's screen",
                  lambda: case.page_journal_case(scripts[0])),
+                ("reloads without input keep the painted session offered, 21 times",
+                 lambda: case.kept_session_case(scripts[0])),
+                ("a damaged journal uploaded is refused while the program runs on",
+                 lambda: case.damaged_upload_case(scripts[0])),
+                ("a session live in one tab is not offered in another",
+                 lambda: case.live_session_case(scripts[0])),
+                ("refused storage: the Session text says the journal is not kept",
+                 case.refused_storage_case),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))]

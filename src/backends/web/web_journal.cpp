@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "backends/web/web_library.h"
+#include "journal/format.h"
 
 namespace trevola::backends {
 
@@ -16,17 +17,44 @@ std::vector<std::uint8_t> takeBytes(std::uint8_t* bytes, int size) {
   return copy;
 }
 
+std::vector<std::uint8_t> journalBytes(int which) {
+  int size = 0;
+  std::uint8_t* bytes = trevola_journal_bytes(which, &size);
+  return takeBytes(bytes, size);
+}
+
 }  // namespace
 
-WebJournalSink::WebJournalSink(const std::string& name) {
-  trevola_journal_begin(name.c_str());
+WebJournalSink::WebJournalSink(const std::string& name, bool resumesChosen) {
+  trevola_journal_begin(name.c_str(), resumesChosen ? 1 : 0);
+}
+
+WebJournalSink::~WebJournalSink() {
+  trevola_journal_end();
 }
 
 // The page keeps every block even when the browser's storage refuses one; it
 // then says that the journal no longer outlasts a reload.
 bool WebJournalSink::write(std::span<const std::uint8_t> bytes, std::string&) {
   trevola_journal_append(bytes.data(), static_cast<int>(bytes.size()));
+  if (!holdsWork_) lookForWork(bytes);
   return true;
+}
+
+// The recorder writes the header first, then one block at a time; a block
+// read behind the header alone tells its kinds of records, which is all that
+// counts here. Only the blocks before the first input are read.
+void WebJournalSink::lookForWork(std::span<const std::uint8_t> bytes) {
+  if (header_.empty()) {
+    header_.assign(bytes.begin(), bytes.end());
+    return;
+  }
+  std::vector<std::uint8_t> alone = header_;
+  alone.insert(alone.end(), bytes.begin(), bytes.end());
+  const auto read = journal::readJournal(alone);
+  if (!read.journal || journal::workIn(*read.journal).inputs == 0) return;
+  holdsWork_ = true;
+  trevola_journal_holds_work();
 }
 
 bool WebJournalSink::sync(std::string&) {
@@ -35,15 +63,16 @@ bool WebJournalSink::sync(std::string&) {
 }
 
 std::vector<std::uint8_t> chosenJournal() {
-  int size = 0;
-  std::uint8_t* bytes = trevola_journal_bytes(kChosenJournal, &size);
-  return takeBytes(bytes, size);
+  return journalBytes(kChosenJournal);
 }
 
-std::vector<std::uint8_t> previousSession() {
-  int size = 0;
-  std::uint8_t* bytes = trevola_journal_bytes(kPreviousSession, &size);
-  return takeBytes(bytes, size);
+int previousSessionCount() {
+  return trevola_journal_candidates();
+}
+
+std::vector<std::uint8_t> previousSession(int index) {
+  if (trevola_journal_read_candidate(index) == 0) return {};
+  return journalBytes(kCandidateRead);
 }
 
 void offerPreviousSession(const std::string& about) {

@@ -4,9 +4,11 @@
 // to the browser without waiting, so the program's pacing never waits on the
 // storage; the end of a session waits until every block is committed. The
 // page also keeps the session's bytes, for Download and for a resume after
-// "q". Without the browser's storage the journal lives in the page alone, and
-// the page says so. Journals are named, and pruned to the newest 20, as on
-// the desktop.
+// "q". A session is stored from its first input on: one without input is not
+// kept. Without the browser's storage the journal lives in the page alone,
+// and the page says so. Journals are named, and pruned to the newest 20, as
+// on the desktop; a session live in a tab is neither offered nor pruned in
+// another.
 
 #include <cstdint>
 #include <string>
@@ -18,17 +20,30 @@ namespace trevola::backends {
 
 class WebJournalSink final : public journal::Sink {
  public:
-  // A new session in the browser's storage under `name`.
-  explicit WebJournalSink(const std::string& name);
+  // A new session under `name`, live in this tab until the sink goes; when it
+  // resumes the chosen journal, that one is live here too.
+  WebJournalSink(const std::string& name, bool resumesChosen);
+  ~WebJournalSink() override;
+  WebJournalSink(const WebJournalSink&) = delete;
+  WebJournalSink& operator=(const WebJournalSink&) = delete;
+
   bool write(std::span<const std::uint8_t> bytes, std::string& error) override;
   bool sync(std::string& error) override;
+
+ private:
+  void lookForWork(std::span<const std::uint8_t> bytes);
+
+  std::vector<std::uint8_t> header_;  // the first write
+  bool holdsWork_ = false;
 };
 
 // The journal the page chose to resume: the session that "q" ended, the last
 // session before a reload, or an uploaded journal.
 std::vector<std::uint8_t> chosenJournal();
-// The newest session kept from before the page was loaded; empty when none.
-std::vector<std::uint8_t> previousSession();
+// The stored sessions that may be offered, newest first: those not live in a
+// tab when the page was loaded. Each read whole, or empty when it cannot be.
+int previousSessionCount();
+std::vector<std::uint8_t> previousSession(int index);
 // Lets the page offer "Resume the last session", with a line about its work.
 void offerPreviousSession(const std::string& about);
 // Whether the session that just ended can be resumed ("Resume where you left off").
