@@ -12,8 +12,9 @@ session ended, from a journal trevola-play recorded, and replays the page's own
 journal in trevola-play, each to the same 64000 pixels; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
-session not offered in another tab, the Session text without storage, a hidden
-tab and the failure pages.
+session not offered in another tab, pruning to the newest 20 sessions and the
+live ones, the Session text without storage, a hidden tab and the failure
+pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -437,6 +438,19 @@ def shown_text(driver, element_id):
 
 def last_session_offered(driver):
     return driver.find_element("id", "last-session").is_displayed()
+
+
+def stored_sessions(driver):
+    """The names of the sessions in the browser's storage, oldest first."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        Module.trevolaJournal.storedNames().then(done);""")
+
+
+def session_stored(driver):
+    """Whether the running session is in the browser's storage, pruning done."""
+    return driver.execute_script(
+        "const j = Module.trevolaJournal; return j.current.stored && j.pending === 0")
 
 
 def split_script(script, directory):
@@ -879,6 +893,31 @@ class Case:
             click_resume(driver, "resume-last")
             self.compare_screen(driver, expected, "resumed in the second tab, " + script.name)
 
+    def pruned_sessions_case(self, script):
+        """The newest 20 sessions with work are kept, and those live in a tab besides: 21
+        sessions in a second tab delete the older ones, not the session the first tab
+        resumes nor the one it runs."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            open_page(driver, self.url, SEED)
+            click_resume(driver, "resume-last")
+            wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
+            live = driver.execute_script(
+                "const j = Module.trevolaJournal; return [j.resumed, j.currentName()]")
+            driver.switch_to.new_window("tab")
+            made = []
+            for _ in range(21):
+                open_page(driver, self.url, SEED)
+                Player(driver).line("key space")
+                wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "a session stored")
+                made.append(driver.execute_script("return Module.trevolaJournal.currentName()"))
+            stored = stored_sessions(driver)
+            if stored != sorted(live + made[1:]):
+                raise Failure(f"pruned sessions: the first tab's {live} and the second tab's "
+                              f"{made} left {stored}")
+
     def refused_storage_case(self):
         """Without the browser's storage the Session text says the journal is not kept."""
         for what, before_load, after_load in (("no IndexedDB", NO_INDEXED_DB, None),
@@ -999,6 +1038,8 @@ def run(options):
                  lambda: case.damaged_upload_case(scripts[0])),
                 ("a session live in one tab is not offered in another",
                  lambda: case.live_session_case(scripts[0])),
+                ("pruning keeps the newest 20 sessions and those live in a tab",
+                 lambda: case.pruned_sessions_case(scripts[0])),
                 ("refused storage: the Session text says the journal is not kept",
                  case.refused_storage_case),
                 ("a hidden tab presents nothing", case.hidden_case),
