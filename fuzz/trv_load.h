@@ -13,7 +13,7 @@ inline void trvLoad(const std::uint8_t* data, std::size_t size, formats::TrvRead
   static FuzzProgram fuzzProgram;
   core::Program& program = fuzzProgram.program();
   fuzzProgram.writeFile("in.trv", data, size);
-  session::Context context = program.context();
+  modes::Context context = program.context();
   if (mode == formats::TrvRead::kFirstStrip) {
     files::oneStripLoad(context, "in.trv");
   } else {

@@ -28,7 +28,7 @@ start_trevola() {
   window=""
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || fail "trevola ended before its window appeared: $(cat "$work/trevola.log")"
-    window=$(xdotool search --onlyvisible --name '^TREVOLA$' 2>/dev/null | head -n1) || true
+    window=$(xdotool search --onlyvisible --name '^TREVOLA( - .*)?$' 2>/dev/null | head -n1) || true
     [ -n "$window" ] && return
     sleep 0.1
   done
