@@ -104,9 +104,14 @@ bool WebInput::mouse(int type, const EmscriptenMouseEvent& event) {
     buttons_ |= buttonBit(event.button);
     page_.focusStage();
   } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    if ((buttons_ & buttonBit(event.button)) == 0) return false;  // pressed off the screen
     buttons_ &= ~buttonBit(event.button);
   } else {
+    const int held = buttons_;
     buttons_ &= event.buttons;  // released where the page did not see it
+    // The pointer over the rest of the page (on its way to a button) is not
+    // the program's, unless a drag from the screen goes on out there.
+    if (held == 0 && !page_.insideStage(x, y)) return false;
   }
   queue(MouseInput{page_.screenPixelAt(x, y), buttons_});
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
