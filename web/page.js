@@ -285,7 +285,7 @@ function journalRefusal(bytes) {
 function resumeUploadedJournal(bytes, name) {
   const refusal = journalRefusal(bytes);
   if (refusal !== null) {
-    showLine('journal-status', 'The journal ' + name + ' was not resumed: ' + refusal + '.');
+    showLine('journal-status', 'Cannot resume the journal ' + name + ': ' + refusal + '.');
     return;
   }
   resumeJournal(bytes, 'the journal ' + name, null);
@@ -298,6 +298,7 @@ function resumeJournal(bytes, what, storedAs) {
   if (!journal() || Module.trevolaLeaveFor) return;
   journal().chosen = bytes;
   journal().chosenName = storedAs;
+  journal().chosenAbout = what;
   document.getElementById('last-session').hidden = true;
   showLine('journal-status', 'Resuming ' + what + '…');
   if (Module.trevolaStart) {
@@ -327,7 +328,11 @@ function journalKept(kept) {
 
 function downloadJournal() {
   const bytes = journal() && journal().currentBytes();
-  if (!bytes) return;
+  if (!bytes) {
+    showLine('journal-status', 'This session has no journal yet: it keeps one from its first ' +
+                                   'key or click.');
+    return;
+  }
   saveBytes(bytes, journal().currentName());
 }
 
@@ -402,7 +407,7 @@ function preparePage() {
   setSharp(savedSharp());
   document.getElementById('start-again').addEventListener('click', () => startAgain(kStartAgain));
   document.getElementById('resume').addEventListener(
-      'click', () => resumeJournal(journal().currentBytes(), 'where you left off',
+      'click', () => resumeJournal(journal().currentBytes(), 'the session that ended',
                                    journal().currentName()));
   document.getElementById('resume-last').addEventListener(
       'click', () => resumeJournal(Module.trevolaLastSession.bytes, 'the last session',

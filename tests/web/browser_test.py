@@ -399,15 +399,18 @@ def upload_bytes(driver, name, data):
 
 
 def click_resume(driver, button_id):
-    """Clicks a Resume button and waits for the resumed program's first frame; the screen
-    canvas is cleared first, so only the resumed program can draw what is compared."""
+    """Clicks a Resume button and waits for the resumed program's first frame, a new one;
+    the screen canvas is cleared first, so only the resumed program can draw what is
+    compared."""
     wait_for(lambda: driver.find_element("id", button_id).is_displayed(), FINAL_TIMEOUT,
              f"the button {button_id}")
-    driver.execute_script(
-        "document.getElementById('screen').getContext('2d').clearRect(0, 0, 320, 200)")
+    before = driver.execute_script(
+        "document.getElementById('screen').getContext('2d').clearRect(0, 0, 320, 200);"
+        "return Module.firstFrameMs")
     driver.find_element("id", button_id).click()
-    wait_for(lambda: driver.execute_script("return Module.firstFrameMs"), PAGE_TIMEOUT,
-             f"the first frame after {button_id}")
+    # The page may look at the other tabs first, so the old first frame stays a while.
+    wait_for(lambda: driver.execute_script("return Module.firstFrameMs") not in (None, before),
+             PAGE_TIMEOUT, f"the first frame after {button_id}")
 
 
 def replayed_screen(play, palette, journal, directory):
@@ -840,6 +843,38 @@ class Case:
             click_resume(driver, "resume-last")
             self.compare_screen(driver, expected, "resume after 21 reloads, " + script.name)
 
+    def untouched_resume_case(self, script):
+        """A resume makes its own journal only once it takes input: resumed and left
+        alone, then reloaded, it leaves the stored sessions as they were and the same
+        session offered. The page words the resume as the window does, and the first
+        input stores the new session beside the old one."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            before = stored_sessions(driver)
+            for turn in ("first", "second"):
+                open_page(driver, self.url, SEED)
+                offered = driver.execute_script("return Module.trevolaLastSession.name")
+                if offered != before[-1] or stored_sessions(driver) != before:
+                    raise Failure(f"untouched resume: before the {turn} resume the page offers "
+                                  f"{offered} and stores {stored_sessions(driver)}, not "
+                                  f"{before[-1]} of {before}")
+                click_resume(driver, "resume-last")
+                said = shown_text(driver, "journal-status")
+                if not said.startswith("Resumed 0 min ") or "events) in" not in said:
+                    raise Failure(f"untouched resume: after the resume the page says {said!r}")
+                self.compare_screen(driver, expected, f"{turn} untouched resume, {script.name}")
+                if driver.execute_script("return Module.trevolaJournal.current") is not None:
+                    raise Failure("untouched resume: a journal was made before any input")
+            driver.execute_script("stage().focus()")
+            Player(driver).line("key space")
+            wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
+            stored = stored_sessions(driver)
+            if len(stored) != len(before) + 1 or stored[:-1] != before:
+                raise Failure(f"untouched resume: after an input the page stores {stored}, "
+                              f"not {before} and one more")
+
     def damaged_upload_case(self, script):
         """A damaged journal, uploaded, is refused with its reason while the program runs
         on: the screen stays, and the rest of the script plays to trevola-play's screen."""
@@ -903,6 +938,8 @@ class Case:
             self.wait_for_journal(driver, expected, script.name)
             open_page(driver, self.url, SEED)
             click_resume(driver, "resume-last")
+            driver.execute_script("stage().focus()")
+            Player(driver).line("key space")
             wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
             live = driver.execute_script(
                 "const j = Module.trevolaJournal; return [j.resumed, j.currentName()]")
@@ -1034,6 +1071,8 @@ def run(options):
                  lambda: case.page_journal_case(scripts[0])),
                 ("reloads without input keep the painted session offered, 21 times",
                  lambda: case.kept_session_case(scripts[0])),
+                ("a resume left alone makes no journal; its first input stores one",
+                 lambda: case.untouched_resume_case(scripts[0])),
                 ("a damaged journal uploaded is refused while the program runs on",
                  lambda: case.damaged_upload_case(scripts[0])),
                 ("a session live in one tab is not offered in another",

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "backends/web/web_library.h"
-#include "journal/format.h"
 
 namespace trevola::backends {
 
@@ -25,36 +24,15 @@ std::vector<std::uint8_t> journalBytes(int which) {
 
 }  // namespace
 
-WebJournalSink::WebJournalSink(const std::string& name, bool resumesChosen) {
-  trevola_journal_begin(name.c_str(), resumesChosen ? 1 : 0);
-}
-
-WebJournalSink::~WebJournalSink() {
-  trevola_journal_end();
+WebJournalSink::WebJournalSink(const std::string& name) {
+  trevola_journal_begin(name.c_str());
 }
 
 // The page keeps every block even when the browser's storage refuses one; it
 // then says that the journal no longer outlasts a reload.
 bool WebJournalSink::write(std::span<const std::uint8_t> bytes, std::string&) {
   trevola_journal_append(bytes.data(), static_cast<int>(bytes.size()));
-  if (!holdsWork_) lookForWork(bytes);
   return true;
-}
-
-// The recorder writes the header first, then one block at a time; a block
-// read behind the header alone tells its kinds of records, which is all that
-// counts here. Only the blocks before the first input are read.
-void WebJournalSink::lookForWork(std::span<const std::uint8_t> bytes) {
-  if (header_.empty()) {
-    header_.assign(bytes.begin(), bytes.end());
-    return;
-  }
-  std::vector<std::uint8_t> alone = header_;
-  alone.insert(alone.end(), bytes.begin(), bytes.end());
-  const auto read = journal::readJournal(alone);
-  if (!read.journal || journal::workIn(*read.journal).inputs == 0) return;
-  holdsWork_ = true;
-  trevola_journal_holds_work();
 }
 
 bool WebJournalSink::sync(std::string&) {
@@ -62,8 +40,23 @@ bool WebJournalSink::sync(std::string&) {
   return true;
 }
 
+void beginRun(bool resumesChosen) {
+  trevola_journal_run(resumesChosen ? 1 : 0);
+}
+
+void endRun() {
+  trevola_journal_end();
+}
+
 std::vector<std::uint8_t> chosenJournal() {
   return journalBytes(kChosenJournal);
+}
+
+std::string chosenJournalName() {
+  char* name = trevola_journal_chosen_name();
+  std::string copy = name != nullptr ? name : "the journal";
+  std::free(name);
+  return copy;
 }
 
 int previousSessionCount() {

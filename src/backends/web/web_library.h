@@ -29,9 +29,10 @@ void trevola_report_end(int exitCode);
 int trevola_leave_requested();
 
 // The session journal (web_journal.h).
-void trevola_journal_begin(const char* name, int resumesChosen);
+void trevola_journal_run(int resumesChosen);
+void trevola_journal_begin(const char* name);
 void trevola_journal_end();
-void trevola_journal_holds_work();
+char* trevola_journal_chosen_name();  // malloc'd, or null
 int trevola_journal_candidates();
 int trevola_journal_read_candidate(int index);  // asynchronous
 void trevola_journal_append(const std::uint8_t* bytes, int size);

@@ -209,8 +209,9 @@ mergeInto(LibraryManager.library, {
   // The session journals, in an IndexedDB database apart from the folder's:
   // each block the program writes is a record of its own under [session,
   // number], put without the program waiting for it; the sessions are listed
-  // in a store of their own. A session is stored from its first input on
-  // (holdsWork), so reloads without input push no work out; the newest 20
+  // in a store of their own. A session is stored from its first input on,
+  // when the program makes its journal (begin), so reloads without input push
+  // no work out; the newest 20
   // are kept, and never a session live in some tab. A tab holds a Web Lock
   // for each session it runs, and for the one it resumes, while it runs: so
   // other tabs neither offer nor delete it. The running session's blocks are
@@ -227,6 +228,7 @@ mergeInto(LibraryManager.library, {
     previous: null,     // {name, bytes}: the candidate read last
     chosen: null,       // the journal to resume, set by the page
     chosenName: null,   // its name when it is a stored session, set by the page
+    chosenAbout: null,  // what the page calls it in messages, set by the page
     resumed: null,      // the stored session the running one resumes
     holds: [],          // this tab's Web Locks: [{release, ended}]
     pending: 0,         // blocks handed to the browser and not yet committed
@@ -371,13 +373,23 @@ mergeInto(LibraryManager.library, {
           })
           .then(TrevolaJournal.told);
     },
-    // A new session, kept in the page until it holds work; live in this tab,
-    // with the stored session it resumes, until end().
-    begin: function(name, resumesChosen) {
-      TrevolaJournal.current = {name: name, blocks: [], stored: false};
+    // A run of the program begins, with no journal until its first input; a
+    // resume holds the stored session it resumes live in this tab until end().
+    run: function(resumesChosen) {
+      TrevolaJournal.current = null;
       TrevolaJournal.resumed = resumesChosen ? TrevolaJournal.chosenName : null;
-      TrevolaJournal.hold(name);
       if (TrevolaJournal.resumed) TrevolaJournal.hold(TrevolaJournal.resumed);
+    },
+    // The run's journal is made, at its first input: stored from now on and
+    // live in this tab until end(); the oldest beyond the newest 20 go.
+    begin: function(name) {
+      const current = {name: name, blocks: [], stored: TrevolaJournal.storing()};
+      TrevolaJournal.current = current;
+      TrevolaJournal.hold(name);
+      if (!current.stored) return;
+      TrevolaJournal.track(TrevolaJournal.transaction(
+          'readwrite', sessions => sessions.put({started: new Date()}, name)));
+      TrevolaJournal.track(TrevolaJournal.liveNames().then(TrevolaJournal.prune));
     },
     end: function() {
       for (const held of TrevolaJournal.holds) {
@@ -388,20 +400,7 @@ mergeInto(LibraryManager.library, {
       TrevolaJournal.resumed = null;
     },
     storing: function() {
-      return TrevolaJournal.database && !TrevolaJournal.storeFailed;
-    },
-    // The running session took its first input: it is stored from now on, with
-    // the blocks so far, and the oldest beyond the newest 20 go.
-    holdsWork: function() {
-      const current = TrevolaJournal.current;
-      if (!TrevolaJournal.storing() || current.stored) return;
-      current.stored = true;
-      const blocksSoFar = current.blocks.slice();
-      TrevolaJournal.track(TrevolaJournal.transaction('readwrite', (sessions, blocks) => {
-        sessions.put({started: new Date()}, current.name);
-        blocksSoFar.forEach((bytes, number) => blocks.put(bytes, [current.name, number]));
-      }));
-      TrevolaJournal.track(TrevolaJournal.liveNames().then(TrevolaJournal.prune));
+      return Boolean(TrevolaJournal.database) && !TrevolaJournal.storeFailed;
     },
     // Deletes the oldest sessions beyond the newest 20, but none that some
     // tab runs or resumes; nothing when those are not known.
@@ -423,7 +422,7 @@ mergeInto(LibraryManager.library, {
     append: function(bytes) {
       const current = TrevolaJournal.current;
       current.blocks.push(bytes);
-      if (!TrevolaJournal.storing() || !current.stored) return;
+      if (!current.stored || !TrevolaJournal.storing()) return;
       const number = current.blocks.length - 1;
       TrevolaJournal.track(TrevolaJournal.transaction(
           'readwrite', (sessions, blocks) => blocks.put(bytes, [current.name, number])));
@@ -620,9 +619,14 @@ mergeInto(LibraryManager.library, {
     return Module.trevolaLeaveFor ? 1 : 0;
   },
 
+  trevola_journal_run__deps: ['$TrevolaJournal'],
+  trevola_journal_run: function(resumesChosen) {
+    TrevolaJournal.run(resumesChosen !== 0);
+  },
+
   trevola_journal_begin__deps: ['$TrevolaJournal'],
-  trevola_journal_begin: function(name, resumesChosen) {
-    TrevolaJournal.begin(UTF8ToString(name), resumesChosen !== 0);
+  trevola_journal_begin: function(name) {
+    TrevolaJournal.begin(UTF8ToString(name));
   },
 
   trevola_journal_end__deps: ['$TrevolaJournal'],
@@ -630,9 +634,15 @@ mergeInto(LibraryManager.library, {
     TrevolaJournal.end();
   },
 
-  trevola_journal_holds_work__deps: ['$TrevolaJournal'],
-  trevola_journal_holds_work: function() {
-    TrevolaJournal.holdsWork();
+  // What the page calls the chosen journal, as a string the program frees; null when unnamed.
+  trevola_journal_chosen_name__deps: ['$TrevolaJournal', 'malloc'],
+  trevola_journal_chosen_name: function() {
+    const about = TrevolaJournal.chosenAbout;
+    if (!about) return 0;
+    const size = lengthBytesUTF8(about) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(about, copy, size);
+    return copy;
   },
 
   // The stored sessions that may be offered, newest first; the candidate
