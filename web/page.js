@@ -318,6 +318,17 @@ function offerLastSession(session) {
   document.getElementById('last-session').hidden = false;
 }
 
+// The offered session, unless another tab took it up since it was offered.
+async function resumeLastSession() {
+  const session = Module.trevolaLastSession;
+  if (await journal().isLive(session.name)) {
+    document.getElementById('last-session').hidden = true;
+    showLine('journal-status', 'The last session is running in another tab now.');
+    return;
+  }
+  resumeJournal(session.bytes, 'the last session', session.name);
+}
+
 // Without the browser's storage the Session text promises nothing after a reload.
 function journalKept(kept) {
   if (kept) return;
@@ -409,9 +420,7 @@ function preparePage() {
   document.getElementById('resume').addEventListener(
       'click', () => resumeJournal(journal().currentBytes(), 'the session that ended',
                                    journal().currentName()));
-  document.getElementById('resume-last').addEventListener(
-      'click', () => resumeJournal(Module.trevolaLastSession.bytes, 'the last session',
-                                   Module.trevolaLastSession.name));
+  document.getElementById('resume-last').addEventListener('click', resumeLastSession);
   document.getElementById('download-journal').addEventListener('click', downloadJournal);
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());

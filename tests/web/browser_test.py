@@ -905,7 +905,8 @@ class Case:
 
     def live_session_case(self, script):
         """A session live in one tab is not offered in another; once it ended it is, and
-        resumes there to its screen."""
+        resumes there to its screen; a tab that offered it before refuses to resume it
+        while the other tab resumes it, and runs on."""
         with tempfile.TemporaryDirectory() as directory:
             expected = self.expected_screen(script, pathlib.Path(directory))
         with self.played(script) as driver:
@@ -920,6 +921,7 @@ class Case:
             Player(driver).line("key q")
             wait_for(lambda: driver.find_element("id", "ended").is_displayed(), FINAL_TIMEOUT,
                      "the page shown after q")
+            open_page(driver, self.url, SEED)
             driver.switch_to.window(second)
             open_page(driver, self.url, SEED)
             if not last_session_offered(driver):
@@ -927,6 +929,14 @@ class Case:
                               "offered in the second")
             click_resume(driver, "resume-last")
             self.compare_screen(driver, expected, "resumed in the second tab, " + script.name)
+            driver.switch_to.window(first)
+            shown = canvas_rgb(driver)
+            driver.find_element("id", "resume-last").click()
+            wait_for(lambda: "another tab" in shown_text(driver, "journal-status"), FINAL_TIMEOUT,
+                     "the first tab to say the session runs in another tab")
+            if canvas_rgb(driver) != shown or driver.execute_script(
+                    "return Module.trevolaLeaveFor || Module.trevolaExitCode"):
+                raise Failure("live session: the first tab resumed the second tab's session")
 
     def pruned_sessions_case(self, script):
         """The newest 20 sessions with work are kept, and those live in a tab besides: 21

@@ -318,6 +318,10 @@ mergeInto(LibraryManager.library, {
                                      .map(name => name.slice(prefix.length))))
           .catch(() => null);
     },
+    // Resolves to whether some tab runs or resumes `name` now.
+    isLive: function(name) {
+      return TrevolaJournal.liveNames().then(live => live !== null && live.has(name));
+    },
     // Marks `name` live in this tab until end(); the browser lets go of it
     // when the tab closes.
     hold: function(name) {
