@@ -13,8 +13,8 @@ journal in trevola-play, each to the same 64000 pixels; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
 session not offered in another tab, pruning to the newest 20 sessions and the
-live ones, the Session text without storage, a hidden tab and the failure
-pages.
+live ones, the Session text without storage, the controls' size on a touch
+screen, a hidden tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -484,6 +484,28 @@ def damaged_journals(journal):
     return [("notes.trvj", b"these are notes, not a journal", "not a TREVOLA session journal"),
             ("torn.trvj", bytes(torn), "header is damaged"),
             ("other.trvj", bytes(other), "written by TREVOLA")]
+
+
+def small_or_touching_controls(driver):
+    """The page's visible controls (buttons, the Help toggle, the Sharp pixels box with
+    its label) smaller than 44 x 44 CSS px, and the pairs of them less than 4 px apart."""
+    return driver.execute_script("""
+        const controls = Array.from(
+            document.querySelectorAll('button, summary, .controls label'))
+            .filter(element => element.getClientRects().length > 0 &&
+                               getComputedStyle(element).visibility !== 'hidden')
+            .map(element => [element.id || element.textContent.trim(),
+                             element.getBoundingClientRect()]);
+        const small = controls.filter(([, r]) => r.width < 44 || r.height < 44)
+            .map(([name, r]) => `${name} ${r.width}x${r.height}`);
+        const near = (a, b) => a.left < b.right + 4 && b.left < a.right + 4 &&
+                               a.top < b.bottom + 4 && b.top < a.bottom + 4;
+        const touching = [];
+        controls.forEach(([one, a], i) => controls.slice(i + 1).forEach(([other, b]) => {
+            if (near(a, b)) touching.push(`${one} and ${other}`);
+        }));
+        return [small, touching];""")
+
 
 
 # The browser refusing the page its storage: IndexedDB gone before the page loads (as in
@@ -984,6 +1006,28 @@ class Case:
                     raise Failure(f"refused storage, {what}: the Session text still promises "
                                   f"every session")
 
+    def touch_case(self):
+        """On a touch screen every page control is at least 44 x 44 CSS px, with room
+        between: while the program runs with a file listed and the help open, and on the
+        page shown after q."""
+        with browser(*self.browser) as driver:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                   {"enabled": True, "maxTouchPoints": 1})
+            open_page(driver, self.url, SEED)
+            upload(driver, [("touch.txt", "a file for its buttons")])
+            driver.execute_script("document.getElementById('help').open = true")
+            for moment in ("while the program runs", "after q"):
+                if moment == "after q":
+                    driver.execute_script("stage().focus()")
+                    Player(driver).line("key space")  # past the title
+                    Player(driver).line("key q")
+                    wait_for(lambda: driver.find_element("id", "ended").is_displayed(),
+                             FINAL_TIMEOUT, "the page shown after q")
+                small, touching = small_or_touching_controls(driver)
+                if small or touching:
+                    raise Failure(f"touch: {moment}, controls under 44 px: {small}; "
+                                  f"touching: {touching}")
+
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
         with browser(*self.browser) as driver:
@@ -1091,6 +1135,8 @@ def run(options):
                  lambda: case.pruned_sessions_case(scripts[0])),
                 ("refused storage: the Session text says the journal is not kept",
                  case.refused_storage_case),
+                ("touch: every page control at least 44 x 44 px, with room between",
+                 case.touch_case),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))]
