@@ -300,6 +300,7 @@ function resumeJournal(bytes, what, storedAs) {
   journal().chosenName = storedAs;
   journal().chosenAbout = what;
   document.getElementById('last-session').hidden = true;
+  stage().focus();  // the resumed program has the keyboard, as after Start again
   showLine('journal-status', 'Resuming ' + what + '…');
   if (Module.trevolaStart) {
     startAgain(kResume);

@@ -14,7 +14,8 @@ saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
 session not offered in another tab, pruning to the newest 20 sessions and the
 live ones, the Session text without storage, the controls' size on a touch
-screen, a hidden tab and the failure pages.
+screen, the keyboard after a resume and the click that gives it back, a hidden
+tab and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -897,6 +898,38 @@ class Case:
                 raise Failure(f"untouched resume: after an input the page stores {stored}, "
                               f"not {before} and one more")
 
+    def focus_case(self, script):
+        """After "Resume the last session" the screen has the keyboard and a key reaches
+        the program; with the keyboard moved away, the click on the picture that gives it
+        back paints nothing, and the next click paints."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            open_page(driver, self.url, SEED)
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "focus, resumed, " + script.name)
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("focus: after the resume the keyboard is not on the screen")
+            Player(driver).line("key s")
+            if driver.execute_script("return Module.trevolaJournal.current") is None:
+                raise Failure("focus: a key after the resume did not reach the program")
+            player = Player(driver)
+            player.line("move 60 60")
+            driver.execute_script("document.getElementById('full-screen').focus()")
+            if driver.execute_script("return document.activeElement.id") == "stage":
+                raise Failure("focus: the keyboard did not move to the panel")
+            before = canvas_rgb(driver)
+            player.line("click left 60 60")
+            time.sleep(0.3)
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("focus: the click on the picture did not give it the keyboard")
+            if canvas_rgb(driver) != before:
+                raise Failure("focus: the click that gave the keyboard back painted")
+            player.line("click left 60 60")
+            wait_for(lambda: canvas_rgb(driver) != before, FINAL_TIMEOUT,
+                     "the click after it to paint")
+
     def damaged_upload_case(self, script):
         """A damaged journal, uploaded, is refused with its reason while the program runs
         on: the screen stays, and the rest of the script plays to trevola-play's screen."""
@@ -1127,6 +1160,8 @@ def run(options):
                  lambda: case.kept_session_case(scripts[0])),
                 ("a resume left alone makes no journal; its first input stores one",
                  lambda: case.untouched_resume_case(scripts[0])),
+                ("focus: a key after Resume the last session is taken; the click giving the "
+                 "keyboard back paints nothing", lambda: case.focus_case(scripts[0])),
                 ("a damaged journal uploaded is refused while the program runs on",
                  lambda: case.damaged_upload_case(scripts[0])),
                 ("a session live in one tab is not offered in another",

@@ -101,10 +101,15 @@ bool WebInput::mouse(int type, const EmscriptenMouseEvent& event) {
   const int y = static_cast<int>(event.clientY);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
     if (!page_.insideStage(x, y)) return false;
-    buttons_ |= buttonBit(event.button);
+    // The click that gives the screen the keyboard back is the page's alone:
+    // it paints nothing, and its release is not the program's either.
+    const bool focused = page_.stageHasFocus();
     page_.focusStage();
+    if (!focused) return true;
+    buttons_ |= buttonBit(event.button);
   } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-    if ((buttons_ & buttonBit(event.button)) == 0) return false;  // pressed off the screen
+    // A press the program did not take: off the screen, or the focusing click.
+    if ((buttons_ & buttonBit(event.button)) == 0) return false;
     buttons_ &= ~buttonBit(event.button);
   } else {
     const int held = buttons_;

@@ -17,6 +17,7 @@ void trevola_stage_box(int* box);
 void trevola_place_canvases(int x, int y, int width, int height);
 void trevola_toggle_full_screen();
 void trevola_focus_stage();
+int trevola_stage_has_focus();
 void trevola_sleep_until_input(int millis);  // asynchronous
 void trevola_wake();
 double trevola_seconds_since_midnight();

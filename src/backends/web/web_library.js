@@ -507,6 +507,10 @@ mergeInto(LibraryManager.library, {
     document.getElementById('stage').focus();
   },
 
+  trevola_stage_has_focus: function() {
+    return document.activeElement === document.getElementById('stage') ? 1 : 0;
+  },
+
   // Resumes the program after `millis`, or at once when input arrives.
   trevola_sleep_until_input: function(millis) {
     Asyncify.handleSleep(wakeUp => {
