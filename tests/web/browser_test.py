@@ -548,6 +548,18 @@ class Case:
             Player(driver).play(script)
             yield driver
 
+    @contextlib.contextmanager
+    def resumed_after_reload(self, script):
+        """A fresh page on which the script was played and its journal committed, then
+        reloaded and its last session resumed: the page, and the script's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            open_page(driver, self.url, SEED)
+            click_resume(driver, "resume-last")
+            yield driver, expected
+
     def wait_for_journal(self, driver, expected, name):
         """Waits until the page's journal holds all the input that made `expected` and the
         browser has committed it: the journal, replayed by trevola-play, gives that screen.
@@ -890,7 +902,6 @@ class Case:
                 self.compare_screen(driver, expected, f"{turn} untouched resume, {script.name}")
                 if driver.execute_script("return Module.trevolaJournal.current") is not None:
                     raise Failure("untouched resume: a journal was made before any input")
-            driver.execute_script("stage().focus()")
             Player(driver).line("key space")
             wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
             stored = stored_sessions(driver)
@@ -902,12 +913,7 @@ class Case:
         """After "Resume the last session" the screen has the keyboard and a key reaches
         the program; with the keyboard moved away, the click on the picture that gives it
         back paints nothing, and the next click paints."""
-        with tempfile.TemporaryDirectory() as directory:
-            expected = self.expected_screen(script, pathlib.Path(directory))
-        with self.played(script) as driver:
-            self.wait_for_journal(driver, expected, script.name)
-            open_page(driver, self.url, SEED)
-            click_resume(driver, "resume-last")
+        with self.resumed_after_reload(script) as (driver, expected):
             self.compare_screen(driver, expected, "focus, resumed, " + script.name)
             if driver.execute_script("return document.activeElement.id") != "stage":
                 raise Failure("focus: after the resume the keyboard is not on the screen")
@@ -997,13 +1003,7 @@ class Case:
         """The newest 20 sessions with work are kept, and those live in a tab besides: 21
         sessions in a second tab delete the older ones, not the session the first tab
         resumes nor the one it runs."""
-        with tempfile.TemporaryDirectory() as directory:
-            expected = self.expected_screen(script, pathlib.Path(directory))
-        with self.played(script) as driver:
-            self.wait_for_journal(driver, expected, script.name)
-            open_page(driver, self.url, SEED)
-            click_resume(driver, "resume-last")
-            driver.execute_script("stage().focus()")
+        with self.resumed_after_reload(script) as (driver, _):
             Player(driver).line("key space")
             wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
             live = driver.execute_script(
