@@ -153,7 +153,7 @@ class Messages {
  public:
   void show(const std::string& message) const {
     std::fprintf(stderr, "trevola: %s\n", message.c_str());
-    if (window_ != nullptr) window_->showNotice(sentence(message));
+    if (window_ != nullptr) window_->showNotice(trevola::journal::asSentence(message));
   }
   trevola::journal::Report report() const {
     return [this](const std::string& message) { show(message); };
@@ -163,15 +163,11 @@ class Messages {
   // for a user who started from the menu, who has no terminal to read.
   void showFinal(const std::string& message) const {
     show(message);
-    if (fromMenu_) trevola::backends::showMessageBox(sentence(message));
+    if (fromMenu_) trevola::backends::showMessageBox(trevola::journal::asSentence(message));
   }
   void setFromMenu(bool fromMenu) { fromMenu_ = fromMenu; }
 
  private:
-  static std::string sentence(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
-    return text;
-  }
   SdlBackend* window_ = nullptr;
   bool fromMenu_ = false;
 };

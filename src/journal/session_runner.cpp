@@ -128,6 +128,12 @@ std::string describeResumed(const Resumed& resumed) {
          withThousands(resumed.events) + " events) in " + took + " s";
 }
 
+std::string asSentence(std::string message) {
+  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+    message[0] = static_cast<char>(message[0] - 'a' + 'A');
+  return message;
+}
+
 int resumeSession(machine::Machine& machine, const Journal& recorded, const ResumeHooks& hooks,
                   const SessionJournal& journal, const Program& program,
                   std::optional<machine::Micros> at) {

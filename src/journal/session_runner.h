@@ -73,6 +73,10 @@ struct Resumed {
 };
 std::string describeResumed(const Resumed& resumed);
 
+// A message as the user reads it where it stands alone (a title, a box, a
+// line on the page): its first letter a capital.
+std::string asSentence(std::string message);
+
 struct ResumeHooks {
   // Opens the live back-end when the replay is done; nullptr when it cannot.
   std::function<machine::Backend*(const Resumed&)> goLive;

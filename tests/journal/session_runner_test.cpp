@@ -208,6 +208,10 @@ TEST(SessionWording, DurationsAndTheResumeReport) {
   EXPECT_EQ(journal::minutesAndSecondsInWords(125'000'000), "2 min 5 s");
   EXPECT_EQ(journal::describeResumed({125'000'000, 12'345, 0.31}),
             "resumed 2 min 5 s of work (12,345 events) in 0.3 s");
+  EXPECT_EQ(journal::asSentence("the session journal stopped: No space left on device"),
+            "The session journal stopped: No space left on device");
+  EXPECT_EQ(journal::asSentence("2 files"), "2 files");
+  EXPECT_EQ(journal::asSentence(""), "");
 }
 
 }  // namespace
