@@ -499,5 +499,24 @@ TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
   EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
 }
 
+// Two inputs of one name in a batch into one folder: the first is written, the
+// second refused even with --force, so that no output holds the wrong picture.
+TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
+  const TempDir work;
+  fs::create_directories(work.path() / "a");
+  fs::create_directories(work.path() / "b");
+  const std::array<Strip, 1> first{colourfulStrip(0)}, second{colourfulStrip(9)};
+  writeFile(work.path() / "a" / "one.trv", saveTrv(first));
+  writeFile(work.path() / "b" / "one.trv", saveTrv(second));
+  fs::create_directories(work.path() / "dir");
+  ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
+  const Ran batch = convert(work.path(), "--force --to png a/one.trv b/one.trv -o dir");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is the output of an earlier input already"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "dir" / "one.png") == readFile(work.path() / "a" / "one.png"));
+}
+
 }  // namespace
 }  // namespace trevola::convert
