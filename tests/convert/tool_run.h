@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/png_file.h"
 
 namespace trevola::convert::commands {
 
 using Bytes = std::vector<std::uint8_t>;
 
+using trevola::testing::pngFile;
 using trevola::testing::readFile;
 using trevola::testing::writeFile;
 std::string text(const Bytes& bytes);
@@ -47,9 +49,5 @@ struct RenderedCells {
 // ansilove's render of `ans` in `directory`, with its options (such as -S).
 RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
                                  const std::vector<std::string>& options = {});
-
-// A PNG file written without any library, 8 bits a channel: `pixels` row by
-// row for the colour type (2 RGB, 6 RGB with alpha), uncompressed.
-Bytes pngFile(int width, int height, int colourType, const Bytes& pixels);
 
 }  // namespace trevola::convert::commands
