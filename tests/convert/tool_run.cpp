@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "convert_run.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "support/harness.h"
@@ -25,40 +24,13 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-namespace {
-
-Ran ranOf(const trevola::testing::Ran& ran) {
-  return {ran.status, bytesOf(ran.out), ran.errors};
-}
-
-}  // namespace
-
-Ran run(const fs::path& cwd, std::vector<std::string> argv,
-        const std::vector<std::string>& environment) {
-  trevola::testing::Command command(std::move(argv));
-  command.in(cwd);
-  for (const std::string& setting : environment) command.withEnvironment(setting);
-  return ranOf(command.run());
-}
-
-Ran convert(const fs::path& cwd, std::vector<std::string> arguments,
-            const std::vector<std::string>& environment) {
-  trevola::testing::Command command = testing::converter(cwd, std::move(arguments));
-  for (const std::string& setting : environment) command.withEnvironment(setting);
-  return ranOf(command.run());
-}
-
-Ran convert(const fs::path& cwd, const std::string& arguments,
-            const std::vector<std::string>& environment) {
-  return convert(cwd, trevola::testing::words(arguments), environment);
-}
-
 RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans,
                                  const std::vector<std::string>& options) {
   std::vector<std::string> argv{"ansilove", "-q"};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"-o", "rendered.png", ans});
-  const Ran rendered = run(directory, std::move(argv));
+  const trevola::testing::Ran rendered =
+      trevola::testing::Command(std::move(argv)).in(directory).run();
   EXPECT_EQ(rendered.status, 0) << rendered.errors;
   png::RgbImage image;
   std::string error;

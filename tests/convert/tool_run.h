@@ -1,6 +1,7 @@
 #pragma once
-// Running trevola-convert and ansilove as commands for the converter's tests,
-// with the files they read and write.
+// What the converter's tests share besides running trevola-convert
+// (convert_run.h): ansilove's render of an ANSI file to compare with, and the
+// bytes of the files they read and write.
 
 #include <array>
 #include <cstdint>
@@ -20,22 +21,6 @@ using trevola::testing::readFile;
 using trevola::testing::writeFile;
 std::string text(const Bytes& bytes);
 Bytes bytesOf(const std::string& s);
-
-struct Ran {
-  int status = -1;
-  Bytes out;
-  std::string errors;
-};
-
-// Runs `argv` in `cwd`, with the NAME=value settings of `environment`.
-Ran run(const std::filesystem::path& cwd, std::vector<std::string> argv,
-        const std::vector<std::string>& environment = {});
-// Runs the built trevola-convert with `arguments`.
-Ran convert(const std::filesystem::path& cwd, std::vector<std::string> arguments,
-            const std::vector<std::string>& environment = {});
-// The same with literal arguments separated by blanks.
-Ran convert(const std::filesystem::path& cwd, const std::string& arguments,
-            const std::vector<std::string>& environment = {});
 
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
