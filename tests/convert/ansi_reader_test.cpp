@@ -333,6 +333,13 @@ INSTANTIATE_TEST_SUITE_P(
                               kWide,
                               {std::string(40, '1'), std::string(40, '1'), std::string(40, '1')},
                               singleWith(std::nullopt, false, 120)},
+                      // Row 2 is kept before the block at text column 80 of row 1
+                      // is written, which must not reach row 2's first cell.
+                      Fixture{"text column 80 is past the kept row",
+                              "\x1b[2;6H\x1b[32m" + kFullBlock + "\x1b[1;81H\x1b[31m" + kFullBlock +
+                                  "\x1b[0m" + sauceRecord(160, 2, false),
+                              {"", "000002"},
+                              single()},
                       Fixture{"a SAUCE width of 40 wraps at 40",
                               "\x1b[31m" + times(41, kFullBlock) + sauceRecord(40, 2, false),
                               {std::string(40, '4'), "4"},

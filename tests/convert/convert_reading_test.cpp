@@ -14,6 +14,7 @@
 #include "convert/ansi_output.h"
 #include "convert/ansi_reader.h"
 #include "convert/sauce.h"
+#include "convert_run.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
@@ -24,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace trevola::convert::commands;
+using testing::convert;
+using trevola::testing::Ran;
 using trevola::testing::TempDir;
 
 std::string times(int n, const std::string& text) {
@@ -213,7 +216,7 @@ TEST(ConvertInfo, TellsWhatEachFileIs) {
   const Ran info =
       convert(work.path(), "--info art.ans alpha.png palette.png huge.png short.pix full.pix");
   ASSERT_EQ(info.status, 0) << info.errors;
-  const std::string listing = text(info.out);
+  const std::string listing = info.out;
   for (const std::string line : {
            "art.ans\n  format: ANSI\n  characters: code page 437\n"
            "  size: 80 x 2 cells, 80 x 4 pixels at 2 pixels a cell\n"

@@ -31,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using trevola::testing::TempDir;
 using namespace trevola::convert::commands;
+using testing::convert;
+using trevola::testing::Ran;
 
 // A picture of all 16 colours that changes from pixel to pixel.
 Strip colourfulStrip(int seed, int colours = 16) {
@@ -171,8 +173,10 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
 
 // Runs a play script of tests/data/play in `directory`, as the program's own session.
 void playSession(const fs::path& directory, const std::string& script) {
-  const Ran played = run(directory, {TREVOLA_PLAY, "--seed", "3600",
-                                     std::string(TREVOLA_TEST_DATA) + "/play/" + script});
+  const Ran played = trevola::testing::Command({TREVOLA_PLAY, "--seed", "3600",
+                                                std::string(TREVOLA_TEST_DATA) + "/play/" + script})
+                         .in(directory)
+                         .run();
   ASSERT_EQ(played.status, 0) << played.errors;
 }
 
@@ -261,9 +265,9 @@ TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   EXPECT_EQ(text(Bytes(file.end() - 128, file.end() - 121)), "SAUCE00");
   EXPECT_EQ(text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90)), "19700102");
 
-  const Ran shown = run(work.path(), {"ansilove", "-s", "art.ans"});
+  const Ran shown = trevola::testing::Command({"ansilove", "-s", "art.ans"}).in(work.path()).run();
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  const std::string listing = text(shown.out);
+  const std::string listing = shown.out;
   for (const std::string line :
        {"Title: Sunset", "Author: Ana Lee", "Group: The Group", "Date: 19700102", "Datatype: 1",
         "Filetype: 1", "Tinfo1: 80", "Tinfo2: 101"}) {
@@ -279,7 +283,7 @@ TEST(ConvertTool, Utf8ToStandardOutputShowsAStripInATerminal) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   const Ran shown = convert(work.path(), "--utf8 five.trv -o -");
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(formats::doublePixelExport(fiveStrips()[0])));
+  EXPECT_TRUE(shown.out == blocksAsUtf8(formats::doublePixelExport(fiveStrips()[0])));
   EXPECT_FALSE(fs::exists(work.path() / "five.ans"));
 }
 
@@ -344,7 +348,7 @@ TEST(ConvertTool, ADamagedTrvConvertsWithAWarningNamingFileAndWord) {
 
   const Ran info = convert(work.path(), "--info cut.trv");
   EXPECT_EQ(info.status, 0) << info.errors;
-  const std::string listing = text(info.out);
+  const std::string listing = info.out;
   for (const std::string line :
        {"strip count: 5", "strip 1: 298 run words of ", "damaged at word 300"}) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;
@@ -497,6 +501,25 @@ TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
             std::string::npos)
       << batch.errors;
   EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
+}
+
+// Two inputs of one name in a batch into one folder: the first is written, the
+// second refused even with --force, so that no output holds the wrong picture.
+TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
+  const TempDir work;
+  fs::create_directories(work.path() / "a");
+  fs::create_directories(work.path() / "b");
+  const std::array<Strip, 1> first{colourfulStrip(0)}, second{colourfulStrip(9)};
+  writeFile(work.path() / "a" / "one.trv", saveTrv(first));
+  writeFile(work.path() / "b" / "one.trv", saveTrv(second));
+  fs::create_directories(work.path() / "dir");
+  ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
+  const Ran batch = convert(work.path(), "--force --to png a/one.trv b/one.trv -o dir");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is the output of an earlier input already"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "dir" / "one.png") == readFile(work.path() / "a" / "one.png"));
 }
 
 }  // namespace

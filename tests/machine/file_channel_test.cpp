@@ -119,6 +119,34 @@ TEST_F(FileChannelTest, AKeeperThatFailsFailsTheWriteAndTheOldFileStays) {
   EXPECT_FALSE(fs::exists(dir / "new.pix.trevola-tmp"));
 }
 
+// A save that runs out of room stays failed with a keeper that takes whatever
+// it is given: the keeper is never handed the cut file, and the old file stays.
+// The room runs out in the writes themselves, or only at the close, when the
+// new file is given the length of the old one, whose end is a hole.
+TEST_F(FileChannelTest, ASaveWithNoRoomIsNeitherKeptNorSaved) {
+  constexpr std::uintmax_t kOldLength = 1 << 20;
+  struct Case {
+    const char* where;
+    int words;
+  };
+  for (const Case& c : {Case{"in the writes", 32'768}, Case{"at the close", 1}}) {
+    RecordingKeeper keeper;
+    channel.keepWith(&keeper);
+    dir.write("keep.trv", "precious");
+    fs::resize_file(dir / "keep.trv", kOldLength);
+    {
+      const testing::FileSizeLimit noRoom(16 * 1024);
+      ASSERT_EQ(channel.openBinary("keep.trv"), FileError::kNone) << c.where;
+      for (int i = 0; i < c.words; ++i) channel.writeWord(static_cast<std::int16_t>(i));
+      EXPECT_EQ(channel.closeAll(), FileError::kDiskFull) << c.where;
+    }
+    EXPECT_TRUE(keeper.kept.empty()) << c.where;
+    EXPECT_EQ(fs::file_size(dir / "keep.trv"), kOldLength) << c.where;
+    EXPECT_EQ(dir.readText("keep.trv").substr(0, 8), "precious") << c.where;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep.trv"}) << c.where;
+  }
+}
+
 // Opening closes the file open before; when that close fails, the open says
 // so as a failed write would, and opens nothing.
 TEST_F(FileChannelTest, AnOpenReportsTheFailedCloseOfTheFileBefore) {

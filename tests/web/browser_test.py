@@ -270,6 +270,26 @@ def canvas_rgb(driver):
     return base64.b64decode(encoded)
 
 
+def settled_canvas(driver, what, unlike=None, still=1.0):
+    """The screen canvas once it has stayed the same for `still` seconds (and differs
+    from `unlike`): the program waits for input there."""
+    seen = {"rgb": None, "since": 0.0}
+
+    def settled():
+        rgb = canvas_rgb(driver)
+        if rgb != seen["rgb"] or rgb == unlike:
+            seen.update(rgb=rgb, since=time.monotonic())
+            return None
+        return rgb if time.monotonic() - seen["since"] >= still else None
+
+    return wait_for(settled, FINAL_TIMEOUT, f"{what} to stay on the screen")
+
+
+def editor_canvas(rgb):
+    """The editor's Canvas (x 0..239, y 0..149) of an RGB screen."""
+    return b"".join(rgb[3 * SCREEN_WIDTH * y:3 * (SCREEN_WIDTH * y + 240)] for y in range(150))
+
+
 def differing_pixels(rgb, expected):
     return [i // 3 for i in range(0, len(expected), 3) if rgb[i:i + 3] != expected[i:i + 3]]
 
@@ -619,7 +639,8 @@ class Case:
     def page_case(self):
         """Sharp pixels without the host's cursor; Alt+Enter and the button toggle
         full screen; the pointer is on its own canvas; the browser does not act on
-        the keys the program takes (Tab, Backspace, the F-keys)."""
+        the keys the program takes (Tab, Backspace, the F-keys); a click on a page
+        control does not reach the program."""
         from selenium.webdriver.common.keys import Keys
 
         with browser(*self.browser) as driver:
@@ -631,9 +652,25 @@ class Case:
                 });""")
             if looks != [["none", "pixelated"]] * 2:
                 raise Failure(f"page: cursor and pixel rendering over the canvases are {looks}")
-            check_full_screen(driver)
             player = Player(driver)
             player.line("key space")
+            # A click on a control of the side panel is the page's alone: the control has
+            # the focus, and the program saw no press. In the editor a press at the screen's
+            # edge nearest the control would load that window of the black Strip into the
+            # Canvas; the pointer's moves do reach the program, and its frame in the
+            # StripColumn follows them.
+            sharp = driver.find_element("id", "sharp")
+            before = editor_canvas(settled_canvas(driver, "the editor"))
+            for _ in range(2):  # twice, to leave the pixels as they were
+                sharp.click()
+            focused = driver.execute_script("return document.activeElement.id")
+            if focused != "sharp":
+                raise Failure(f"page: after a click on a control the focus is on '{focused}'")
+            wait_for(lambda: input_taken(driver), INPUT_TIMEOUT, "the program to take the clicks")
+            if editor_canvas(settled_canvas(driver, "the editor after the clicks")) != before:
+                raise Failure("page: a click on a control of the page reached the program")
+            driver.execute_script("document.getElementById('stage').focus()")
+            check_full_screen(driver)
             player.line("move 150 60")
             wait_for(lambda: pointer_pixels(driver) == POINTER_SEEN, FINAL_TIMEOUT,
                      "the pointer's tip, outline and fill on the pointer canvas")
@@ -702,30 +739,55 @@ class Case:
             if page_file_names(driver) != ["aaa.trv", "bbb.trv"]:
                 raise Failure(f"two tabs: after a reload the folder holds {page_file_names(driver)}")
 
+    # How the test makes the browser refuse a store: as a browser over its quota
+    # does (the transaction aborts with QuotaExceededError), and as a broken store.
+    REFUSALS = {
+        "full": """
+            IDBObjectStore.prototype.put = function() {
+              refusedStores += 1;
+              Object.defineProperty(this.transaction, 'error', {
+                value: new DOMException('the test fills the store', 'QuotaExceededError')});
+              this.transaction.abort();
+            };""",
+        "broken": """
+            IDBObjectStore.prototype.put = function() {
+              refusedStores += 1;
+              throw new DOMException('the test breaks the store', 'UnknownError');
+            };""",
+    }
+
     def blocked_store_case(self):
-        """A store the browser refuses is the program's file error: no file, no success."""
+        """A store the browser refuses is the program's file error: no file, no success, and
+        a full store says something other than a broken one."""
+        prompts = {how: self.refused_store(refusal) for how, refusal in self.REFUSALS.items()}
+        if prompts["full"] == prompts["broken"]:
+            raise Failure("blocked store: a full store and a broken one give the same notice")
+
+    def refused_store(self, refusal):
+        """Saves lost.trv with stores refused as `refusal` says; the screen it leaves."""
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
-            Player(driver).line("key space")
+            player = Player(driver)
+            player.line("key space")
             shown = canvas_rgb(driver)
-            driver.execute_script("""
-                window.refusedStores = 0;
-                IDBObjectStore.prototype.put = function() {
-                  refusedStores += 1;
-                  throw new DOMException('the test fills the store', 'QuotaExceededError');
-                };""")
-            self.save_in_page(driver, "lost")
+            driver.execute_script("window.refusedStores = 0;" + refusal)
+            player.line("key l")
+            player.line("type lost")
+            dialog = settled_canvas(driver, "the dialog")
+            player.line("key enter")
             wait_for(lambda: driver.execute_script("return refusedStores > 0"), FINAL_TIMEOUT,
                      "the program to try to store lost.trv")
+            answered = settled_canvas(driver, "the program's answer", unlike=dialog)
             if page_file_names(driver) or page_file(driver, "lost.trv") is not None:
                 raise Failure("blocked store: the file is in the folder although it was not stored")
-            if canvas_rgb(driver) == shown:
+            if answered == shown:
                 raise Failure("blocked store: the dialog closed as after a save")
             Player(driver).line("key esc")  # the program goes on
             open_page(driver, self.url, SEED)
             if page_file_names(driver):
                 raise Failure(f"blocked store: after a reload the folder holds "
                               f"{page_file_names(driver)}")
+            return answered
 
     def duplicate_and_delete_case(self):
         """An upload of a name DOS sees as a file there asks before replacing it, and the
@@ -1140,7 +1202,8 @@ def run(options):
                 ("save_trv.play: the page's TRV equals trevola-play's",
                  lambda: case.trv_case(own / "save_trv.play")),
                 ("sharp pixels, no host cursor, full screen by Alt+Enter and the button, the "
-                 "pointer on its own canvas, Tab, Backspace and F5 the program's", case.page_case),
+                 "pointer on its own canvas, Tab, Backspace and F5 the program's, a page control's "
+                 "click the page's", case.page_case),
                 ("uploads keep the DOS names, download, and outlast a reload", case.upload_case),
                 ("two tabs saving in turn keep both files", case.two_tabs_case),
                 ("a refused store is the program's file error", case.blocked_store_case),
