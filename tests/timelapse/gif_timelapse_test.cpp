@@ -260,7 +260,7 @@ std::vector<std::uint8_t> frameWithPointerAt(int x, int y) {
   host.setMouse(2 * x, y, 0);
   lapse.watch(host);
   std::string error;
-  EXPECT_TRUE(lapse.finish(error)) << error;
+  EXPECT_TRUE(lapse.finish(host, error)) << error;
   int code = 0;
   GifFileType* gif = DGifOpenFileName(file.c_str(), &code);
   EXPECT_NE(gif, nullptr) << GifErrorString(code);
