@@ -160,6 +160,7 @@ std::vector<DosEntry> dosEntries(const fs::path& folder) {
   std::vector<DosEntry> entries;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_symlink(ec)) continue;
     if (auto name = dosName(entry.path().filename().string())) {
       entries.push_back({entry, std::move(*name)});
     }
@@ -175,21 +176,23 @@ DosPath dosPath(const fs::path& directory, std::string_view name, NameUse use) {
   if (hasDrive(name) || isSeparator(name.front())) return refused(FileError::kPathNotFound);
   const auto parts = splitAtSeparators(name);
   std::vector<fs::path> folders{directory};  // from the directory down
+  DosPath out;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     if (parts[i] == ".") continue;
     if (parts[i] == "..") {
       if (folders.size() == 1) return refused(FileError::kPathNotFound);
       folders.pop_back();
+      out.subfolders.pop_back();
       continue;
     }
     const auto next = subfolder(folders.back(), parts[i]);
     if (!next) return refused(FileError::kPathNotFound);
     folders.push_back(*next);
+    out.subfolders.push_back(next->filename().string());
   }
   if (parts.back().empty()) return refused(FileError::kPathNotFound);
   const auto leaf = shortForm(parts.back(), use == NameUse::kPattern);
   if (!leaf) return refused(FileError::kBadFileName);
-  DosPath out;
   out.folder = folders.back();
   out.leaf = *leaf;
   if (use == NameUse::kFile) {

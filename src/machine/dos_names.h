@@ -34,12 +34,15 @@ enum class NameUse {
 struct DosPath {
   FileError error = FileError::kNone;
   std::filesystem::path folder;  // an existing folder inside the directory
-  std::string leaf;              // the last part in its 8.3 form, in the case given
-  std::filesystem::path path;    // kFile: the entry of that name, or where a new file goes
+  // The host names of the folders from the directory down to `folder`.
+  std::vector<std::string> subfolders;
+  std::string leaf;            // the last part in its 8.3 form, in the case given
+  std::filesystem::path path;  // kFile: the entry of that name, or where a new file goes
 };
 DosPath dosPath(const std::filesystem::path& directory, std::string_view name, NameUse use);
 
-// The entries of a folder that DOS can show, sorted by host name.
+// The entries of a folder that DOS can show, sorted by host name. Links are
+// left out: DOS has none, and following one could lead out of the directory.
 struct DosEntry {
   std::filesystem::directory_entry entry;
   std::string name83;
