@@ -149,6 +149,16 @@ std::optional<std::string> dosName(std::string_view hostName) {
   return upperCase(*name);
 }
 
+bool isDosDevice(std::string_view name83) {
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+  static constexpr std::string_view kNumbered[] = {"COM", "LPT"};  // COM1..COM9, LPT1..LPT9
+  const std::string name = upperCase(split(name83).name);
+  if (std::find(std::begin(kDevices), std::end(kDevices), name) != std::end(kDevices)) return true;
+  return name.size() == 4 && name[3] >= '1' && name[3] <= '9' &&
+         std::find(std::begin(kNumbered), std::end(kNumbered), name.substr(0, 3)) !=
+             std::end(kNumbered);
+}
+
 bool matchesDosPattern(std::string_view pattern, std::string_view name83) {
   const Parts p = split(pattern);
   const Parts n = split(name83);
@@ -193,6 +203,7 @@ DosPath dosPath(const fs::path& directory, std::string_view name, NameUse use) {
   if (parts.back().empty()) return refused(FileError::kPathNotFound);
   const auto leaf = shortForm(parts.back(), use == NameUse::kPattern);
   if (!leaf) return refused(FileError::kBadFileName);
+  if (use == NameUse::kFile && isDosDevice(*leaf)) return refused(FileError::kBadFileName);
   out.folder = folders.back();
   out.leaf = *leaf;
   if (use == NameUse::kFile) {

@@ -517,6 +517,11 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
       // LOAD looks the pattern up too, then refuses it.
       {"a*", "click left 120 165\n", "Bad file name", false, "FILE NOT LOADED"},
       {"ab", "key enter\nkey o\n", "Path/File access error", true},
+      // A DOS device is no file, whatever the case of its name.
+      {"con", "key enter\n", "Bad file name"},
+      {"Nul", "key enter\n", "Bad file name"},
+      {"clock$", "key enter\n", "Bad file name"},
+      {"lpt1", "key enter\n", "Bad file name"},
   };
   for (const Case& c : cases) {
     const testing::TempDir here;
