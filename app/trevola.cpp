@@ -26,6 +26,7 @@
 #include "journal/replay.h"
 #include "journal/session_files.h"
 #include "machine/machine.h"
+#include "machine/save_copies.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
   }
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
+  trevola::machine::removeStaleCopies(*folder);
   try {
     trevola::machine::Machine machine(*folder);
     if (options.resume) return resume(options, machine);

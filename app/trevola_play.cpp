@@ -31,6 +31,7 @@
 #include "journal/replay.h"
 #include "journal/session_files.h"
 #include "machine/machine.h"
+#include "machine/save_copies.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
 
@@ -213,6 +214,7 @@ std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file,
 int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
+  trevola::machine::removeStaleCopies(*directory);
   std::vector<ScriptStep> steps;
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);

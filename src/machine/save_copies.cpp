@@ -20,8 +20,8 @@ constexpr std::string_view kSuffix = ".trevola-tmp";
 constexpr std::size_t kUniqueLength = 6;
 constexpr std::string_view kUniqueLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-// Far below any real folder's depth; a bound all the same.
-constexpr int kDeepestFolder = 16;
+// Saves reach folders below the directory by their DOS names; a bound all the same.
+constexpr int kDeepestFolder = 8;
 
 bool isUniquePart(std::string_view part) {
   return part.size() == kUniqueLength && std::all_of(part.begin(), part.end(), [](char c) {
@@ -52,7 +52,7 @@ void sweep(Descriptor folder, std::time_t writtenBefore, int depthLeft, int& rem
   for (const std::string& name : namesIn(listing)) {
     struct stat info {};
     if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(info.st_mode) && depthLeft > 0) {
+    if (S_ISDIR(info.st_mode) && depthLeft > 0 && dosName(name)) {
       Descriptor sub(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (sub) sweep(std::move(sub), writtenBefore, depthLeft - 1, removed);
     } else if (S_ISREG(info.st_mode) && info.st_mtime < writtenBefore && isCopyName(name)) {
