@@ -27,6 +27,7 @@
 #include "journal/session_files.h"
 #include "machine/machine.h"
 #include "machine/save_copies.h"
+#include "machine/write_signals.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ int resume(const Options& options, trevola::machine::Machine& machine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   Options options;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {

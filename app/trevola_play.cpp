@@ -32,6 +32,7 @@
 #include "journal/session_files.h"
 #include "machine/machine.h"
 #include "machine/save_copies.h"
+#include "machine/write_signals.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
 
@@ -283,6 +284,7 @@ int replay(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
