@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -165,6 +167,25 @@ OldFile openOld(const Place& place) {
   return old;
 }
 
+// A new file with no name in the folder, open for reading and writing, or
+// none where the file system or the kernel has no such files. It is linked
+// into the folder through /proc, so that is asked for first.
+Descriptor unnamedFileIn(int folder) {
+#if defined(O_TMPFILE)
+  if (::access("/proc/self/fd", X_OK) != 0) return Descriptor();
+  return Descriptor(::openat(folder, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666));
+#else
+  (void)folder;
+  return Descriptor();
+#endif
+}
+
+// Gives an unnamed file its name; 0 or the errno.
+int linkUnnamedFile(int fd, int folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 // The file open on channel 1. Its bytes are the new file's for 0..copied_ (with
@@ -196,10 +217,11 @@ class OpenFile {
   bool fillWindow(std::uint64_t at);
   void flushPending();
   bool makeCopy();
+  bool nameCopy(const std::function<int(const std::string&)>& give);
   void copyOldBytes(std::uint64_t from, std::uint64_t to);
   void extendCopy(std::uint64_t length);
   void replaceTarget();
-  void keepMode();
+  void keepOwnerAndMode();
   void renameOverTarget();
   void fail(int error) {
     if (error_ == FileError::kNone && error != 0) error_ = fileErrorFromErrno(error);
@@ -281,24 +303,34 @@ void OpenFile::flushPending() {
   pending_.clear();
 }
 
-// The new file is created under a fresh name, and only if nothing has that
-// name: a link or a file planted beside the target is never written through.
+// The new file has no name while it is written where the file system allows
+// it, so a kill leaves nothing; elsewhere it is created under a fresh name,
+// and only if nothing has that name. Either way a link or a file planted
+// beside the target is never written through.
 bool OpenFile::makeCopy() {
   if (error_ != FileError::kNone) return false;
   if (copy_) return true;
+  copy_ = unnamedFileIn(target_.folder.get());
+  if (copy_) return true;
+  return nameCopy([&](const std::string& name) {
+    copy_ = Descriptor(::openat(target_.folder.get(), name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    return copy_ ? 0 : errno;
+  });
+}
+
+// Tries fresh names until `give` takes one (returns 0) or fails otherwise.
+bool OpenFile::nameCopy(const std::function<int(const std::string&)>& give) {
   constexpr int kAttempts = 64;  // a clash of fresh names is already unlikely
   int error = EEXIST;
   for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
     std::string name = newCopyName(target_.name);
-    const int fd = ::openat(target_.folder.get(), name.c_str(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      copy_ = Descriptor(fd);
+    error = give(name);
+    if (error == 0) {
       copyName_ = std::move(name);
       copyExists_ = true;
       return true;
     }
-    error = errno;
   }
   fail(error);
   return false;
@@ -352,17 +384,28 @@ void OpenFile::replaceTarget() {
   if (error_ == FileError::kNone && ::fsync(copy_.get()) != 0) fail(errno);
   // A read-only target, or one that is no plain file by now, is left alone.
   if (error_ == FileError::kNone) error_ = writeAccess(target_);
-  keepMode();
+  keepOwnerAndMode();
   keepCopy();
+  if (error_ == FileError::kNone && !copyExists_) {
+    // An unnamed new file gets a fresh name beside the target first.
+    nameCopy([&](const std::string& name) {
+      return linkUnnamedFile(copy_.get(), target_.folder.get(), name);
+    });
+  }
   fail(copy_.close());
   if (error_ == FileError::kNone) renameOverTarget();
 }
 
-// The new file keeps the old one's permissions.
-void OpenFile::keepMode() {
+// The new file keeps the old one's owner and group where the kernel lets it
+// (always for root, the group for a member of it) and its permissions.
+void OpenFile::keepOwnerAndMode() {
   struct stat info {};
   int error = 0;
   if (error_ != FileError::kNone || !entryAt(target_, info, error)) return fail(error);
+  if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+      ::fchown(copy_.get(), info.st_uid, info.st_gid) != 0) {
+    (void)::fchown(copy_.get(), static_cast<uid_t>(-1), info.st_gid);
+  }
   if (::fchmod(copy_.get(), info.st_mode & 07777) != 0) fail(errno);
 }
 

@@ -3,6 +3,8 @@
 #include "machine/file_channel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,31 @@ TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(channel.replace("mine.pix", Bytes{1, 2}), FileError::kNone);
   EXPECT_EQ(dir.read("mine.pix"), (Bytes{1, 2}));
   EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
+}
+
+// Only root may give a file away; for another user the new file is the
+// saver's, as the kernel has it.
+TEST_F(FileChannelTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheKernelAllows) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";
+  constexpr uid_t kOwner = 4242;
+  constexpr gid_t kGroup = 4343;
+  for (const char* name : {"art.ans", "art.trv", "art.pix"}) {
+    dir.write(name, "old");
+    ASSERT_EQ(::chown((dir / name).c_str(), kOwner, kGroup), 0);
+  }
+  ASSERT_EQ(channel.openTextOutput("art.ans"), FileError::kNone);
+  channel.writeLine("new");
+  ASSERT_EQ(channel.openBinary("art.trv"), FileError::kNone);
+  channel.writeWord(1);
+  ASSERT_EQ(channel.closeAll(), FileError::kNone);
+  ASSERT_EQ(channel.replace("art.pix", Bytes{1}), FileError::kNone);
+  for (const char* name : {"art.ans", "art.trv", "art.pix"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOwner) << name;
+    EXPECT_EQ(info.st_gid, kGroup) << name;
+    EXPECT_NE(dir.readText(name), "old") << name;
+  }
 }
 
 // An 8 GiB file that takes no room: a few bytes at its start and at its end,
