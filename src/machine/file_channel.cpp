@@ -169,11 +169,15 @@ OldFile openOld(const Place& place) {
 
 // A new file with no name in the folder, open for reading and writing, or
 // none where the file system or the kernel has no such files. It is linked
-// into the folder through /proc, so that is asked for first.
+// into the folder through /proc, so that is asked for first. The browser's
+// file system has neither.
 Descriptor unnamedFileIn(int folder) {
-#if defined(O_TMPFILE)
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   if (::access("/proc/self/fd", X_OK) != 0) return Descriptor();
-  return Descriptor(::openat(folder, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666));
+  Descriptor file(::openat(folder, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) file.reset();
+  return file;
 #else
   (void)folder;
   return Descriptor();
