@@ -26,6 +26,8 @@
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
 #include "machine/machine.h"
+#include "machine/save_copies.h"
+#include "machine/write_signals.h"
 
 namespace {
 
@@ -297,6 +299,7 @@ int runInWindow(const Options& options, trevola::machine::Machine& machine, Mess
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   Options options;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
@@ -305,6 +308,7 @@ int main(int argc, char** argv) {
   if (options.listSessions) return listSessions();
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
+  trevola::machine::removeStaleCopies(*folder);
   try {
     Messages messages;
     messages.setFromMenu(options.menu);

@@ -15,9 +15,11 @@
 #include "cli/command_line.h"
 #include "convert/options.h"
 #include "convert/run.h"
+#include "machine/write_signals.h"
 
 int main(int argc, char** argv) {
   using namespace trevola::convert;
+  trevola::machine::ignoreWriteSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   std::string error;

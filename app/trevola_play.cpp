@@ -31,6 +31,8 @@
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
 #include "machine/machine.h"
+#include "machine/save_copies.h"
+#include "machine/write_signals.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
 
@@ -217,6 +219,7 @@ trevola::journal::SessionJournal recording(std::unique_ptr<trevola::journal::Sin
 int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
+  trevola::machine::removeStaleCopies(*directory);
   std::vector<ScriptStep> steps;
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);
@@ -276,6 +279,7 @@ int replay(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {

@@ -199,13 +199,20 @@ bool describeOne(const std::string& input, const Options& options, std::ostream&
   return true;
 }
 
+// A standard output that cannot be written (its reader gone) ends the listing,
+// said once.
 int describe(const Options& options, std::ostream& out, std::ostream& messages) {
   int status = kExitConverted;
   for (const std::string& input : options.inputs) {
     std::string error;
-    if (describeOne(input, options, out, error)) continue;
-    messages << kName << input << ": " << error << "\n";
-    status = kExitFileFailed;
+    if (!describeOne(input, options, out, error)) {
+      messages << kName << input << ": " << error << "\n";
+      status = kExitFileFailed;
+    }
+    if (!out.flush()) {
+      messages << kName << "standard output: cannot be written\n";
+      return kExitFileFailed;
+    }
   }
   return status;
 }

@@ -547,6 +547,11 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
       {"a*", "click left 120 165\n", "Bad file name", false, "FILE NOT LOADED"},
       {"ab", "key enter\nkey o\n", "Path/File access error", true},
       {"ab", "key enter\nkey o\n", "Disk full", false, "FILE NOT SAVED", true},
+      // A DOS device is no file, whatever the case of its name.
+      {"con", "key enter\n", "Bad file name"},
+      {"Nul", "key enter\n", "Bad file name"},
+      {"clock$", "key enter\n", "Bad file name"},
+      {"lpt1", "key enter\n", "Bad file name"},
   };
   for (const Case& c : cases) {
     const testing::TempDir here;
@@ -578,8 +583,9 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
 }
 
 // The channel writes a new file beside the old one and renames it at close; a
-// directory in the way of that file makes the write fail at the very end. Every
-// save and export reports it, and keeps the old file, the slots and the column.
+// file-size limit makes that write fail (the file-size signal is ignored, as
+// the programs ignore it). Every save and export reports it, and keeps the old
+// file, the slots and the column.
 TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn) {
   struct Case {
     const char* what;
@@ -593,23 +599,19 @@ TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn)
     const testing::TempDir here;
     testing::ProgramRun session(here.path(), 3600);
     here.write(c.file, std::string("old"));
-    std::filesystem::create_directory(here / (std::string(c.file) + ".trevola-tmp"));
+    const testing::FileSizeLimit noRoom(8);
     auto steps = startWithPatterns(session) +
                  script(std::string("key 2\nwait 100\n") + c.open +
                         "click right 280 100\ntype keep\nkey enter\nkey o\nwait 2000\n");
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
-              EXPECT_EQ(promptTextMask(m),
-                        expectedPromptMask("FILE NOT SAVED", "Path/File access error"))
+              EXPECT_EQ(promptTextMask(m), expectedPromptMask("FILE NOT SAVED", "Disk full"))
                   << c.what;
               EXPECT_EQ(session.program.strips.current, 2) << c.what;
               EXPECT_EQ(screens::columnPicture(session), flipped(patternPicture(2))) << c.what;
             })};
     EXPECT_EQ(session.run(steps + script("click left 100 100\nwait 100\nkey esc\nwait 2000\n")), 0);
     EXPECT_EQ(here.readText(c.file), "old") << c.what;
-    for (const std::string& name : here.entries()) {
-      EXPECT_TRUE(name == c.file || name == std::string(c.file) + ".trevola-tmp")
-          << c.what << " leaves " << name;
-    }
+    EXPECT_EQ(here.entries(), std::vector<std::string>{c.file}) << c.what;
     EXPECT_EQ(session.program.strips.current, 2) << c.what;
     for (int slot = 1; slot <= 5; ++slot) {
       EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot)) << c.what << " " << slot;

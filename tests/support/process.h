@@ -32,8 +32,13 @@ class Command {
   Command& withEnvironment(std::string setting);
   // NAME unset.
   Command& withoutEnvironment(std::string name);
-  // Files may grow to this many bytes only: a write beyond fails with EFBIG.
+  // Files may grow to this many bytes only: a write beyond raises SIGXFSZ,
+  // which a program of ours ignores so that the write fails with EFBIG.
   Command& withFileSizeLimit(std::uintmax_t bytes);
+
+  // Standard output is a pipe whose reader has gone: a write raises SIGPIPE,
+  // which a program of ours ignores so that the write fails with EPIPE.
+  Command& withOutputReaderGone();
 
   Ran run() const;
 
@@ -43,6 +48,7 @@ class Command {
   std::string input_;
   std::vector<std::string> environment_;
   std::optional<std::uintmax_t> fileSizeLimit_;
+  bool outputReaderGone_ = false;
 };
 
 // The words of a literal argument list, split at blanks.

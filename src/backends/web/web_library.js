@@ -29,10 +29,16 @@ mergeInto(LibraryManager.library, {
     hostPath: function(name) {
       return TrevolaFolder.path + '/' + name;
     },
-    // The folder's files: [{name, size}] sorted by DOS name.
+    // The save's new file beside its target.
+    isSaveCopy: function(name) {
+      return name.endsWith('.trevola-tmp');
+    },
+    // The folder's files: [{name, size}] sorted by DOS name; a save's new file
+    // is not one until it takes its name.
     list: function() {
       const folder = TrevolaFolder;
       return FS.readdir(folder.path)
+          .filter(name => !folder.isSaveCopy(name))
           .filter(name => FS.isFile(FS.stat(folder.hostPath(name)).mode))
           .map(name => ({name: name, size: FS.stat(folder.hostPath(name)).size}))
           .sort((a, b) => folder.dosKey(a.name) < folder.dosKey(b.name) ? -1 : 1);
@@ -160,7 +166,7 @@ mergeInto(LibraryManager.library, {
         const newest = new Map();
         for (const record of records) {
           if (!record.value || !FS.isFile(record.value.mode)) continue;
-          if (record.name.endsWith('.trevola-tmp')) continue;  // a write cut short
+          if (TrevolaFolder.isSaveCopy(record.name)) continue;  // a write cut short
           const key = TrevolaFolder.dosKey(record.name);
           const known = newest.get(key);
           if (!known || known.value.timestamp < record.value.timestamp) newest.set(key, record);
