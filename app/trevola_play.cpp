@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "journal/recorder.h"
 #include "journal/replay.h"
 #include "journal/session_files.h"
+#include "machine/input_file.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
@@ -40,6 +42,8 @@ namespace fs = std::filesystem;
 using trevola::backends::ScriptStep;
 
 constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
+constexpr std::size_t kScriptLimit = 64u * 1024 * 1024;
+
 struct Options {
   double seed = 0.0;
   std::optional<std::string> directory;
@@ -144,12 +148,14 @@ int usageError(const std::string& message) {
 
 // Reads and parses the whole script before anything runs.
 std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& steps) {
-  std::ifstream file;
+  std::istringstream file;
   if (name != "-") {
-    std::error_code ec;
-    if (fs::is_directory(name, ec)) return usageError("cannot read script '" + name + "'");
-    file.open(name, std::ios::binary);
-    if (!file) return usageError("cannot read script '" + name + "'");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!trevola::machine::readInputFile(name, kScriptLimit, bytes, error)) {
+      return usageError("cannot read script '" + name + "': " + error);
+    }
+    file.str(std::string(bytes.begin(), bytes.end()));
   }
   std::istream& in = name == "-" ? std::cin : file;
   trevola::backends::ScriptError error;

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace trevola::convert {
@@ -80,22 +78,6 @@ bool writeWholeFile(const fs::path& name, std::span<const std::uint8_t> bytes, b
   ::unlink(temporary.c_str());
   error = "cannot be written: " + systemError(code);
   return false;
-}
-
-bool readWholeFile(const fs::path& file, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return error = "is a directory", false;
-  const auto size = fs::file_size(file, ec);
-  if (!ec && size > limit) {
-    error = "is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot be read: " + systemError(errno), false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return error = "cannot be read", false;
-  return true;
 }
 
 }  // namespace trevola::convert

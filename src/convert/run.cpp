@@ -7,6 +7,7 @@
 
 #include "convert/conversion.h"
 #include "convert/output_file.h"
+#include "machine/input_file.h"
 
 namespace trevola::convert {
 
@@ -142,7 +143,7 @@ class Batch {
     if (!from) return fail(input, kUnknownFormat);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    if (!machine::readInputFile(input, kInputLimit, bytes, error)) return fail(input, error);
     Converted converted;
     if (!convertBytes(bytes, *from, plan_.to, options_, converted, error))
       return fail(input, error);
@@ -186,7 +187,7 @@ bool describeOne(const std::string& input, const Options& options, std::ostream&
   if (!format) return error = kUnknownFormat, false;
   std::vector<std::uint8_t> bytes;
   std::string info;
-  if (!readWholeFile(input, kInputLimit, bytes, error) ||
+  if (!machine::readInputFile(input, kInputLimit, bytes, error) ||
       !describeBytes(bytes, *format, options, info, error)) {
     return false;
   }

@@ -4,17 +4,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "journal/file_sink.h"
+#include "machine/input_file.h"
 
 namespace trevola::journal {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A journal is read whole; hours of a session take a few megabytes.
+constexpr std::size_t kJournalLimit = 256u * 1024 * 1024;
 
 std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -109,15 +111,9 @@ std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& p
 }
 
 ReadResult loadJournal(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(file, ec)) {
-    ReadResult result;
-    result.error = "cannot read '" + file.string() + "'";
-    return result;
-  }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  ReadResult result;
+  if (!machine::readInputFile(file, kJournalLimit, bytes, result.error)) return result;
   return readJournal(bytes);
 }
 

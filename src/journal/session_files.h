@@ -38,7 +38,8 @@ std::unique_ptr<Recorder> startJournal(const std::filesystem::path& folder,
                                        const std::filesystem::path& programDirectory,
                                        const Report& report);
 
-// The whole journal read from disk; the reason in `error` when there is none.
+// The whole journal read from disk (a regular file of at most 256 MiB); the
+// reason in `error` when there is none.
 ReadResult loadJournal(const std::filesystem::path& file);
 
 }  // namespace trevola::journal

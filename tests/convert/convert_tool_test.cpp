@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/watchdog.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
@@ -403,9 +405,14 @@ void writeBadInputFiles(const fs::path& directory) {
   writeFile(directory / "locked.ans", bytesOf("keep me"));
   fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directory(directory / "dir");
+  ::mkfifo((directory / "pipe.ans").c_str(), 0600);
+  fs::create_symlink("/dev/zero", directory / "zero.pix");
+  fs::create_directory(directory / "folder.trv");
 }
 
 TEST_P(ConvertToolBadInput, GivesTheMessageAndStatusAndChangesNothing) {
+  // A FIFO or a device read as a file would never end.
+  const trevola::testing::Watchdog watchdog{std::chrono::seconds(20)};
   const TempDir work;
   writeBadInputFiles(work.path());
   const Ran ran = convert(work.path(), GetParam().arguments);
@@ -459,6 +466,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown format", "--to gif one.trv -o dir", 2, "--to takes trv, pix, ans or png"},
         BadInput{"missing input", "gone.trv -o out.ans", 1,
                  "gone.trv: cannot be read: No such file"},
+        BadInput{"FIFO as input", "pipe.ans -o out.trv", 1,
+                 "pipe.ans: is a FIFO (named pipe), not a regular file"},
+        BadInput{"device as input", "zero.pix -o out.trv", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"device for --info", "--info zero.pix", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"folder as input", "folder.trv -o out.ans", 1, "folder.trv: is a directory"},
         BadInput{"input of no known format", "notes.txt -o out.ans", 1,
                  "notes.txt: cannot tell its format"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
