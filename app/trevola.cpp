@@ -21,6 +21,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "core/program.h"
 #include "journal/recorder.h"
 #include "journal/replay.h"
@@ -107,11 +108,16 @@ fs::path homeFolder() {
   return user != nullptr && user->pw_dir != nullptr ? fs::path(user->pw_dir) : fs::path();
 }
 
+// A message on standard error, whatever names it quotes printed safely.
+void report(const std::string& message) {
+  std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
+}
+
 std::optional<fs::path> currentFolder() {
   std::error_code ec;
   fs::path folder = fs::current_path(ec);
   if (!ec) return folder;
-  std::cerr << "trevola: no current directory: " << ec.message() << "\n";
+  report("no current directory: " + ec.message());
   return std::nullopt;
 }
 
@@ -126,8 +132,7 @@ std::optional<fs::path> menuFolder() {
   fs::create_directories(folder, ec);
   if (!ec && fs::is_directory(folder, ec)) return folder;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-  std::cerr << "trevola: cannot make the folder " << folder.string() << ": " << ec.message()
-            << "\n";
+  report("cannot make the folder " + folder.string() + ": " + ec.message());
   return std::nullopt;
 }
 
@@ -136,10 +141,6 @@ std::optional<fs::path> menuFolder() {
 // is none.
 std::optional<fs::path> programFolder(const Options& options) {
   return options.menu ? menuFolder() : currentFolder();
-}
-
-void report(const std::string& message) {
-  std::fprintf(stderr, "trevola: %s\n", message.c_str());
 }
 
 std::unique_ptr<SdlBackend> openWindow() {
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
     return trevola::journal::runRecorded(machine, *backend, recorder.get(),
                                          trevola::core::runTrevola);
   } catch (const std::exception& error) {
-    std::cerr << "trevola: " << error.what() << "\n";
+    report(error.what());
     return 1;
   }
 }

@@ -26,6 +26,7 @@
 #include "backends/headless/headless.h"
 #include "backends/host/seed_option.h"
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
 #include "journal/recorder.h"
@@ -139,10 +140,16 @@ trevola::cli::Command commandLine(Options& options) {
   };
 }
 
+// A message on standard error, whatever names it quotes printed safely.
+void complain(std::string_view message) {
+  std::cerr << "trevola-play: " << trevola::cli::shown(message) << "\n";
+}
+
 // A script that cannot be read is bad usage too: the message and the usage.
 int usageError(const std::string& message) {
   Options unused;
-  std::cerr << "trevola-play: " << message << "\n" << trevola::cli::usage(commandLine(unused));
+  complain(message);
+  std::cerr << trevola::cli::usage(commandLine(unused));
   return kExitBadInput;
 }
 
@@ -160,7 +167,7 @@ std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& 
   std::istream& in = name == "-" ? std::cin : file;
   trevola::backends::ScriptError error;
   if (!trevola::backends::parseScript(in, steps, error)) {
-    std::cerr << "trevola-play: line " << error.line << ": " << error.message << "\n";
+    complain("line " + std::to_string(error.line) + ": " + error.message);
     return kExitBadInput;
   }
   if (in.bad()) return usageError("cannot read script '" + name + "'");
@@ -182,7 +189,7 @@ bool writeScreen(const fs::path& file, std::span<const std::uint8_t> screen) {
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (out) return true;
-  std::cerr << "trevola-play: cannot write screen to '" << file.string() << "'\n";
+  complain("cannot write screen to '" + file.string() + "'");
   return false;
 }
 
@@ -190,7 +197,7 @@ std::optional<fs::path> programDirectory(const Options& options) {
   if (!options.directory) return fs::current_path();
   std::error_code ec;
   if (!fs::is_directory(*options.directory, ec)) {
-    std::cerr << "trevola-play: no such directory '" << *options.directory << "'\n";
+    complain("no such directory '" + *options.directory + "'");
     return std::nullopt;
   }
   return fs::absolute(*options.directory, ec);
@@ -208,12 +215,12 @@ std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file,
   std::string error;
   auto sink = trevola::journal::FileSink::create(file, error);
   if (!sink) {
-    std::cerr << "trevola-play: cannot record into '" << file.string() << "': " << error << "\n";
+    complain("cannot record into '" + file.string() + "': " + error);
     return nullptr;
   }
   return std::make_unique<trevola::journal::Recorder>(
       std::move(sink), trevola::journal::currentHeader(seed, 0),
-      [](const std::string& message) { std::cerr << "trevola-play: " << message << "\n"; });
+      [](const std::string& message) { complain(message); });
 }
 
 int play(const Options& options) {
@@ -241,12 +248,12 @@ std::string minutesAndSeconds(trevola::machine::Micros micros) {
 int replay(const Options& options) {
   const auto read = trevola::journal::loadJournal(*options.journal);
   if (!read.journal) {
-    std::cerr << "trevola-play: " << *options.journal << ": " << read.error << "\n";
+    complain(*options.journal + ": " + read.error);
     return kExitBadInput;
   }
-  if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
+  if (!read.warning.empty()) complain("warning: " + read.warning);
   if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
-    std::cerr << "trevola-play: " << why << "\n";
+    complain(why);
     return 1;
   }
   trevola::journal::ReplayOptions replayOptions;
@@ -274,7 +281,8 @@ int replay(const Options& options) {
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
   if (lapse && !lapse->finish(error)) {
-    std::cerr << "\ntrevola-play: " << *options.gif << ": " << error << "\n";
+    std::cerr << "\n";
+    complain(*options.gif + ": " + error);
     return kExitBadInput;
   }
   if (lapse)
@@ -295,7 +303,7 @@ int main(int argc, char** argv) {
   try {
     return options.journal ? replay(options) : play(options);
   } catch (const std::exception& e) {
-    std::cerr << "trevola-play: " << e.what() << "\n";
+    complain(e.what());
     return 1;
   }
 }

@@ -1,10 +1,12 @@
 #include "convert/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include "cli/shown_text.h"
 #include "convert/conversion.h"
 #include "convert/output_file.h"
 #include "machine/input_file.h"
@@ -122,20 +124,20 @@ class Batch {
     const std::string line = "converting " + std::to_string(index + 1) + " of " +
                              std::to_string(total) + ": " + options_.inputs[index];
     if (terminal_)
-      messages_ << "\r\x1b[K" << line << std::flush;
+      messages_ << "\r\x1b[K" << cli::shown(line) << std::flush;
     else
-      messages_ << kName << line << "\n";
+      messages_ << kName << cli::shown(line) << "\n";
   }
 
   void fail(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << file << ": " << message << "\n";
+    messages_ << kName << cli::shown(file) << ": " << cli::shown(message) << "\n";
     failed_ = true;
   }
 
   void warn(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << "warning: " << file << ": " << message << "\n";
+    messages_ << kName << "warning: " << cli::shown(file) << ": " << cli::shown(message) << "\n";
   }
 
   void convertOne(const std::string& input) {
@@ -191,10 +193,11 @@ bool describeOne(const std::string& input, const Options& options, std::ostream&
       !describeBytes(bytes, *format, options, info, error)) {
     return false;
   }
-  out << input << "\n";
+  // The facts may quote the file, such as a SAUCE record's fields.
+  out << cli::shown(input) << "\n";
   for (std::size_t at = 0; at < info.size();) {
-    const std::size_t end = info.find('\n', at);
-    out << "  " << info.substr(at, end - at + 1);
+    const std::size_t end = std::min(info.find('\n', at), info.size());
+    out << "  " << cli::shown(std::string_view(info).substr(at, end - at)) << "\n";
     at = end + 1;
   }
   return true;
@@ -205,7 +208,7 @@ int describe(const Options& options, std::ostream& out, std::ostream& messages) 
   for (const std::string& input : options.inputs) {
     std::string error;
     if (describeOne(input, options, out, error)) continue;
-    messages << kName << input << ": " << error << "\n";
+    messages << kName << cli::shown(input) << ": " << cli::shown(error) << "\n";
     status = kExitFileFailed;
   }
   return status;
@@ -219,7 +222,7 @@ int runConvert(const Options& options, std::ostream& out, std::ostream& messages
   Plan plan;
   std::string error;
   if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error)) {
-    messages << kName << error << "\n" << usageText();
+    messages << kName << cli::shown(error) << "\n" << usageText();
     return kExitBadUsage;
   }
   return Batch(options, plan, out, messages, messagesAreTerminal).run();
