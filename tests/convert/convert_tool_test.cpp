@@ -247,6 +247,21 @@ TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
   }
 }
 
+TEST(ConvertTool, MalformedSourceDateEpochIsNamedInAWarning) {
+  const TempDir work;
+  writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
+  const Ran converted = convert(work.path(), {"--sauce", "Sunset", "in.trv", "-o", "art.ans"},
+                                {"SOURCE_DATE_EPOCH=-1199021"});
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  EXPECT_NE(converted.errors.find("warning: in.trv: SOURCE_DATE_EPOCH is '-1199021', not a number "
+                                  "of seconds since 1970"),
+            std::string::npos)
+      << converted.errors;
+  const Bytes file = readFile(work.path() / "art.ans");
+  const std::string date = text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90));
+  EXPECT_TRUE(date >= "20000101" && date <= "99991231") << date;
+}
+
 TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   const TempDir work;
   writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
@@ -396,6 +411,7 @@ void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
   writeFile(directory / "empty.trv", Bytes{});
+  writeFile(directory / "byte.trv", Bytes{1});
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
@@ -477,7 +493,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "notes.txt: cannot tell its format"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
         BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
-        BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},
+        BadInput{"empty TRV", "empty.trv -o out.ans", 1,
+                 "empty.trv: holds no TRV data: the file is empty"},
+        BadInput{"one-byte TRV", "byte.trv -o out.ans", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long, too short for its first "
+                 "word, the strip count"},
+        BadInput{"one-byte TRV for --info", "--info byte.trv", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long"},
         BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
                  "one.trv: holds 1 strip, so there is no strip 3"},
         BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},
