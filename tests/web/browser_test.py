@@ -12,7 +12,7 @@ journal in trevola-play, each to the same 64000 pixels; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", a hidden tab and the failure pages.
 
-Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
+Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
 """
 
