@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,8 @@
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
 #include "core/program.h"
-#include "journal/recorder.h"
-#include "journal/replay.h"
 #include "journal/session_files.h"
+#include "journal/session_runner.h"
 #include "machine/machine.h"
 
 namespace {
@@ -39,7 +39,9 @@ struct Options {
   bool menu = false;
   bool journal = true;
   bool resume = false;
-  std::optional<std::string> resumeFile;
+  bool listSessions = false;
+  std::optional<std::string> resumeFile;  // a file, or a number in the list of sessions
+  std::optional<trevola::machine::Micros> resumeAt;
 };
 
 trevola::cli::Take takeNoJournal(Options& options) {
@@ -73,10 +75,17 @@ trevola::cli::Command commandLine(Options& options) {
                trevola::cli::setFlag(options.menu)},
               {"--no-journal", Takes::kNothing, "", "keep no journal of this session",
                takeNoJournal(options)},
-              {"--resume", Takes::kOptionalValue, "FILE",
-               "rebuild the newest session from its journal (or FILE's)\n"
-               "without a window, then go on in the window from there",
+              {"--resume", Takes::kOptionalValue, "N|FILE",
+               "rebuild the newest session that holds work from its\n"
+               "journal (or session N of --sessions, or FILE's) without\n"
+               "a window, then go on in the window from there",
                takeResume(options)},
+              {"--at", Takes::kValue, "TIME",
+               "with --resume: go on from this moment of the session\n"
+               "(milliseconds or M:SS[.mmm]); its journal stays as it is",
+               trevola::cli::setSessionTime("--at", options.resumeAt)},
+              {"--sessions", Takes::kNothing, "", "list the kept sessions, newest first, and exit",
+               trevola::cli::setFlag(options.listSessions)},
           },
       .environment =
           {
@@ -108,16 +117,11 @@ fs::path homeFolder() {
   return user != nullptr && user->pw_dir != nullptr ? fs::path(user->pw_dir) : fs::path();
 }
 
-// A message on standard error, whatever names it quotes printed safely.
-void report(const std::string& message) {
-  std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
-}
-
 std::optional<fs::path> currentFolder() {
   std::error_code ec;
   fs::path folder = fs::current_path(ec);
   if (!ec) return folder;
-  report("no current directory: " + ec.message());
+  std::cerr << "trevola: no current directory: " << ec.message() << "\n";
   return std::nullopt;
 }
 
@@ -132,7 +136,8 @@ std::optional<fs::path> menuFolder() {
   fs::create_directories(folder, ec);
   if (!ec && fs::is_directory(folder, ec)) return folder;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-  report("cannot make the folder " + folder.string() + ": " + ec.message());
+  std::cerr << "trevola: cannot make the folder " << trevola::cli::shown(folder.string()) << ": "
+            << ec.message() << "\n";
   return std::nullopt;
 }
 
@@ -143,83 +148,156 @@ std::optional<fs::path> programFolder(const Options& options) {
   return options.menu ? menuFolder() : currentFolder();
 }
 
-std::unique_ptr<SdlBackend> openWindow() {
+// Messages for the user: on standard error, and in the window's title while
+// there is a window, for a user who started the program from the menu.
+class Messages {
+ public:
+  void show(const std::string& message) const {
+    // Names it quotes are printed safely: no control character reaches the terminal.
+    std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
+    if (window_ != nullptr) window_->showNotice(sentence(message));
+  }
+  trevola::journal::Report report() const {
+    return [this](const std::string& message) { show(message); };
+  }
+  void setWindow(SdlBackend* window) { window_ = window; }
+  // A message that ends the program before any window: in a box of its own
+  // for a user who started from the menu, who has no terminal to read.
+  void showFinal(const std::string& message) const {
+    show(message);
+    if (fromMenu_) trevola::backends::showMessageBox(sentence(message));
+  }
+  void setFromMenu(bool fromMenu) { fromMenu_ = fromMenu; }
+
+ private:
+  static std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+    return text;
+  }
+  SdlBackend* window_ = nullptr;
+  bool fromMenu_ = false;
+};
+
+std::unique_ptr<SdlBackend> openWindow(const Messages& messages) {
   try {
     return std::make_unique<SdlBackend>();
   } catch (const std::exception& error) {
-    report(std::string("cannot open the window: ") + error.what());
+    messages.show(std::string("cannot open the window: ") + error.what());
     return nullptr;
   }
 }
 
-std::unique_ptr<trevola::journal::Recorder> startRecording(const Options& options,
-                                                           const trevola::machine::Machine& m) {
-  if (!options.journal || !trevola::journal::journalWantedByEnvironment()) return nullptr;
+// The session's journal in the sessions folder, sparing the one resumed.
+trevola::journal::SessionJournal sessionJournal(const Options& options,
+                                                const trevola::machine::Machine& machine,
+                                                const Messages& messages,
+                                                std::optional<fs::path> resumed = std::nullopt) {
+  trevola::journal::SessionJournal journal;
+  journal.report = messages.report();
+  if (!options.journal || !trevola::journal::journalWantedByEnvironment()) return journal;
   const auto folder = trevola::journal::journalFolder();
   if (!folder) {
-    report("no session journal: neither XDG_STATE_HOME nor HOME is set");
-    return nullptr;
+    messages.show("no session journal: neither XDG_STATE_HOME nor HOME is set");
+    return journal;
   }
-  return trevola::journal::startJournal(*folder, m.currentDirectory(), report);
+  journal.startUnixMs = trevola::journal::unixMillisNow();
+  journal.seed = trevola::journal::localSecondsSinceMidnight(journal.startUnixMs);
+  journal.make = [folder = *folder, program = machine.currentDirectory(),
+                  resumed = std::move(resumed)](std::int64_t start, std::string& error) {
+    return trevola::journal::makeSessionJournal(folder, program, start, resumed, error);
+  };
+  return journal;
 }
 
-std::optional<trevola::journal::Journal> journalToResume(const Options& options) {
-  std::optional<fs::path> file;
-  if (options.resumeFile) file = fs::path(*options.resumeFile);
-  if (!file) {
-    const auto folder = trevola::journal::journalFolder();
-    const auto journals = folder ? trevola::journal::journalsIn(*folder) : std::vector<fs::path>{};
-    if (journals.empty()) {
-      report("no session to resume in '" + (folder ? folder->string() : std::string("?")) + "'");
-      return std::nullopt;
-    }
-    file = journals.back();
-  }
-  auto read = trevola::journal::loadJournal(*file);
-  if (!read.journal) {
-    report(file->string() + ": " + read.error);
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.size() < 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The sessions folder's journals, newest first: where --sessions and --resume N look.
+std::vector<trevola::journal::KeptSession> keptSessions(std::optional<fs::path>& folder) {
+  folder = trevola::journal::journalFolder();
+  return folder ? trevola::journal::sessionsIn(*folder)
+                : std::vector<trevola::journal::KeptSession>{};
+}
+
+std::string folderName(const std::optional<fs::path>& folder) {
+  return folder ? folder->string() : std::string("(neither XDG_STATE_HOME nor HOME is set)");
+}
+
+std::optional<fs::path> fileToResume(const Options& options, const Messages& messages) {
+  if (options.resumeFile && !isNumber(*options.resumeFile)) return fs::path(*options.resumeFile);
+  std::optional<fs::path> folder;
+  const auto sessions = keptSessions(folder);
+  if (options.resumeFile) {
+    const auto number = static_cast<std::size_t>(std::stoi(*options.resumeFile));
+    if (number >= 1 && number <= sessions.size()) return sessions[number - 1].file;
+    messages.showFinal("no session " + *options.resumeFile + " in '" + folderName(folder) +
+                       "'; trevola --sessions lists them");
     return std::nullopt;
   }
-  if (!read.warning.empty()) report("warning: " + file->string() + ": " + read.warning);
-  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
-    report("cannot resume " + file->string() + ": " + why);
-    return std::nullopt;
+  for (const auto& session : sessions)
+    if (session.holdsWork) return session.file;
+  messages.showFinal("no session to resume in '" + folderName(folder) + "'");
+  return std::nullopt;
+}
+
+int listSessions() {
+  std::optional<fs::path> folder;
+  const auto sessions = keptSessions(folder);
+  if (sessions.empty()) std::printf("no sessions kept in '%s'\n", folderName(folder).c_str());
+  int number = 0;
+  for (const auto& session : sessions) {
+    const auto read = trevola::journal::loadJournal(session.file);
+    if (!read.journal) continue;
+    const auto line =
+        trevola::journal::sessionLine(++number, session.file.filename().string(), *read.journal);
+    std::printf("%s\n", trevola::journal::describeSessionLine(line).c_str());
   }
-  return std::move(read.journal);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-std::string withThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
+std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
+                                                         const Messages& messages) {
+  auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
+  if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
+  if (!checked.journal)
+    messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
+  return std::move(checked.journal);
 }
 
-void reportResumed(trevola::machine::Micros work, std::size_t events, double seconds) {
-  const auto totalSeconds = work / 1'000'000;
-  std::fprintf(stderr, "trevola: resumed %lld min %lld s of work (%s events) in %.1f s\n",
-               static_cast<long long>(totalSeconds / 60), static_cast<long long>(totalSeconds % 60),
-               withThousands(events).c_str(), seconds);
-}
-
-int resume(const Options& options, trevola::machine::Machine& machine) {
-  const auto recorded = journalToResume(options);
+int resume(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+  const auto file = fileToResume(options, messages);
+  if (!file) return 1;
+  const auto recorded = journalToResume(*file, messages);
   if (!recorded) return 1;
-  const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<SdlBackend> window;
-  trevola::journal::ReplayOptions replayOptions;
-  replayOptions.dropFinalQuit = true;
-  std::unique_ptr<trevola::journal::ReplayBackend> replay;
-  replayOptions.goLive = [&]() -> trevola::machine::Backend* {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    reportResumed(machine.now(), replay->recordsReplayed(), took.count());
-    window = openWindow();
+  trevola::journal::ResumeHooks hooks;
+  hooks.goLive = [&](const trevola::journal::Resumed& resumed) -> trevola::machine::Backend* {
+    window = openWindow(messages);
+    messages.setWindow(window.get());
+    messages.show(trevola::journal::describeResumed(resumed));
     return window.get();
   };
-  replay = std::make_unique<trevola::journal::ReplayBackend>(*recorded, replayOptions);
-  machine.setFileReplay(replay.get());
-  auto recorder = startRecording(options, machine);
-  return trevola::journal::runRecorded(machine, *replay, recorder.get(), trevola::core::runTrevola);
+  hooks.notice = [&](const std::string& what) { messages.show(what); };
+  hooks.refused = [&](const std::string& why) {
+    messages.showFinal("cannot resume " + file->string() + ": " + why);
+  };
+  const int code = trevola::journal::resumeSession(machine, *recorded, hooks,
+                                                   sessionJournal(options, machine, messages, file),
+                                                   trevola::core::runTrevola, options.resumeAt);
+  messages.setWindow(nullptr);
+  return code;
+}
+
+int runInWindow(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+  const auto window = openWindow(messages);
+  if (!window) return 1;
+  messages.setWindow(window.get());
+  const int code = trevola::journal::runSession(
+      machine, *window, sessionJournal(options, machine, messages), trevola::core::runTrevola);
+  messages.setWindow(nullptr);
+  return code;
 }
 
 }  // namespace
@@ -230,18 +308,17 @@ int main(int argc, char** argv) {
   if (const auto status = trevola::cli::parse(commandLine(options), args, std::cout, std::cerr)) {
     return *status;
   }
+  if (options.listSessions) return listSessions();
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
   try {
+    Messages messages;
+    messages.setFromMenu(options.menu);
     trevola::machine::Machine machine(*folder);
-    if (options.resume) return resume(options, machine);
-    const auto backend = openWindow();
-    if (!backend) return 1;
-    auto recorder = startRecording(options, machine);
-    return trevola::journal::runRecorded(machine, *backend, recorder.get(),
-                                         trevola::core::runTrevola);
+    return options.resume ? resume(options, machine, messages)
+                          : runInWindow(options, machine, messages);
   } catch (const std::exception& error) {
-    report(error.what());
+    std::cerr << "trevola: " << trevola::cli::shown(error.what()) << "\n";
     return 1;
   }
 }

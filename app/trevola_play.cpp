@@ -2,7 +2,7 @@
 // replays a session journal.
 //
 //   trevola-play [--seed N] [--dir DIR] [--screen FILE] [--record JOURNAL] [SCRIPT]
-//   trevola-play --journal FILE [--until MS] [--screen FILE]
+//   trevola-play --journal FILE [--until TIME] [--screen FILE]
 //                [--gif OUT.gif [--every MS] [--scale K] [--fps N]]
 //   trevola-play --help | --version
 //
@@ -29,9 +29,9 @@
 #include "cli/shown_text.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
-#include "journal/recorder.h"
 #include "journal/replay.h"
 #include "journal/session_files.h"
+#include "journal/session_runner.h"
 #include "machine/input_file.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
@@ -44,7 +44,6 @@ using trevola::backends::ScriptStep;
 
 constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
 constexpr std::size_t kScriptLimit = 64u * 1024 * 1024;
-
 struct Options {
   double seed = 0.0;
   std::optional<std::string> directory;
@@ -52,7 +51,7 @@ struct Options {
   std::optional<std::string> script;   // none: standard input
   std::optional<std::string> journal;  // replay this journal instead of a script
   std::optional<std::string> record;   // record the scripted session into this journal
-  std::optional<double> untilMs;
+  std::optional<trevola::machine::Micros> until;
   std::optional<std::string> gif;  // a time-lapse of the replay
   trevola::timelapse::TimeLapseOptions lapse;
 };
@@ -63,14 +62,6 @@ trevola::cli::Take takeSeed(double& seed) {
     if (!parsed) return trevola::backends::seedRefusal(*value);
     seed = *parsed;
     return "";
-  };
-}
-
-trevola::cli::Take takeMilliseconds(std::optional<double>& ms) {
-  return [&ms](std::optional<std::string_view> value) -> std::string {
-    ms = trevola::backends::parseDecimal(*value);
-    if (ms) return "";
-    return "--until needs milliseconds, not '" + std::string(*value) + "'";
   };
 }
 
@@ -117,8 +108,9 @@ trevola::cli::Command commandLine(Options& options) {
                setText(options.record)},
               {"--journal", Takes::kValue, "FILE", "replay a session journal instead of a script",
                setText(options.journal)},
-              {"--until", Takes::kValue, "MS", "stop the replay at this virtual time",
-               takeMilliseconds(options.untilMs)},
+              {"--until", Takes::kValue, "TIME",
+               "stop the replay at this moment of session time\n(milliseconds or M:SS[.mmm])",
+               trevola::cli::setSessionTime("--until", options.until)},
               {"--gif", Takes::kValue, "FILE",
                "write a time-lapse of the replay as an animated GIF", setText(options.gif)},
               {"--every", Takes::kValue, "MS",
@@ -211,16 +203,24 @@ int finishRun(const Options& options, const trevola::machine::Machine& machine, 
   return code;
 }
 
-std::unique_ptr<trevola::journal::Recorder> startRecording(const fs::path& file, double seed) {
+// The journal asked for by --record, made before the script runs; a refusal
+// is bad usage.
+std::unique_ptr<trevola::journal::Sink> recordingFile(const fs::path& file) {
   std::string error;
   auto sink = trevola::journal::FileSink::create(file, error);
-  if (!sink) {
-    complain("cannot record into '" + file.string() + "': " + error);
-    return nullptr;
-  }
-  return std::make_unique<trevola::journal::Recorder>(
-      std::move(sink), trevola::journal::currentHeader(seed, 0),
-      [](const std::string& message) { complain(message); });
+  if (!sink) complain("cannot record into '" + file.string() + "': " + error);
+  return sink;
+}
+
+trevola::journal::SessionJournal recording(std::unique_ptr<trevola::journal::Sink>& file,
+                                           double seed) {
+  trevola::journal::SessionJournal journal;
+  if (!file) return journal;
+  journal.make = [&file](std::int64_t, std::string&) { return std::move(file); };
+  journal.makeAtOnce = true;
+  journal.seed = seed;
+  journal.report = [](const std::string& message) { complain(message); };
+  return journal;
 }
 
 int play(const Options& options) {
@@ -230,35 +230,25 @@ int play(const Options& options) {
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);
   trevola::backends::HeadlessBackend backend(std::move(steps), options.seed);
-  std::unique_ptr<trevola::journal::Recorder> recorder;
-  if (options.record && !(recorder = startRecording(*options.record, options.seed)))
-    return kExitBadInput;
+  std::unique_ptr<trevola::journal::Sink> file;
+  if (options.record && !(file = recordingFile(*options.record))) return kExitBadInput;
   // A script read from a file has no probes, so the machine runs it as it is.
-  const int code =
-      trevola::journal::runRecorded(machine, backend, recorder.get(), trevola::core::runTrevola);
+  const int code = trevola::journal::runSession(machine, backend, recording(file, options.seed),
+                                                trevola::core::runTrevola);
   return finishRun(options, machine, code);
 }
 
-std::string minutesAndSeconds(trevola::machine::Micros micros) {
-  const auto seconds = micros / 1'000'000;
-  const auto rest = std::to_string(seconds % 60);
-  return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
-}
-
 int replay(const Options& options) {
-  const auto read = trevola::journal::loadJournal(*options.journal);
-  if (!read.journal) {
-    complain(*options.journal + ": " + read.error);
-    return kExitBadInput;
-  }
+  auto loaded = trevola::journal::loadJournal(*options.journal);
+  const bool readable = loaded.journal.has_value();
+  const auto read = trevola::journal::replayable(std::move(loaded));
   if (!read.warning.empty()) complain("warning: " + read.warning);
-  if (const auto why = trevola::journal::incompatibility(read.journal->header); !why.empty()) {
-    complain(why);
-    return 1;
+  if (!read.journal) {
+    complain(*options.journal + ": " + read.refusal);
+    return readable ? 1 : kExitBadInput;  // a journal of another program, or none at all
   }
   trevola::journal::ReplayOptions replayOptions;
-  if (options.untilMs)
-    replayOptions.until = static_cast<trevola::machine::Micros>(*options.untilMs * 1000);
+  if (options.until) replayOptions.until = *options.until;
   std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
   if (options.gif)
     lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
@@ -269,9 +259,10 @@ int replay(const Options& options) {
       lapse->watch(host);
       if (lapse->framesTaken() / 50 == shownFrames / 50) return;
       shownFrames = lapse->framesTaken();
-      std::cerr << "\rtrevola-play: time-lapse at " << minutesAndSeconds(host.now()) << " of "
-                << minutesAndSeconds(running->endTime()) << ", " << shownFrames << " frames"
-                << std::flush;
+      std::cerr << "\rtrevola-play: time-lapse at "
+                << trevola::journal::minutesAndSeconds(host.now()) << " of "
+                << trevola::journal::minutesAndSeconds(running->endTime()) << ", " << shownFrames
+                << " frames" << std::flush;
     };
   trevola::journal::ReplayBackend backend(*read.journal, replayOptions);
   running = &backend;
@@ -280,15 +271,15 @@ int replay(const Options& options) {
   machine.setFileReplay(&backend);
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
-  if (lapse && !lapse->finish(error)) {
+  if (lapse && !lapse->finish(trevola::machine::HostPort(machine), error)) {
     std::cerr << "\n";
     complain(*options.gif + ": " + error);
     return kExitBadInput;
   }
   if (lapse)
-    std::cerr << "\rtrevola-play: time-lapse of " << minutesAndSeconds(machine.now()) << ": "
-              << lapse->framesTaken() << " frames, " << lapse->framesWritten()
-              << " after merging\n";
+    std::cerr << "\rtrevola-play: time-lapse of "
+              << trevola::journal::minutesAndSeconds(machine.now()) << ": " << lapse->framesTaken()
+              << " frames, " << lapse->framesWritten() << " after merging\n";
   return finishRun(options, machine, code);
 }
 

@@ -71,7 +71,7 @@ foreach(size IN LISTS TREVOLA_ICON_SIZES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 # bash-completion loads a command's completion from the file of its name; one script serves both.
-foreach(command trevola-play trevola-convert)
+foreach(command trevola trevola-play trevola-convert)
   install(FILES ${dist_in}/trevola-completion.bash RENAME ${command}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endforeach()

@@ -1,10 +1,31 @@
-# bash completion for trevola-play and trevola-convert: their options, the
-# values of the options that take a few, and the files they read. Installed
-# under both names, since bash-completion loads a command's file by its name.
+# bash completion for trevola, trevola-play and trevola-convert: their
+# options, the values of the options that take a few, and the files they read.
+# Installed under each name, since bash-completion loads a command's file by
+# its name.
 
 # Fills COMPREPLY with the words of `compgen ARGS...`, one a line.
 _trevola_reply() {
   mapfile -t COMPREPLY < <(compgen "$@")
+}
+
+# The numbers of the kept sessions (as trevola --sessions lists them) and journal files.
+_trevola_sessions() {
+  local numbers
+  numbers=$(trevola --sessions 2>/dev/null | awk '$1 ~ /^[0-9]+$/ { print $1 }')
+  _trevola_reply -W "$numbers" -- "$1"
+  local name
+  while IFS= read -r name; do
+    [[ -d $name || $name == *.trvj ]] && COMPREPLY+=("$name")
+  done < <(compgen -f -- "$1")
+}
+
+_trevola() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  case $prev in
+    --at) COMPREPLY=(); return ;;
+    --resume) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
+  esac
+  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions' -- "$cur"
 }
 
 _trevola_play() {
@@ -54,5 +75,6 @@ _trevola_convert() {
   fi
 }
 
+complete -o filenames -F _trevola trevola
 complete -o filenames -F _trevola_play trevola-play
 complete -o filenames -F _trevola_convert trevola-convert

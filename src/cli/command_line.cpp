@@ -103,6 +103,43 @@ std::string optionName(const Option& option) {
 
 }  // namespace
 
+std::optional<std::int64_t> parseSessionTime(std::string_view text) {
+  auto digits = [](std::string_view part, std::size_t most) -> std::optional<std::int64_t> {
+    if (part.empty() || part.size() > most) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  constexpr std::size_t kMostDigits = 12;  // far beyond any session, far below overflow
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    const auto ms = digits(text, kMostDigits);
+    return ms ? std::optional<std::int64_t>(*ms * 1000) : std::nullopt;
+  }
+  const auto minutes = digits(text.substr(0, colon), kMostDigits - 3);
+  const std::string_view rest = text.substr(colon + 1);
+  const auto dot = rest.find('.');
+  const auto seconds = digits(rest.substr(0, dot), 2);
+  std::optional<std::int64_t> millis = 0;
+  if (dot != std::string_view::npos) millis = digits(rest.substr(dot + 1), 3);
+  if (!minutes || !seconds || *seconds > 59 || !millis) return std::nullopt;
+  if (dot != std::string_view::npos)
+    for (std::size_t n = rest.size() - dot - 1; n < 3; ++n) *millis *= 10;  // ".5" is 500 ms
+  return ((*minutes * 60 + *seconds) * 1000 + *millis) * 1000;
+}
+
+Take setSessionTime(std::string_view option, std::optional<std::int64_t>& micros) {
+  return [option, &micros](std::optional<std::string_view> value) -> std::string {
+    micros = parseSessionTime(*value);
+    if (micros) return "";
+    return std::string(option) + " needs milliseconds or M:SS[.mmm], not '" + std::string(*value) +
+           "'";
+  };
+}
+
 Take setFlag(bool& flag) {
   return [&flag](std::optional<std::string_view>) {
     flag = true;

@@ -5,6 +5,7 @@
 // -h/--help and --version, and bad usage is the message, the usage on
 // standard error and exit status 2.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -55,6 +56,11 @@ struct Command {
 // Takes for the usual kinds of option.
 Take setFlag(bool& flag);
 Take setText(std::optional<std::string>& text);
+
+// A moment of session time, in microseconds, as given on a command line:
+// milliseconds, or M:SS or M:SS.mmm; nothing when it is neither.
+std::optional<std::int64_t> parseSessionTime(std::string_view text);
+Take setSessionTime(std::string_view option, std::optional<std::int64_t>& micros);
 
 // Parses the arguments after the program name. Returns nothing when the
 // program should run; otherwise the exit status after it has written the help

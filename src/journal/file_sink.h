@@ -1,6 +1,8 @@
 #pragma once
-// A journal file on disk, written with plain POSIX calls so that what was
-// written survives the process being killed, and synced at the end.
+// A journal file on disk, readable by its owner alone (it holds every
+// keystroke), written with plain POSIX calls so that what was written
+// survives the process being killed; each write (a block) is synced to the
+// medium before it returns, so that it survives a power cut too.
 
 #include <filesystem>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "journal/crc32.h"
+#include "trevola_version.h"
 
 namespace trevola::journal {
 
@@ -190,7 +191,7 @@ void setKindFromCode(unsigned code, Record& record) {
 }
 
 // Decodes one record after the tag; mouse positions run on from `mouse`.
-void decodeBody(Cursor& in, Record& record, machine::MouseState& mouse) {
+void decodeBody(Cursor& in, Record& record, machine::MouseState& mouse, std::uint16_t version) {
   switch (record.kind) {
     case RecordKind::kKey:
       record.key = in.string();
@@ -212,6 +213,9 @@ void decodeBody(Cursor& in, Record& record, machine::MouseState& mouse) {
     case RecordKind::kFile:
       decodeFile(in, record);
       break;
+    case RecordKind::kTimeMark:
+      if (version >= 2) record.screenSum = static_cast<std::uint32_t>(in.fixed(4));
+      break;
     default:
       break;
   }
@@ -223,9 +227,10 @@ Header decodeHeader(Cursor& in) {
     throw Damage("not a TREVOLA session journal");
   Header header;
   header.formatVersion = static_cast<std::uint16_t>(in.fixed(2));
-  if (header.formatVersion != kFormatVersion)
-    throw Damage("journal format " + std::to_string(header.formatVersion) + " is not the format " +
-                 std::to_string(kFormatVersion) + " this program reads");
+  if (header.formatVersion < kOldestFormatVersion || header.formatVersion > kFormatVersion)
+    throw Damage("journal format " + std::to_string(header.formatVersion) +
+                 ", this program reads formats " + std::to_string(kOldestFormatVersion) + " to " +
+                 std::to_string(kFormatVersion) + " and writes " + std::to_string(kFormatVersion));
   header.programVersion = in.string();
   header.costFingerprint = in.fixed(8);
   header.seed = bitCast<double>(in.fixed(8));
@@ -236,7 +241,7 @@ Header decodeHeader(Cursor& in) {
 }  // namespace
 
 std::string_view programVersion() {
-  return TREVOLA_PROGRAM_VERSION;
+  return kVersion;
 }
 
 std::uint64_t costFingerprint() {
@@ -300,6 +305,9 @@ void RecordEncoder::encode(const Record& record, std::vector<std::uint8_t>& out)
     case RecordKind::kFile:
       encodeFile(record, out);
       break;
+    case RecordKind::kTimeMark:
+      putFixed(out, record.screenSum.value_or(0), 4);
+      break;
     default:
       break;
   }
@@ -316,6 +324,66 @@ std::vector<std::uint8_t> encodeBlock(std::span<const std::uint8_t> payload) {
 
 namespace {
 
+// A header is never longer than this; it is read in one piece.
+constexpr std::size_t kMaxHeaderBytes = 512;
+constexpr std::size_t kBlockFrame = 8;  // length and CRC-32
+constexpr std::size_t kReadPiece = 64 * 1024;
+
+// A Source's bytes, of which at most what one look asks for (plus a read
+// piece) is held at a time.
+class Stream {
+ public:
+  explicit Stream(Source& source) : source_(source) {}
+  // The next `count` bytes, fewer at the end of the source.
+  std::span<const std::uint8_t> look(std::size_t count) {
+    if (buffer_.size() - at_ < count) fill(count);
+    return std::span<const std::uint8_t>(buffer_).subspan(at_,
+                                                          std::min(count, buffer_.size() - at_));
+  }
+  void consume(std::size_t count) {
+    at_ += count;
+    offset_ += count;
+  }
+  std::uint64_t offset() const { return offset_; }
+
+ private:
+  void fill(std::size_t count) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
+    at_ = 0;
+    while (!ended_ && buffer_.size() < count) {
+      const std::size_t had = buffer_.size();
+      buffer_.resize(had + std::max(count - had, kReadPiece));
+      std::size_t got = 0;
+      std::string error;
+      const bool ok = source_.read(std::span(buffer_).subspan(had), got, error);
+      buffer_.resize(had + got);
+      if (!ok) throw Damage(error);
+      ended_ = got == 0;
+    }
+  }
+
+  Source& source_;
+  Bytes buffer_;
+  std::size_t at_ = 0;
+  std::uint64_t offset_ = 0;
+  bool ended_ = false;
+};
+
+Header takeHeader(Stream& stream) {
+  const auto first = stream.look(kMaxHeaderBytes);
+  if (first.empty()) throw Damage("the journal is empty");
+  const std::size_t magicBytes = std::min(first.size(), kMagic.size());
+  if (!std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(magicBytes),
+                  kMagic.begin()))
+    throw Damage("not a TREVOLA session journal");
+  Cursor in(first);
+  const Header header = decodeHeader(in);
+  const std::size_t headerEnd = in.offset();
+  if (crc(first.first(headerEnd)) != in.fixed(4)) throw Damage("the journal's header is damaged");
+  stream.consume(in.offset());
+  return header;
+}
+
 // Decodes one block's records into `journal`, all or none.
 void decodeBlock(std::span<const std::uint8_t> payload, Journal& journal, machine::Micros& at,
                  machine::MouseState& mouse) {
@@ -331,7 +399,7 @@ void decodeBlock(std::span<const std::uint8_t> payload, Journal& journal, machin
     blockAt += static_cast<machine::Micros>(delta);
     record.at = blockAt;
     setKindFromCode(static_cast<unsigned>(tag & ((1u << kCodeBits) - 1)), record);
-    decodeBody(in, record, blockMouse);
+    decodeBody(in, record, blockMouse, journal.header.formatVersion);
     records.push_back(std::move(record));
   }
   journal.records.insert(journal.records.end(), std::make_move_iterator(records.begin()),
@@ -340,45 +408,109 @@ void decodeBlock(std::span<const std::uint8_t> payload, Journal& journal, machin
   mouse = blockMouse;
 }
 
-}  // namespace
+// The next block's payload, checked; empty at the end of the source.
+std::span<const std::uint8_t> takeBlock(Stream& stream) {
+  const auto frame = stream.look(kBlockFrame);
+  if (frame.empty()) return {};
+  Cursor in(frame);
+  const auto length = static_cast<std::uint32_t>(in.fixed(4));
+  const auto sum = static_cast<std::uint32_t>(in.fixed(4));
+  // Every block ends with a time mark, so an empty one is damage (a run of zeros).
+  if (length == 0) throw Damage("an empty block");
+  if (length > kMaxBlockBytes) throw Damage("a block too long");
+  const auto block = stream.look(kBlockFrame + length);
+  if (block.size() < kBlockFrame + length) throw Damage("ends inside a block");
+  const auto payload = block.subspan(kBlockFrame);
+  if (crc(payload) != sum) throw Damage("a block's checksum does not match");
+  stream.consume(block.size());
+  return payload;
+}
 
-ReadResult readJournal(std::span<const std::uint8_t> bytes) {
-  ReadResult result;
-  if (bytes.empty()) {
-    result.error = "the journal is empty";
-    return result;
+// Format 1 gained the open-for-reading service (9) without a new format
+// version; a journal of format 1 that reads a file it did not open so comes
+// from before, and its replay would stop at its first load.
+bool predatesOpenForReading(const Journal& journal) {
+  if (journal.header.formatVersion != 1) return false;
+  bool openForReading = false;
+  for (const Record& record : journal.records) {
+    if (record.kind != RecordKind::kFile) continue;
+    switch (record.service) {
+      case machine::FileService::kOpenForReading:
+        openForReading = true;
+        break;
+      case machine::FileService::kOpenBinary:
+      case machine::FileService::kOpenTextOutput:
+        openForReading = false;
+        break;
+      case machine::FileService::kReadWord:
+        if (!openForReading) return true;
+        break;
+      default:
+        break;
+    }
   }
-  Cursor in(bytes);
-  Journal journal;
-  try {
-    journal.header = decodeHeader(in);
-    const std::size_t headerEnd = in.offset();
-    if (crc(bytes.first(headerEnd)) != in.fixed(4)) throw Damage("the journal's header is damaged");
-  } catch (const Damage& damage) {
-    result.error = damage.what();
-    return result;
-  }
+  return false;
+}
+
+void takeBlocks(Stream& stream, std::uint64_t size, Journal& journal, ReadResult& result) {
   machine::Micros at = 0;
   machine::MouseState mouse{};
-  while (!in.atEnd()) {
-    const std::size_t blockStart = in.offset();
+  for (;;) {
+    const std::uint64_t blockStart = stream.offset();
     try {
-      const auto length = static_cast<std::uint32_t>(in.fixed(4));
-      const auto sum = static_cast<std::uint32_t>(in.fixed(4));
-      if (length > kMaxBlockBytes) throw Damage("a block too long");
-      const auto payload = in.take(length);
-      if (crc(payload) != sum) throw Damage("a block's checksum does not match");
+      const auto payload = takeBlock(stream);
+      if (payload.empty()) return;
       decodeBlock(payload, journal, at, mouse);
       ++result.wholeBlocks;
     } catch (const Damage& damage) {
       result.warning = "the journal is damaged after " + std::to_string(blockStart) + " of " +
-                       std::to_string(bytes.size()) + " bytes (" + damage.what() +
-                       "); the rest is cut";
-      break;
+                       std::to_string(size) + " bytes (" + damage.what() + "); the rest is cut";
+      return;
     }
+  }
+}
+
+}  // namespace
+
+std::optional<Header> readHeader(Source& source, std::string& error) {
+  Stream stream(source);
+  try {
+    return takeHeader(stream);
+  } catch (const Damage& damage) {
+    error = damage.what();
+    return std::nullopt;
+  }
+}
+
+ReadResult readJournal(Source& source) {
+  ReadResult result;
+  Stream stream(source);
+  Journal journal;
+  try {
+    journal.header = takeHeader(stream);
+  } catch (const Damage& damage) {
+    result.error = damage.what();
+    return result;
+  }
+  takeBlocks(stream, source.size(), journal, result);
+  if (predatesOpenForReading(journal)) {
+    result.error =
+        "journal format 1 from before the open-for-reading file service, this program "
+        "writes " +
+        std::to_string(kFormatVersion) + " and cannot replay it";
+    return result;
   }
   result.journal = std::move(journal);
   return result;
+}
+
+ReadResult readJournal(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  return readJournal(source);
+}
+
+std::uint32_t screenSum(std::span<const std::uint8_t> screen) {
+  return crc(screen);
 }
 
 Work workIn(const Journal& journal) {

@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "journal/source.h"
 #include "machine/machine.h"
 
 namespace trevola::journal {
 
 inline constexpr std::string_view kMagic = "TREVOLAJ";
-inline constexpr std::uint16_t kFormatVersion = 1;
+// The format this program writes. Format 2 added the screen's checksum to the
+// time marks and numbers the file services 0..9; format 1 is still read.
+// What a record code means never changes within a format version.
+inline constexpr std::uint16_t kFormatVersion = 2;
+inline constexpr std::uint16_t kOldestFormatVersion = 1;
 // A block is never longer than this; a longer length is damage.
 inline constexpr std::uint32_t kMaxBlockBytes = 1u << 24;
 
@@ -32,7 +37,7 @@ enum class RecordKind : std::uint8_t {
   kCapsLock,
   kAdvance,
   kClock,
-  kTimeMark,    // the virtual time reached, written with each block
+  kTimeMark,    // the virtual time reached and the screen there, written with each block
   kProgramEnd,  // the program ended itself ("q", the failure screen)
   kHostEnd,     // the back-end ended it (window closed, script run out)
   kMouse,
@@ -48,6 +53,7 @@ struct Record {
   double seconds = 0.0;        // kClock
   machine::FileService service = machine::FileService::kFindFirst;  // kFile
   machine::FileResult file;                                         // kFile
+  std::optional<std::uint32_t> screenSum;  // kTimeMark from format 2: CRC-32 of the screen
 };
 
 // The version of the program that writes journals, and the fingerprint of the
@@ -83,7 +89,15 @@ struct ReadResult {
   std::size_t wholeBlocks = 0;
 };
 
+// Reads block by block, holding at most one block of bytes besides the
+// records decoded; a source that is no journal is refused at its first bytes.
+ReadResult readJournal(Source& source);
 ReadResult readJournal(std::span<const std::uint8_t> bytes);
+// The header alone; nothing with the reason in `error`.
+std::optional<Header> readHeader(Source& source, std::string& error);
+
+// The CRC-32 of the screen that a time mark carries.
+std::uint32_t screenSum(std::span<const std::uint8_t> screen);
 
 // How much work a journal holds: the keys and mouse changes in it, and the
 // virtual time it reaches.

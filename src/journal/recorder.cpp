@@ -38,20 +38,33 @@ void Recorder::add(const Record& record) {
   if (stopped_) return;
   encoder_.encode(record, pending_);
   ++records_;
-  if (pending_.size() >= kFlushBytes) writeBlock(record.at);
+}
+
+void Recorder::attach(machine::Machine& machine) {
+  machine.setTap(this);
+  screen_ = machine.screen();
+}
+
+void Recorder::inputArrived() {
+  if (!onNextInput_) return;
+  const auto action = std::exchange(onNextInput_, {});
+  action();
 }
 
 void Recorder::keyPushed(machine::Micros at, std::string_view key) {
+  inputArrived();
   Record record = recordOf(RecordKind::kKey, at);
   record.key = std::string(key);
   add(record);
 }
 
 void Recorder::capsLockToggled(machine::Micros at) {
+  inputArrived();
   add(recordOf(RecordKind::kCapsLock, at));
 }
 
 void Recorder::mouseChanged(machine::Micros at, const machine::MouseState& state) {
+  inputArrived();
   Record record = recordOf(RecordKind::kMouse, at);
   record.mouse = state;
   add(record);
@@ -78,7 +91,9 @@ void Recorder::fileResult(machine::Micros at, machine::FileService service,
 }
 
 void Recorder::poll(machine::Micros now) {
-  if (stopped_ || pending_.empty() || ++pollsSinceClock_ < kPollsPerClockLook) return;
+  if (stopped_ || pending_.empty()) return;
+  if (pending_.size() >= kFlushBytes) return writeBlock(now);
+  if (++pollsSinceClock_ < kPollsPerClockLook) return;
   pollsSinceClock_ = 0;
   if (realMillis_() - lastWrite_ >= kFlushMillis) writeBlock(now);
 }
@@ -86,7 +101,9 @@ void Recorder::poll(machine::Micros now) {
 void Recorder::writeBlock(machine::Micros now) {
   // Each block ends with the virtual time reached, so a replay of a journal
   // that was cut off runs on to where the session had got.
-  encoder_.encode(recordOf(RecordKind::kTimeMark, now), pending_);
+  Record mark = recordOf(RecordKind::kTimeMark, now);
+  mark.screenSum = screenSum(screen_);
+  encoder_.encode(mark, pending_);
   std::string error;
   const auto block = encodeBlock(pending_);
   pending_.clear();
@@ -115,7 +132,13 @@ int runRecorded(machine::Machine& machine, machine::Backend& backend, Recorder* 
                 const std::function<int(machine::Machine&)>& program) {
   if (recorder == nullptr) return machine::runAttached(machine, backend, program);
   RecordingBackend recording(backend, *recorder);
-  machine.setTap(recorder);
+  // Untapped again however the program leaves, so the machine never keeps a
+  // pointer to a recorder that is gone.
+  struct Untap {
+    machine::Machine& machine;
+    ~Untap() { machine.setTap(nullptr); }
+  } untap{machine};
+  recorder->attach(machine);
   const int code = machine::runAttached(machine, recording, program);
   recorder->finish(machine.now());
   return code;

@@ -2,8 +2,9 @@
 // Records what the machine takes from outside into a journal as it goes: the
 // records gather in a small block that is written when a quarter second of real
 // time has passed since the last write (or when it grows large), so a kill
-// loses at most that much input. A write that fails is reported once and the
-// journal stops; the program goes on.
+// loses at most that much input. Each block ends with a time mark that carries
+// the screen's checksum, by which a replay finds where it goes astray. A write that fails is
+// reported once and the journal stops; the program goes on.
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +39,15 @@ class Recorder final : public machine::OutsideTap {
                   const machine::FileResult& result) override;
   void programEnded(machine::Micros at) override { programEnded_ = at; }
 
-  // Writes the gathered block when it is due; cheap when it is not.
+  // Called once, at the next key or mouse change: the moment a session first
+  // holds work, when its journal is made.
+  void onNextInput(std::function<void()> action) { onNextInput_ = std::move(action); }
+
+  // Taps the machine and checksums its screen at each time mark.
+  void attach(machine::Machine& machine);
+
+  // Writes the gathered block when it is due; cheap when it is not. Called
+  // between services, so the screen is the one a replay sees at `now`.
   void poll(machine::Micros now);
   // Writes the end record and the last block, and syncs the journal.
   void finish(machine::Micros now);
@@ -48,6 +57,7 @@ class Recorder final : public machine::OutsideTap {
 
  private:
   void add(const Record& record);
+  void inputArrived();
   void writeBlock(machine::Micros now);
   void stop(const std::string& reason);
 
@@ -56,9 +66,11 @@ class Recorder final : public machine::OutsideTap {
   RealMillis realMillis_;
   RecordEncoder encoder_;
   std::vector<std::uint8_t> pending_;
+  std::span<const std::uint8_t> screen_;
   std::int64_t lastWrite_ = 0;
   std::uint32_t pollsSinceClock_ = 0;
   std::optional<machine::Micros> programEnded_;
+  std::function<void()> onNextInput_;
   std::uint64_t records_ = 0;
   std::uint64_t bytesWritten_ = 0;
   bool stopped_ = false;

@@ -1,35 +1,110 @@
 #include "journal/replay.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace trevola::journal {
 
 namespace {
 
+using machine::FileService;
+
 bool isEnd(const Record& record) {
   return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
+}
+
+// A clock reading or file result is taken by the program at its own virtual
+// time; once the replay has run this far past one, the program no longer
+// asks for it.
+constexpr machine::Micros kUntakenBound = 1'000'000;
+
+// Session time as minutes, seconds and milliseconds, such as 1:23.456.
+std::string sessionTime(machine::Micros at) {
+  const auto millis = at / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
+                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+  return text;
+}
+
+ReplayDiverged divergedAt(machine::Micros at, const std::string& what) {
+  return ReplayDiverged("the replay differs from the journal at " + sessionTime(at) +
+                        " of session time: " + what);
+}
+
+// A time mark of format 2 carries the screen's checksum at its time.
+void checkScreen(const Record& mark, const machine::HostPort& host) {
+  if (mark.screenSum && screenSum(host.screen()) != *mark.screenSum)
+    throw divergedAt(mark.at, "the screen is not the one recorded");
+}
+
+std::size_t firstEnd(const std::vector<Record>& records) {
+  const auto end = std::find_if(records.begin(), records.end(), isEnd);
+  return static_cast<std::size_t>(end - records.begin());
+}
+
+// The input that ended the program, of those before `end`: the last key, or
+// the last mouse change that pressed a button, whichever came later; `end`
+// when there is none.
+std::size_t endingInput(const std::vector<Record>& records, std::size_t end) {
+  std::size_t found = end;
+  int buttons = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (records[i].kind == RecordKind::kKey) found = i;
+    if (records[i].kind != RecordKind::kMouse) continue;
+    if ((records[i].mouse.buttons & ~buttons) != 0) found = i;
+    buttons = records[i].mouse.buttons;
+  }
+  return found;
+}
+
+bool opensFile(FileService service) {
+  return service == FileService::kOpenTextOutput || service == FileService::kOpenBinary ||
+         service == FileService::kOpenForReading;
+}
+
+// The open of the file operation that is still going on at `end`: an open that
+// succeeded with no close after it; `end` when every operation was closed.
+std::size_t unclosedOpen(const std::vector<Record>& records, std::size_t end) {
+  std::size_t open = end;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (records[i].kind != RecordKind::kFile) continue;
+    if (opensFile(records[i].service) && records[i].file.error == machine::FileError::kNone)
+      open = i;
+    if (records[i].service == FileService::kCloseAll) open = end;
+  }
+  return open;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
 
 }  // namespace
 
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
-    : records_(journal.records), options_(std::move(options)), stop_(records_.size()) {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    endTime_ = std::max(endTime_, records_[i].at);
-    if (!isEnd(records_[i])) continue;
-    stop_ = i;
-    endTime_ = records_[i].at;
-    if (options_.dropFinalQuit && records_[i].kind == RecordKind::kProgramEnd) {
-      for (std::size_t k = i; k-- > 0;) {
-        if (records_[k].kind != RecordKind::kKey) continue;
-        stop_ = k;
-        endTime_ = records_[k].at;
-        break;
-      }
-    }
-    break;
-  }
+    : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {
+  const bool programEnded =
+      stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd;
+  if (options_.dropFinalQuit && programEnded) stop_ = endingInput(records_, stop_);
+  if (options_.goLive && !programEnded) cutBeforeUnclosedOpen();
+  for (std::size_t i = 0; i < stop_; ++i) endTime_ = std::max(endTime_, records_[i].at);
+  if (stop_ < records_.size()) endTime_ = records_[stop_].at;
   endTime_ = std::min(endTime_, options_.until);
+}
+
+// A journal that ends inside a file operation (killed in the middle of a save)
+// is resumed from just before its open, so that the live session does all of it.
+void ReplayBackend::cutBeforeUnclosedOpen() {
+  const std::size_t open = unclosedOpen(records_, stop_);
+  if (open == stop_) return;
+  stop_ = open;
+  cutAtOpen_ = true;
 }
 
 bool ReplayBackend::isInput(const Record& record) const {
@@ -62,6 +137,9 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
       case RecordKind::kAdvance:
         host.advance(record.micros);
         break;
+      case RecordKind::kTimeMark:
+        checkScreen(record, host);
+        break;
       default:
         break;
     }
@@ -71,6 +149,11 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
 void ReplayBackend::tick(machine::HostPort& host) {
   if (live_ != nullptr) return live_->tick(host);
   applyDue(host);
+  if (next_ < stop_ && !isInput(records_[next_]) && records_[next_].at + kUntakenBound < host.now())
+    throw divergedAt(records_[next_].at,
+                     records_[next_].kind == RecordKind::kClock
+                         ? "the program no longer reads the clock there"
+                         : "the program no longer calls the file service there");
   if (options_.watch) options_.watch(host);
   const bool recordsDone = next_ >= stop_ || records_[next_].at > options_.until;
   if (recordsDone && host.now() >= endTime_) finished(host);
@@ -78,24 +161,51 @@ void ReplayBackend::tick(machine::HostPort& host) {
 
 void ReplayBackend::finished(machine::HostPort& host) {
   if (!options_.goLive) throw machine::MachineHalt{host.failed() ? 1 : 0};
-  live_ = options_.goLive();
-  if (live_ == nullptr) throw machine::MachineHalt{1};
+  goLive();
   live_->tick(host);
 }
 
+// Hands on to the live back-end; false when the replay is no resume.
+bool ReplayBackend::goLive() {
+  if (!options_.goLive) return false;
+  live_ = options_.goLive();
+  if (live_ == nullptr) throw machine::MachineHalt{1};
+  return true;
+}
+
+// A clock read or file service past the end of the records goes to the live
+// session when resuming.
+bool ReplayBackend::liveAfterRecords() {
+  return live_ != nullptr || (next_ >= stop_ && goLive());
+}
+
 double ReplayBackend::secondsSinceMidnight() {
-  if (live_ != nullptr) return live_->secondsSinceMidnight();
+  if (liveAfterRecords()) return live_->secondsSinceMidnight();
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kClock)
     throw ReplayDiverged("the program read the clock where the journal has none");
   return records_[next_++].seconds;
 }
 
-std::optional<machine::FileResult> ReplayBackend::nextFileResult(machine::FileService service) {
-  if (live_ != nullptr) return std::nullopt;
+std::optional<machine::FileResult> ReplayBackend::nextFileResult(machine::FileService service,
+                                                                 std::string_view name) {
+  if (liveAfterRecords()) {
+    reportCut(service, name);
+    return std::nullopt;
+  }
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kFile ||
       records_[next_].service != service)
     throw ReplayDiverged("the program called a file service where the journal has another");
   return records_[next_++].file;
+}
+
+// Says once, as the live session opens the file again, which operation it redoes.
+void ReplayBackend::reportCut(machine::FileService service, std::string_view name) {
+  if (!cutAtOpen_ || !opensFile(service)) return;
+  cutAtOpen_ = false;
+  if (!options_.report) return;
+  const char* operation = service == FileService::kOpenForReading ? "load" : "save";
+  options_.report(std::string("the ") + operation + " of " + upperCase(name) +
+                  " was cut off; resumed from just before it");
 }
 
 }  // namespace trevola::journal

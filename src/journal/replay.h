@@ -4,10 +4,16 @@
 // the file services from the journal, so the replay needs nothing from the
 // disk and writes nothing. When the journal is done it halts, or, when
 // resuming, hands the machine on to a live back-end.
+//
+// A resume goes live at a point the live session had: before the input that
+// ended the program, and before a file operation the journal ends inside of,
+// which the live back-end then performs again on the disk.
 
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "journal/format.h"
 #include "machine/host_port.h"
@@ -17,10 +23,13 @@ namespace trevola::journal {
 
 struct ReplayOptions {
   machine::Micros until = std::numeric_limits<machine::Micros>::max();
-  // Resume: leave out a "q" that ended the journal (the last key and what follows it).
+  // Resume: leave out the input that ended the program ("q", QUIT clicked, the
+  // key on the failure screen): the last key or button press and what follows it.
   bool dropFinalQuit = false;
   // Called when the replay is done; the back-end it returns goes on live.
   std::function<machine::Backend*()> goLive;
+  // Told, while resuming, what the resume left out for the live session to redo.
+  std::function<void(const std::string&)> report;
   // Called on every tick of the replay, for the time-lapse.
   std::function<void(const machine::HostPort&)> watch;
 };
@@ -36,7 +45,8 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
 
   void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
-  std::optional<machine::FileResult> nextFileResult(machine::FileService service) override;
+  std::optional<machine::FileResult> nextFileResult(machine::FileService service,
+                                                    std::string_view name) override;
 
   bool live() const { return live_ != nullptr; }
   std::size_t recordsReplayed() const { return next_; }
@@ -47,6 +57,10 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   void applyDue(machine::HostPort& host);
   bool isInput(const Record& record) const;
   void finished(machine::HostPort& host);
+  bool goLive();
+  bool liveAfterRecords();
+  void cutBeforeUnclosedOpen();
+  void reportCut(machine::FileService service, std::string_view name);
 
   const std::vector<Record>& records_;
   ReplayOptions options_;
@@ -54,6 +68,7 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   std::size_t stop_ = 0;  // the records replayed are [0, stop_)
   machine::Micros endTime_ = 0;
   machine::Backend* live_ = nullptr;
+  bool cutAtOpen_ = false;  // stop_ is the open of a file operation the journal ends inside of
 };
 
 }  // namespace trevola::journal

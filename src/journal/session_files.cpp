@@ -1,13 +1,18 @@
 #include "journal/session_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
 #include "journal/file_sink.h"
-#include "machine/input_file.h"
 
 namespace trevola::journal {
 
@@ -15,8 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A journal is read whole; hours of a session take a few megabytes.
-constexpr std::size_t kJournalLimit = 256u * 1024 * 1024;
+// Enough of a journal to tell whether it holds work: its first blocks.
+constexpr std::size_t kPeekBytes = 64 * 1024;
+// Another name is tried when two sessions start in the same millisecond.
+constexpr int kNameTries = 16;
 
 std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -24,24 +31,65 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
-std::int64_t unixMillis() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+std::optional<fs::path> defaultJournalFolder() {
+  if (const auto state = environment("XDG_STATE_HOME"); state && fs::path(*state).is_absolute())
+    return fs::path(*state) / "trevola" / "sessions";
+  if (const auto home = environment("HOME"))
+    return fs::path(*home) / ".local" / "state" / "trevola" / "sessions";
+  return std::nullopt;
 }
 
-// The header's seed: the local time of day at the start. The program's own
-// reading of the clock is a record of its own.
-double secondsSinceMidnight(std::int64_t unixMs) {
-  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
-  std::tm local{};
-  if (const std::tm* converted = std::localtime(&seconds)) local = *converted;
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         static_cast<double>(unixMs % 1000) / 1000.0;
+// The first bytes of a regular file, never following a link or waiting on a
+// pipe; nothing when it is not a regular file or cannot be read.
+std::optional<std::vector<std::uint8_t>> peek(const fs::path& file, std::uintmax_t& size) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    size = static_cast<std::uintmax_t>(status.st_size);
+    bytes.emplace(kPeekBytes);
+    const ssize_t got = ::read(descriptor, bytes->data(), bytes->size());
+    bytes->resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  ::close(descriptor);
+  return bytes;
 }
 
-bool sameFolder(const fs::path& a, const fs::path& b) {
+std::optional<KeptSession> sessionOf(const fs::path& file) {
+  std::uintmax_t size = 0;
+  const auto bytes = peek(file, size);
+  if (!bytes) return std::nullopt;
+  const ReadResult read = readJournal(*bytes);
+  if (!read.journal) return std::nullopt;
+  KeptSession session{file, read.journal->header, workIn(*read.journal).inputs > 0};
+  // A first block larger than the peek: too big to be a session without work.
+  if (read.wholeBlocks == 0 && size > bytes->size()) session.holdsWork = true;
+  return session;
+}
+
+bool newerFirst(const KeptSession& a, const KeptSession& b) {
+  if (a.header.startUnixMs != b.header.startUnixMs)
+    return a.header.startUnixMs > b.header.startUnixMs;
+  return a.file.filename() > b.file.filename();
+}
+
+bool sameFile(const fs::path& a, const std::optional<fs::path>& b) {
   std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  return b && fs::equivalent(a, *b, ec);
+}
+
+// The folder, made for its owner alone when missing; the default folder is
+// made private also when an older TREVOLA made it.
+bool makeFolder(const fs::path& folder, std::string& error) {
+  std::error_code ec;
+  const bool existed = fs::is_directory(folder, ec);
+  if (!existed) fs::create_directories(folder, ec);
+  if (!ec && (!existed || folder == defaultJournalFolder()))
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (!ec) return true;
+  error = ec.message();
+  return false;
 }
 
 }  // namespace
@@ -57,64 +105,83 @@ std::string journalName(std::int64_t unixMs) {
   return std::string(name) + millis + std::string(kJournalExtension);
 }
 
+std::int64_t unixMillisNow() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+double localSecondsSinceMidnight(std::int64_t unixMs) {
+  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(unixMs % 1000) / 1000.0;
+}
+
 bool journalWantedByEnvironment() {
   return environment("TREVOLA_JOURNAL").value_or("on") != "off";
 }
 
 std::optional<fs::path> journalFolder() {
   if (const auto dir = environment("TREVOLA_JOURNAL_DIR")) return fs::path(*dir);
-  if (const auto state = environment("XDG_STATE_HOME"))
-    return fs::path(*state) / "trevola" / "sessions";
-  if (const auto home = environment("HOME"))
-    return fs::path(*home) / ".local" / "state" / "trevola" / "sessions";
-  return std::nullopt;
+  return defaultJournalFolder();
 }
 
-std::vector<fs::path> journalsIn(const fs::path& folder) {
-  std::vector<fs::path> found;
+std::vector<KeptSession> sessionsIn(const fs::path& folder) {
+  std::vector<KeptSession> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.path().extension() == kJournalExtension && entry.is_regular_file(ec))
-      found.push_back(entry.path());
+    if (entry.path().extension() != kJournalExtension) continue;
+    if (auto session = sessionOf(entry.path())) found.push_back(std::move(*session));
   }
-  std::sort(found.begin(), found.end());
+  std::sort(found.begin(), found.end(), newerFirst);
   return found;
 }
 
-void keepNewest(const fs::path& folder, std::size_t kept) {
-  const auto journals = journalsIn(folder);
-  if (journals.size() <= kept) return;
-  std::error_code ec;
-  std::for_each(journals.begin(), journals.end() - static_cast<std::ptrdiff_t>(kept),
-                [&](const fs::path& old) { fs::remove(old, ec); });
+std::optional<fs::path> newestWithWork(const fs::path& folder) {
+  for (const KeptSession& session : sessionsIn(folder))
+    if (session.holdsWork) return session.file;
+  return std::nullopt;
 }
 
-std::unique_ptr<Recorder> startJournal(const fs::path& folder, const fs::path& programDirectory,
-                                       const Report& report) {
-  auto refuse = [&](const std::string& why) {
-    report("no session journal in '" + folder.string() + "': " + why + "; going on without one");
+void pruneSessions(const fs::path& folder, std::size_t kept, const std::optional<fs::path>& spare) {
+  std::size_t withWork = 0;
+  std::error_code ec;
+  for (const KeptSession& session : sessionsIn(folder)) {
+    if (withWork < kept) {
+      withWork += session.holdsWork ? 1 : 0;
+      continue;
+    }
+    if (!sameFile(session.file, spare)) fs::remove(session.file, ec);
+  }
+}
+
+std::unique_ptr<Sink> createJournalFile(const fs::path& folder, std::int64_t startUnixMs,
+                                        std::string& error) {
+  if (!makeFolder(folder, error)) return nullptr;
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    auto sink = FileSink::create(folder / journalName(startUnixMs + attempt), error);
+    if (sink || errno != EEXIST) return sink;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Sink> makeSessionJournal(const fs::path& folder, const fs::path& programDirectory,
+                                         std::int64_t startUnixMs,
+                                         const std::optional<fs::path>& spare, std::string& error) {
+  auto refuse = [&](const std::string& why) -> std::unique_ptr<Sink> {
+    error = "no session journal in '" + folder.string() + "': " + why + "; going on without one";
     return nullptr;
   };
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return refuse(ec.message());
-  if (sameFolder(folder, programDirectory))
+  if (fs::equivalent(folder, programDirectory, ec))
     return refuse("that is the program's own directory, which holds only what is saved");
-  const std::int64_t start = unixMillis();
-  std::string error;
-  const fs::path file = folder / journalName(start);
-  auto sink = FileSink::create(file, error);
-  if (!sink) return refuse(error);
-  keepNewest(folder, kJournalsKept);
-  return std::make_unique<Recorder>(std::move(sink),
-                                    currentHeader(secondsSinceMidnight(start), start), report);
-}
-
-ReadResult loadJournal(const fs::path& file) {
-  std::vector<std::uint8_t> bytes;
-  ReadResult result;
-  if (!machine::readInputFile(file, kJournalLimit, bytes, result.error)) return result;
-  return readJournal(bytes);
+  std::string why;
+  auto sink = createJournalFile(folder, startUnixMs, why);
+  if (!sink) return refuse(why);
+  // The new journal is still empty, so not yet among them; it holds work.
+  pruneSessions(folder, kJournalsKept - 1, spare);
+  return sink;
 }
 
 }  // namespace trevola::journal

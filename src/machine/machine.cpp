@@ -84,8 +84,12 @@ void Machine::service(Micros cost) {
 }
 
 [[noreturn]] void Machine::endProgram() {
-  if (tap_ != nullptr) tap_->programEnded(now_);
+  programReturned();
   throw MachineHalt{0};
+}
+
+void Machine::programReturned() {
+  if (tap_ != nullptr) tap_->programEnded(now_);
 }
 
 // ---------------------------------------------------------------- random, time
@@ -119,7 +123,7 @@ double Machine::timer() {
   while (pollKeyboard().empty()) {
   }
   videoMode_ = kTextModeInitial;
-  if (tap_ != nullptr) tap_->programEnded(now_);
+  programReturned();
   throw MachineHalt{1};
 }
 
@@ -132,7 +136,11 @@ int runAttached(Machine& machine, Backend& backend, const std::function<int(Mach
   } attachment{machine};
   machine.attach(&backend);
   try {
-    return program(machine);
+    // A halt from a service is the host's end or the program's own (endProgram,
+    // fail), which the tap has heard of already; a return is the program's own.
+    const int code = program(machine);
+    machine.programReturned();
+    return code;
   } catch (const MachineHalt& halt) {
     return halt.exitCode;
   }

@@ -143,6 +143,8 @@ class Machine {
 
   // Ends the program with exit code 0.
   [[noreturn]] void endProgram();
+  // The program ended itself by returning: the tap hears of it as of endProgram.
+  void programReturned();
   // Shows the error screen for a failed service, waits for a key and ends the program.
   [[noreturn]] void fail(std::string_view message, std::string_view place);
 
@@ -172,7 +174,7 @@ class Machine {
   void toggleCapsLock();
   void advanceByHost(Micros micros);
   template <class LiveCall>
-  FileResult fileCall(FileService service, LiveCall live);
+  FileResult fileCall(FileService service, LiveCall live, std::string_view name = {});
   void service(Micros cost);
   void plot(int x, int y, int colour);
   void drawLine(int x1, int y1, int x2, int y2, int colour);

@@ -40,9 +40,9 @@ FileResult errorResult(FileError error) {
 }  // namespace
 
 template <class LiveCall>
-FileResult Machine::fileCall(FileService service, LiveCall live) {
+FileResult Machine::fileCall(FileService service, LiveCall live, std::string_view name) {
   std::optional<FileResult> replayed;
-  if (fileReplay_ != nullptr) replayed = fileReplay_->nextFileResult(service);
+  if (fileReplay_ != nullptr) replayed = fileReplay_->nextFileResult(service, name);
   FileResult result = replayed ? std::move(*replayed) : live();
   if (tap_ != nullptr) tap_->fileResult(now_, service, result);
   return result;
@@ -51,12 +51,14 @@ FileResult Machine::fileCall(FileService service, LiveCall live) {
 std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int attributes) {
   service(cost::kFileCall);
   (void)attributes;  // only plain files are ever searched for
-  return fileCall(FileService::kFindFirst,
-                  [&] {
-                    FileResult result;
-                    result.found = findOnDisk(currentDirectory(), namePattern);
-                    return result;
-                  })
+  return fileCall(
+             FileService::kFindFirst,
+             [&] {
+               FileResult result;
+               result.found = findOnDisk(currentDirectory(), namePattern);
+               return result;
+             },
+             namePattern)
       .found;
 }
 
@@ -64,21 +66,24 @@ std::optional<FindRecord> Machine::findFirst(std::string_view namePattern, int a
 
 FileError Machine::openTextOutput(std::string_view name) {
   service(cost::kFileCall);
-  return fileCall(FileService::kOpenTextOutput,
-                  [&] { return errorResult(files_.openTextOutput(name)); })
+  return fileCall(
+             FileService::kOpenTextOutput, [&] { return errorResult(files_.openTextOutput(name)); },
+             name)
       .error;
 }
 
 FileError Machine::openBinary(std::string_view name) {
   service(cost::kFileCall);
-  return fileCall(FileService::kOpenBinary, [&] { return errorResult(files_.openBinary(name)); })
+  return fileCall(
+             FileService::kOpenBinary, [&] { return errorResult(files_.openBinary(name)); }, name)
       .error;
 }
 
 FileError Machine::openForReading(std::string_view name) {
   service(cost::kFileCall);
-  return fileCall(FileService::kOpenForReading,
-                  [&] { return errorResult(files_.openForReading(name)); })
+  return fileCall(
+             FileService::kOpenForReading, [&] { return errorResult(files_.openForReading(name)); },
+             name)
       .error;
 }
 
@@ -115,13 +120,16 @@ FileError Machine::closeAll() {
 
 FilePrefix Machine::readFilePrefix(std::string_view name, std::size_t maxBytes) {
   service(cost::kFileCall);
-  const FileResult result = fileCall(FileService::kReadPrefix, [&] {
-    FilePrefix prefix = files_.readPrefix(name, maxBytes);
-    FileResult got;
-    got.error = prefix.error;
-    if (prefix.error == FileError::kNone) got.bytes = std::move(prefix.bytes);
-    return got;
-  });
+  const FileResult result = fileCall(
+      FileService::kReadPrefix,
+      [&] {
+        FilePrefix prefix = files_.readPrefix(name, maxBytes);
+        FileResult got;
+        got.error = prefix.error;
+        if (prefix.error == FileError::kNone) got.bytes = std::move(prefix.bytes);
+        return got;
+      },
+      name);
   FilePrefix prefix;
   prefix.error = result.error;
   if (result.bytes) prefix.bytes = *result.bytes;
@@ -132,7 +140,8 @@ FilePrefix Machine::readFilePrefix(std::string_view name, std::size_t maxBytes) 
 FileError Machine::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   advanceFractional(static_cast<double>(bytes.size()) * cost::kPerFileByte);
   service(cost::kFileCall);
-  return fileCall(FileService::kReplace, [&] { return errorResult(files_.replace(name, bytes)); })
+  return fileCall(
+             FileService::kReplace, [&] { return errorResult(files_.replace(name, bytes)); }, name)
       .error;
 }
 

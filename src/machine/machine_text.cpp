@@ -38,14 +38,22 @@ void Machine::newLine() {
 }
 
 void Machine::putCharacter(unsigned char code) {
-  const auto glyphs = font8x8();
+  const auto glyph = font8x8().subspan(static_cast<std::size_t>(code) * 8, 8);
   const int left = (cursorColumn_ - 1) * 8, top = (cursorRow_ - 1) * 8;
+  // A cell on the screen is written row by row; one partly off it pixel by
+  // pixel. Text is most of what a replay draws, so this is its hot path.
+  const bool onScreen =
+      left >= 0 && top >= 0 && left + 8 <= kScreenWidth && top + 8 <= kScreenHeight;
+  const auto ink = static_cast<std::uint8_t>(textColour_);
   for (int row = 0; row < 8; ++row) {
-    const std::uint8_t bits =
-        glyphs[static_cast<std::size_t>(code) * 8 + static_cast<std::size_t>(row)];
-    for (int bit = 0; bit < 8; ++bit) {
-      plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(row)];
+    if (!onScreen) {
+      for (int bit = 0; bit < 8; ++bit)
+        plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
+      continue;
     }
+    std::uint8_t* out = &memory_[static_cast<std::size_t>((top + row) * kScreenWidth + left)];
+    for (int bit = 0; bit < 8; ++bit) out[bit] = (bits >> (7 - bit)) & 1 ? ink : 0;
   }
   advance(cost::kPrintPerChar);
   if (cursorColumn_ == kTextColumns) {

@@ -60,15 +60,18 @@ class OutsideTap {
   virtual void clockAdvanced(Micros at, Micros micros) = 0;  // by the back-end, without a tick
   virtual void clockRead(Micros at, double secondsSinceMidnight) = 0;
   virtual void fileResult(Micros at, FileService service, const FileResult& result) = 0;
-  virtual void programEnded(Micros at) = 0;  // the program itself ended (endProgram, fail)
+  // The program ended itself: it returned, or called endProgram or fail.
+  virtual void programEnded(Micros at) = 0;
 };
 
 class FileReplay {
  public:
   virtual ~FileReplay() = default;
   // The recorded result of the next file service, which must be `service`;
-  // nothing once the replay is over and the disk answers again.
-  virtual std::optional<FileResult> nextFileResult(FileService service) = 0;
+  // nothing once the replay is over and the disk answers again. `name` is the
+  // DOS name (or pattern) the service was given, empty for the channel's
+  // reads, writes and close.
+  virtual std::optional<FileResult> nextFileResult(FileService service, std::string_view name) = 0;
 };
 
 }  // namespace trevola::machine

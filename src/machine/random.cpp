@@ -22,6 +22,11 @@ float Random::next() {
 }
 
 int randomColour(Machine& machine, int k, int c) {
+  // Two roundings in single precision, the product's and the sum's. A fused
+  // multiply-add rounds once and can land on the other side of a half, so the
+  // build turns contraction off (-ffp-contract=off in CMakeLists.txt): without
+  // it aarch64 would draw other colours than x86-64 and the web page, and a
+  // journal would not replay alike.
   const float r = machine.rnd();
   return roundToInt(static_cast<double>(static_cast<float>(k) * r + static_cast<float>(c)));
 }

@@ -1,8 +1,12 @@
 #include "timelapse/gif_timelapse.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "backends/host/pointer_shape.h"
@@ -19,6 +23,8 @@ constexpr int kBlack = 0;
 // they compress to almost nothing; a frame that shows the colour itself is
 // written whole.
 constexpr std::uint8_t kSeeThrough = 255;
+// The longest delay a frame holds, in centiseconds (16 bits).
+constexpr std::int64_t kLongestDelay = 65535;
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -40,6 +46,19 @@ Box changedBox(const std::vector<std::uint8_t>& before, const std::vector<std::u
   return box;
 }
 
+// Opens the GIF for writing. The file is made with the mode every output gets,
+// 0666 less the umask, where giflib's own open would make it 0600.
+GifFileType* openGif(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0)
+    throw std::runtime_error("cannot write '" + file.string() + "': " + std::strerror(errno));
+  int error = 0;
+  GifFileType* gif = EGifOpenFileHandle(descriptor, &error);
+  if (gif != nullptr) return gif;
+  ::close(descriptor);
+  throw std::runtime_error("cannot write '" + file.string() + "': " + GifErrorString(error));
+}
+
 }  // namespace
 
 struct GifTimeLapse::Gif {
@@ -52,10 +71,7 @@ GifTimeLapse::GifTimeLapse(const std::filesystem::path& file, TimeLapseOptions o
     : gif_(std::make_unique<Gif>()), options_(options) {
   options_.scale = std::clamp(options_.scale, 1, 16);
   options_.fps = std::clamp(options_.fps, 1, 100);
-  int error = 0;
-  gif_->file = EGifOpenFileName(file.c_str(), false, &error);
-  if (gif_->file == nullptr)
-    throw std::runtime_error("cannot write '" + file.string() + "': " + GifErrorString(error));
+  gif_->file = openGif(file);
   GifColorType colours[256];
   for (int c = 0; c < 256; ++c) {
     const auto rgb = machine::paletteRgb(c);
@@ -116,14 +132,50 @@ void GifTimeLapse::watch(const machine::HostPort& host) {
   pendingRun_ = frames;
 }
 
+// The final screen takes the place of the last frame taken when it differs
+// from it: the last stretch of session time ends on it, and the GIF stays as
+// long as the frames taken.
+void GifTimeLapse::takeFinal(const machine::HostPort& host) {
+  Frame frame = compose(host);
+  if (pendingRun_ == 0) {
+    ++taken_;  // nothing was watched: the final screen is the one frame
+  } else if (frame == pending_) {
+    return;
+  } else {
+    --pendingRun_;
+    writePending();
+  }
+  pending_ = std::move(frame);
+  pendingRun_ = 1;
+}
+
+// Where the GIF stands after `slots` frames taken. Frame delays are the steps
+// between these, so that their rounding never adds up over a long session.
+std::int64_t GifTimeLapse::centiseconds(std::int64_t slots) const {
+  return slots * 100 / options_.fps;
+}
+
+// A run longer than one frame's delay holds is written as several frames,
+// the later ones the same picture again.
 void GifTimeLapse::writePending() {
   if (pendingRun_ == 0 || gif_->failed) return;
+  std::int64_t delay = centiseconds(slotsWritten_ + pendingRun_) - centiseconds(slotsWritten_);
+  slotsWritten_ += pendingRun_;
+  pendingRun_ = 0;
+  while (delay > 0 && !gif_->failed) {
+    const std::int64_t part = std::min(delay, kLongestDelay);
+    writeFrame(static_cast<int>(part));
+    delay -= part;
+  }
+}
+
+void GifTimeLapse::writeFrame(int delay) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   const bool seeThrough =
       !shown_.empty() && std::find(pending_.begin(), pending_.end(), kSeeThrough) == pending_.end();
   control.TransparentColor = seeThrough ? kSeeThrough : NO_TRANSPARENT_COLOR;
-  control.DelayTime = std::max(1, pendingRun_ * 100 / options_.fps);
+  control.DelayTime = delay;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   gif_->check(EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, 4, extension));
@@ -143,10 +195,10 @@ void GifTimeLapse::writePending() {
   }
   shown_ = pending_;
   ++written_;
-  pendingRun_ = 0;
 }
 
-bool GifTimeLapse::finish(std::string& error) {
+bool GifTimeLapse::finish(const machine::HostPort& host, std::string& error) {
+  takeFinal(host);
   writePending();
   int code = 0;
   const bool closed = EGifCloseFile(gif_->file, &code) == GIF_OK;

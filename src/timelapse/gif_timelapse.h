@@ -2,7 +2,8 @@
 // A time-lapse of a replayed session as an animated GIF in the default
 // palette, written through giflib: one frame for each stretch of session
 // time, the pointer drawn in, runs of identical frames merged into one longer
-// frame, and each frame only the rectangle that changed.
+// frame (split where it outlasts the longest delay a GIF frame holds), each
+// frame only the rectangle that changed, and the replay's final screen last.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +31,9 @@ class GifTimeLapse {
 
   // Called on every tick of the replay; takes a frame when one is due.
   void watch(const machine::HostPort& host);
-  // Writes the last frame and closes the file; false with the reason when it failed.
-  bool finish(std::string& error);
+  // Ends the GIF on the screen `host` shows now, the replay's final one, and
+  // closes the file; false with the reason when it failed.
+  bool finish(const machine::HostPort& host, std::string& error);
 
   int framesTaken() const { return taken_; }
   int framesWritten() const { return written_; }
@@ -39,7 +41,10 @@ class GifTimeLapse {
  private:
   using Frame = std::vector<std::uint8_t>;
   Frame compose(const machine::HostPort& host) const;
+  void takeFinal(const machine::HostPort& host);
+  std::int64_t centiseconds(std::int64_t slots) const;
   void writePending();
+  void writeFrame(int delay);
 
   struct Gif;
   std::unique_ptr<Gif> gif_;
@@ -48,6 +53,7 @@ class GifTimeLapse {
   Frame shown_;    // what the GIF shows so far
   Frame pending_;  // the frame waiting for its length
   int pendingRun_ = 0;
+  std::int64_t slotsWritten_ = 0;  // the frames taken that the GIF shows so far
   int taken_ = 0;
   int written_ = 0;
 };

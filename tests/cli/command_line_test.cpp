@@ -195,5 +195,26 @@ TEST(CommandLine, ALongNamePutsItsHelpOnTheNextLine) {
       << text;
 }
 
+TEST(SessionTime, MillisecondsOrMinutesAndSeconds) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"0", 0},
+      {"1500", 1'500'000},
+      {"1:05", 65'000'000},
+      {"0:05.5", 5'500'000},
+      {"12:00.250", 720'250'000},
+      {"90:59.001", 5'459'001'000},
+      {"", std::nullopt},
+      {"1:60", std::nullopt},   // seconds run to 59
+      {"1:5:3", std::nullopt},  // no hours
+      {"-1", std::nullopt},
+      {"1e16", std::nullopt},
+      {"1:05.1234", std::nullopt},
+      {"1:", std::nullopt},
+      {":05", std::nullopt},
+      {"9999999999999", std::nullopt},  // past any session, and no overflow
+  };
+  for (const auto& [text, micros] : cases) EXPECT_EQ(parseSessionTime(text), micros) << text;
+}
+
 }  // namespace
 }  // namespace trevola::cli

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/format.h"
+#include "journal/recorder.h"
 #include "support/files.h"
 #include "support/harness.h"
 #include "support/process.h"
@@ -109,6 +111,50 @@ TEST(MenuStart, AFileWhereTheFolderGoesIsNamedAndNoWindowOpens) {
   EXPECT_EQ(testing::readText(home.path() / "TREVOLA"), "not a folder");
 }
 
+// A journal that started at `startUnixMs` with `keys` keys in it.
+void writeJournal(const fs::path& file, std::int64_t startUnixMs, int keys) {
+  auto sink = std::make_unique<journal::MemorySink>();
+  auto* bytes = sink.get();
+  journal::Recorder recorder(std::move(sink), journal::currentHeader(0, startUnixMs), {});
+  for (int i = 0; i < keys; ++i) recorder.keyPushed(1'000'000 * (i + 1), "a");
+  recorder.finish(90'000'000);
+  testing::writeFile(file, bytes->bytes());
+}
+
+TEST(Sessions, ListedNewestFirstByStartTime) {
+  const TempDir folder;
+  const Output none = runWithoutDisplay(TREVOLA_WINDOW, "--sessions",
+                                        {"TREVOLA_JOURNAL_DIR=" + folder.path().string()});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "no sessions kept in '" + folder.path().string() + "'\n");
+
+  writeJournal(folder / "zzz-older.trvj", 1'700'000'000'000, 3);
+  writeJournal(folder / "aaa-newer.trvj", 1'700'000'100'000, 1);
+  folder.write("notes.trvj", std::string_view("not a journal"));
+  const Output listed = runWithoutDisplay(
+      TREVOLA_WINDOW, "--sessions", {"TREVOLA_JOURNAL_DIR=" + folder.path().string(), "TZ=UTC"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out,
+            "  1  2023-11-14 22:15    1:30         1 inputs    0 files  aaa-newer.trvj\n"
+            "  2  2023-11-14 22:13    1:30         3 inputs    0 files  zzz-older.trvj\n");
+}
+
+TEST(Sessions, ARefusedResumeLeavesTheFolderAsItWas) {
+  const TempDir folder;
+  writeJournal(folder / "only.trvj", 1'700'000'000'000, 3);
+  const std::vector<std::string> environment = {"TREVOLA_JOURNAL_DIR=" + folder.path().string()};
+  const Output missing = runWithoutDisplay(TREVOLA_WINDOW, "--resume 2", environment);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("no session 2 in"), std::string::npos) << missing.errors;
+  for (const char* arguments : {"--resume", "--resume 1", "--resume 1 --at 0:01"}) {
+    const Output refused = runWithoutDisplay(TREVOLA_WINDOW, arguments, environment);
+    EXPECT_EQ(refused.status, 1) << arguments;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  const Output badTime = runWithoutDisplay(TREVOLA_WINDOW, "--resume --at 1:75", environment);
+  EXPECT_EQ(badTime.status, 2);
+}
+
 // A name that would clear the screen and set the terminal's title, were it printed raw.
 TEST(ProgramMessages, ShowControlCharactersInNamesEscaped) {
   const TempDir work;
@@ -124,7 +170,8 @@ TEST(ProgramMessages, ShowControlCharactersInNamesEscaped) {
       {{TREVOLA_CONVERT, name + ".pix", "-o", name + ".gif"}, "'" + escaped + ".gif'"},
       {{TREVOLA_PLAY, name + ".txt"}, "cannot read script '" + escaped + ".txt'"},
       {{TREVOLA_PLAY, "--journal", name + ".journal"}, "trevola-play: " + escaped + ".journal: "},
-      {{TREVOLA_WINDOW, "--resume=" + name + ".journal"}, "trevola: " + escaped + ".journal: "},
+      {{TREVOLA_WINDOW, "--resume=" + name + ".journal"},
+       "trevola: cannot resume " + escaped + ".journal: "},
   };
   for (const auto& c : cases) {
     testing::Command command(c.argv);

@@ -44,7 +44,7 @@ for program in trevola trevola-play trevola-convert; do
   done
 done
 
-for program in trevola-play trevola-convert; do
+for program in trevola trevola-play trevola-convert; do
   if ! diff <(options_in_help "$program") <(completed_options "$program") >/dev/null; then
     complain "the completion of $program offers other options than its --help lists:" \
       "$(diff <(options_in_help "$program") <(completed_options "$program") | grep '^[<>]')"

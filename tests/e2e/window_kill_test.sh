@@ -26,32 +26,7 @@ trap cleanup EXIT
 source "$(dirname "$0")/x_session.sh"
 export TREVOLA_JOURNAL_DIR="$work/journals"
 
-# Moves the pointer to screen pixel (x, y) of the 320 x 200 screen.
-point_at() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v sx="$1" -v sy="$2" 'BEGIN {
-    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
-    else { sw = w; sh = int((w * 240 + 160) / 320) }
-    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }')
-  xdotool mousemove --window "$window" "$px" "$py"
-}
-click() { point_at "$2" "$3"; sleep 0.1; xdotool click "$1"; sleep 0.3; }
-
-# The colour index at (x, y) of the screen that the newest journal replays to.
-replayed_pixel() {
-  local newest
-  newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)
-  "$play" --journal "$newest" --screen "$work/replayed.raw" 2>"$work/play.log" ||
-    fail "trevola-play --journal failed: $(cat "$work/play.log")"
-  od -An -tu1 -j $(($2 * 320 + $1)) -N1 "$work/replayed.raw" | tr -d ' '
-}
-
-kill_hard() {
-  sleep 1.5  # more than the journal's flush interval
-  kill -9 "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
+source "$(dirname "$0")/window_steps.sh"
 
 start_xvfb
 start_trevola "$trevola"
@@ -75,6 +50,7 @@ chmod +x "$work/resume"
 start_trevola "$work/resume"
 grep -q "resumed .* of work (.* events) in" "$work/trevola.log" ||
   fail "no resume message: $(cat "$work/trevola.log")"
+point_at 100 100  # the resumed session's journal is made at its first input
 kill_hard
 # The resumed session's own journal starts with all that rebuilds its state.
 [ "$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | wc -l)" = 2 ] || fail "the resumed session kept no journal"

@@ -20,7 +20,7 @@ start_xvfb() {
 start_trevola() {
   local program=$1
   shift
-  mkdir "$work/run"
+  mkdir -p "$work/run"
   # The session journals go with the run, not into the user's state folder.
   export TREVOLA_JOURNAL_DIR=${TREVOLA_JOURNAL_DIR:-$work/journals}
   (cd "$work/run" && exec env "$@" "$program") >"$work/trevola.log" 2>&1 &
@@ -28,7 +28,7 @@ start_trevola() {
   window=""
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || fail "trevola ended before its window appeared: $(cat "$work/trevola.log")"
-    window=$(xdotool search --onlyvisible --name '^TREVOLA$' 2>/dev/null | head -n1) || true
+    window=$(xdotool search --onlyvisible --name '^TREVOLA( - .*)?$' 2>/dev/null | head -n1) || true
     [ -n "$window" ] && return
     sleep 0.1
   done

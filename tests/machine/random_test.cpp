@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -101,6 +102,21 @@ TEST_P(RandomColourTest, StaysWithinCToCPlusK) {
 INSTANTIATE_TEST_SUITE_P(Callers, RandomColourTest,
                          ::testing::Values(ColourRangeCase{100, 150}, ColourRangeCase{15, 240},
                                            ColourRangeCase{70, 30}, ColourRangeCase{45, 210}));
+
+// The colours of one seed, pinned. Its second draw makes 100 * r + 150 fall
+// just below 235.5 in exact arithmetic, while the two single-precision
+// roundings give 235.5, an even tie that rounds to 236; a fused multiply-add
+// would give 235. A build that contracts the expression fails here.
+TEST(RandomColourValues, OneSeedDrawsTheseColours) {
+  Machine machine;
+  machine.randomize(65671);
+  std::vector<int> colours;
+  for (int i = 0; i < 10; ++i) colours.push_back(randomColour(machine, 100, 150));
+  EXPECT_EQ(colours, (std::vector<int>{228, 236, 249, 161, 248, 161, 198, 200, 154, 151}));
+
+  const float second = draws(65671, 2)[1];
+  EXPECT_EQ(roundToInt(static_cast<double>(std::fmaf(100.0f, second, 150.0f))), 235);
+}
 
 }  // namespace
 }  // namespace trevola::machine

@@ -212,8 +212,8 @@ TEST(PlayTool, InputsThatAreNoRegularFilesAreRefused) {
   } cases[] = {
       {"pipe", "cannot read script 'pipe': is a FIFO (named pipe), not a regular file"},
       {"zero", "cannot read script 'zero': is a device, not a regular file"},
-      {"--journal pipe", "pipe: is a FIFO (named pipe), not a regular file"},
-      {"--journal zero", "zero: is a device, not a regular file"},
+      {"--journal pipe", "pipe: 'pipe' is not a regular file"},
+      {"--journal zero", "zero: 'zero' is not a regular file"},
   };
   for (const auto& c : cases) {
     const Played played = play(work.path(), words(c.arguments));

@@ -1,44 +1,248 @@
 // The time-lapse: a GIF that giflib reads back, with runs of identical frames
-// merged and the size the scale asks for.
+// merged, frame delays that add up to the session's length however long a
+// screen stands, the replay's final screen last, and the file's mode from the
+// umask.
 
 #include "timelapse/gif_timelapse.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include "support/harness.h"
+#include <functional>
+#include <numeric>
+#include <ostream>
+
+#include "support/files.h"
+#include "support/process.h"
 
 namespace trevola {
 namespace {
 
-// Ten seconds on the title screen, then one key: one frame a second.
-TEST(GifTimeLapse, MergesIdenticalFramesAndScales) {
-  const testing::TempDir work;
-  const auto file = work.path() / "lapse.gif";
-  timelapse::GifTimeLapse lapse(file, {.every = 1'000'000, .scale = 2, .fps = 10});
-  machine::Machine m(work.path());
-  machine::HostPort host(m);
-  for (int second = 0; second <= 10; ++second) {
-    if (second == 5) m.setPixel(10, 10, 12);
-    lapse.watch(host);
-    host.advance(1'000'000);
-  }
-  std::string error;
-  ASSERT_TRUE(lapse.finish(error)) << error;
-  EXPECT_EQ(lapse.framesTaken(), 11);
-  EXPECT_EQ(lapse.framesWritten(), 2);
+namespace fs = std::filesystem;
 
-  int code = 0;
-  GifFileType* gif = DGifOpenFileName(file.c_str(), &code);
-  ASSERT_NE(gif, nullptr) << GifErrorString(code);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  EXPECT_EQ(gif->SWidth, 640);
-  EXPECT_EQ(gif->SHeight, 400);
-  EXPECT_EQ(gif->ImageCount, 2);
-  GraphicsControlBlock first{};
-  DGifSavedExtensionToGCB(gif, 0, &first);
-  EXPECT_EQ(first.DelayTime, 50);  // five merged frames at 10 a second
-  DGifCloseFile(gif, &code);
+// A GIF read back whole through giflib.
+class ReadGif {
+ public:
+  explicit ReadGif(const fs::path& file) {
+    int code = 0;
+    gif_ = DGifOpenFileName(file.c_str(), &code);
+    if (gif_ == nullptr) {
+      error_ = GifErrorString(code);
+    } else if (DGifSlurp(gif_) != GIF_OK) {
+      error_ = GifErrorString(gif_->Error);
+    }
+  }
+  ~ReadGif() {
+    if (gif_ != nullptr) DGifCloseFile(gif_, nullptr);
+  }
+  ReadGif(const ReadGif&) = delete;
+  ReadGif& operator=(const ReadGif&) = delete;
+
+  const std::string& error() const { return error_; }
+  const GifFileType& operator*() const { return *gif_; }
+
+  // Every frame's delay from its Graphic Control Extension, in centiseconds.
+  std::vector<int> delays() const {
+    std::vector<int> out;
+    for (int i = 0; i < gif_->ImageCount; ++i) out.push_back(control(i).DelayTime);
+    return out;
+  }
+
+  // The picture after the last frame: every frame drawn in turn over the one before.
+  std::vector<std::uint8_t> finalPicture() const {
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif_->SWidth * gif_->SHeight));
+    for (int i = 0; i < gif_->ImageCount; ++i) {
+      const SavedImage& image = gif_->SavedImages[i];
+      const GifImageDesc& at = image.ImageDesc;
+      const int seeThrough = control(i).TransparentColor;
+      for (int y = 0; y < at.Height; ++y) {
+        for (int x = 0; x < at.Width; ++x) {
+          const int pixel = image.RasterBits[y * at.Width + x];
+          if (pixel == seeThrough) continue;
+          canvas[static_cast<std::size_t>((at.Top + y) * gif_->SWidth + at.Left + x)] =
+              static_cast<std::uint8_t>(pixel);
+        }
+      }
+    }
+    return canvas;
+  }
+
+ private:
+  GraphicsControlBlock control(int image) const {
+    GraphicsControlBlock block{};
+    DGifSavedExtensionToGCB(gif_, image, &block);
+    return block;
+  }
+
+  GifFileType* gif_ = nullptr;
+  std::string error_;
+};
+
+// A time-lapse of a bare machine, one frame a second.
+struct LapseRun {
+  explicit LapseRun(timelapse::TimeLapseOptions options) : lapse(file, options) {}
+
+  // Frames at 0, 1, ... `count` - 1 s, each after `change(second)`.
+  void frames(int count, const std::function<void(int)>& change) {
+    for (int second = 0; second < count; ++second) {
+      if (second > 0) host.advance(1'000'000);
+      change(second);
+      lapse.watch(host);
+    }
+  }
+  // Ends the GIF on the screen as it is: the reason it failed, or nothing.
+  std::string finish() {
+    std::string error;
+    return lapse.finish(host, error) ? "" : error;
+  }
+  std::vector<std::uint8_t> screen() const { return {m.screen().begin(), m.screen().end()}; }
+
+  testing::TempDir work;
+  fs::path file = work.path() / "lapse.gif";
+  machine::Machine m{work.path()};
+  machine::HostPort host{m};
+  timelapse::GifTimeLapse lapse;
+};
+
+// Eleven seconds, one pixel changed at the sixth: one frame a second.
+TEST(GifTimeLapse, MergesIdenticalFramesAndScales) {
+  LapseRun run({.every = 1'000'000, .scale = 2, .fps = 10});
+  run.frames(11, [&](int second) {
+    if (second == 5) run.m.setPixel(10, 10, 12);
+  });
+  ASSERT_EQ(run.finish(), "");
+  EXPECT_EQ(run.lapse.framesTaken(), 11);
+  EXPECT_EQ(run.lapse.framesWritten(), 2);
+
+  const ReadGif gif(run.file);
+  ASSERT_EQ(gif.error(), "");
+  EXPECT_EQ((*gif).SWidth, 640);
+  EXPECT_EQ((*gif).SHeight, 400);
+  EXPECT_EQ(gif.delays(), (std::vector<int>{50, 60}));  // five and six merged frames
+}
+
+struct DelayCase {
+  const char* name;
+  int fps;
+  int seconds;      // one frame a second
+  bool everyFrame;  // a pixel changes every second, else the screen stands still
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GifDelays : public ::testing::TestWithParam<DelayCase> {};
+
+// A GIF frame's delay has 16 bits: a screen standing longer becomes several
+// frames, and the delays together last as long as the frames taken at the rate.
+TEST_P(GifDelays, AddUpToTheFramesTakenAtTheRate) {
+  const DelayCase& c = GetParam();
+  LapseRun run({.every = 1'000'000, .scale = 1, .fps = c.fps});
+  run.frames(c.seconds, [&](int second) {
+    if (c.everyFrame) run.m.setPixel(10, 10, second % 2 == 0 ? 12 : 0);
+  });
+  ASSERT_EQ(run.finish(), "");
+  ASSERT_EQ(run.lapse.framesTaken(), c.seconds);
+
+  const ReadGif gif(run.file);
+  ASSERT_EQ(gif.error(), "");
+  const std::vector<int> delays = gif.delays();
+  EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), 0), c.seconds * 100 / c.fps);
+  for (const int delay : delays) {
+    EXPECT_GE(delay, 1);
+    EXPECT_LE(delay, 65535);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GifDelays,
+                         ::testing::Values(DelayCase{"SevenHundredStillSeconds", 1, 700, false},
+                                           DelayCase{"BeyondTwoLongestFrames", 1, 1500, false},
+                                           DelayCase{"ThirdsOfASecond", 3, 30, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct FinalCase {
+  const char* name;
+  bool changeAtLastFrame;  // the last frame taken shows a screen of its own
+};
+
+void PrintTo(const FinalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GifFinalScreen : public ::testing::TestWithParam<FinalCase> {};
+
+// Frames at 0, 1 and 2 s; the replay ends at 2.4 s on a screen no frame took.
+TEST_P(GifFinalScreen, IsTheLastFrameAndTheLengthStays) {
+  LapseRun run({.every = 1'000'000, .scale = 1, .fps = 10});
+  run.frames(3, [&](int second) {
+    if (second == 2 && GetParam().changeAtLastFrame) run.m.setPixel(200, 150, 9);
+  });
+  run.host.advance(400'000);
+  run.m.setPixel(100, 50, 14);
+  run.lapse.watch(run.host);
+  ASSERT_EQ(run.finish(), "");
+  EXPECT_EQ(run.lapse.framesTaken(), 3);
+
+  const ReadGif gif(run.file);
+  ASSERT_EQ(gif.error(), "");
+  EXPECT_EQ(gif.finalPicture(), run.screen());
+  const std::vector<int> delays = gif.delays();
+  EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), 0), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, GifFinalScreen,
+                         ::testing::Values(FinalCase{"AfterAStillRun", false},
+                                           FinalCase{"AfterAFrameOfItsOwn", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct ModeCase {
+  mode_t umask;
+  mode_t mode;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << "umask " << std::oct << c.umask;
+}
+
+class GifFileMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(GifFileMode, IsTheUsualModeLessTheUmask) {
+  const mode_t before = ::umask(GetParam().umask);
+  LapseRun run({});
+  ::umask(before);
+  ASSERT_EQ(run.finish(), "");
+  struct stat status {};
+  ASSERT_EQ(::stat(run.file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, GetParam().mode) << std::oct << GetParam().umask;
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, GifFileMode,
+                         ::testing::Values(ModeCase{022, 0644}, ModeCase{002, 0664},
+                                           ModeCase{077, 0600}));
+
+// trevola-play's time-lapse of a recorded session ends on the screen the
+// replay ends on (the help screen, which shows no pointer), though --every
+// takes only the frame at the start, on the title.
+TEST(PlayTimeLapse, EndsOnTheScreenTheReplayEndsOn) {
+  const testing::TempDir work;
+  const std::string journal = (work.path() / "session.trvj").string();
+  const testing::Ran recorded = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir",
+                                                  work.path().string(), "--record", journal, "-"})
+                                    .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
+                                    .run();
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const fs::path gifFile = work.path() / "lapse.gif", screenFile = work.path() / "end.raw";
+  const testing::Ran replayed =
+      testing::Command({TREVOLA_PLAY, "--journal", journal, "--every", "60000", "--gif",
+                        gifFile.string(), "--screen", screenFile.string()})
+          .run();
+  ASSERT_EQ(replayed.status, 0) << replayed.errors;
+
+  const ReadGif gif(gifFile);
+  ASSERT_EQ(gif.error(), "");
+  EXPECT_EQ(gif.finalPicture(), testing::readFile(screenFile));
 }
 
 }  // namespace

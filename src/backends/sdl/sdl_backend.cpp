@@ -1,5 +1,7 @@
 #include "backends/sdl/sdl_backend.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -28,8 +30,20 @@ void SdlBackend::tick(machine::HostPort& host) {
   if (host.now() >= nextFrame_) frameBoundary(host);
 }
 
+void SdlBackend::showNotice(const std::string& message) {
+  window_->setTitle("TREVOLA - " + message);
+  noticeEnds_ = realMicros() + kNoticeMicros;
+}
+
+void SdlBackend::endNoticeWhenDue() {
+  if (noticeEnds_ == 0 || realMicros() < noticeEnds_) return;
+  window_->setTitle("TREVOLA");
+  noticeEnds_ = 0;
+}
+
 void SdlBackend::frameBoundary(machine::HostPort& host) {
   nextFrame_ = FramePacer::nextFrameBoundary(host.now());
+  endNoticeWhenDue();
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (pacer_.runsAhead(host.now(), realMicros())) {
     pacer_.frameDone(showFrame(host));
@@ -121,6 +135,10 @@ double SdlBackend::secondsSinceMidnight() {
   const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
          std::chrono::duration<double>(fraction).count();
+}
+
+bool showMessageBox(const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "TREVOLA", message.c_str(), nullptr) == 0;
 }
 
 }  // namespace trevola::backends

@@ -4,6 +4,7 @@
 // step with real time, sleeping while the program runs ahead.
 
 #include <memory>
+#include <string>
 
 #include "backends/host/frame_pacer.h"
 #include "machine/host_port.h"
@@ -24,6 +25,10 @@ class SdlBackend final : public machine::Backend {
   void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override;
 
+  // Shows a message in the window's title for a few seconds, where a user who
+  // started the program from the menu, with no terminal, sees it.
+  void showNotice(const std::string& message);
+
  private:
   void frameBoundary(machine::HostPort& host);
   bool showFrame(machine::HostPort& host);  // whether anything new was shown
@@ -32,6 +37,7 @@ class SdlBackend final : public machine::Backend {
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
   machine::Micros waitTimeout(machine::Micros wait) const;
   void followPointer(const machine::HostPort& host);
+  void endNoticeWhenDue();
 
   std::unique_ptr<LatencyLog> log_;
   std::unique_ptr<SdlWindow> window_;
@@ -52,6 +58,13 @@ class SdlBackend final : public machine::Backend {
   machine::Micros nextFrame_ = 0;
   machine::Micros pointerPresentedAt_ = 0;  // real time
   bool pointerBehind_ = false;              // moved since, within the gap
+  static constexpr machine::Micros kNoticeMicros = 8'000'000;
+  machine::Micros noticeEnds_ = 0;  // real time; 0: no notice shown
 };
+
+// A message in a box of its own, for a user with no terminal (started from the
+// menu) when there is no window to say it in; waits until it is dismissed.
+// False when no box can be shown (no display).
+bool showMessageBox(const std::string& message);
 
 }  // namespace trevola::backends

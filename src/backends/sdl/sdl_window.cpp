@@ -207,6 +207,10 @@ void SdlWindow::createWindow() {
   SDL_SetWindowMinimumSize(window_, kShownWidth, kShownHeight);
 }
 
+void SdlWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlWindow::createTexture() {
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                machine::kScreenWidth, machine::kScreenHeight);

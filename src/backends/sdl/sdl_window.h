@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "backends/host/pointer_spot.h"
@@ -36,6 +37,7 @@ class SdlWindow {
   const PointerSpot& shownPointer() const { return shownPointer_; }
   void requestRepaint() { repaintWanted_ = true; }
   void toggleFullScreen();
+  void setTitle(const std::string& title);
   // The screen pixel under a position in window coordinates.
   ScreenPoint screenPixelAt(int windowX, int windowY) const;
   // "software" or "accelerated": the path in use.

@@ -1,0 +1,163 @@
+#include "journal/session_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "journal/held_sink.h"
+#include "journal/replay.h"
+
+namespace trevola::journal {
+
+namespace {
+
+// The session's recorder; its journal is held until `held` is released, unless
+// it is made at once.
+std::unique_ptr<Recorder> recorderFor(const SessionJournal& journal, HeldSink*& held) {
+  held = nullptr;
+  if (!journal.make) return nullptr;
+  const Header header = currentHeader(journal.seed, journal.startUnixMs);
+  if (journal.makeAtOnce) {
+    std::string error;
+    auto sink = journal.make(journal.startUnixMs, error);
+    if (!sink) {
+      if (journal.report) journal.report(error);
+      return nullptr;
+    }
+    return std::make_unique<Recorder>(std::move(sink), header, journal.report);
+  }
+  auto open = [make = journal.make, start = journal.startUnixMs](std::string& error) {
+    return make(start, error);
+  };
+  auto sink = std::make_unique<HeldSink>(std::move(open), journal.report);
+  held = sink.get();
+  return std::make_unique<Recorder>(std::move(sink), header, journal.report);
+}
+
+void makeAtFirstInput(Recorder* recorder, HeldSink* held) {
+  if (recorder != nullptr && held != nullptr) recorder->onNextInput([held] { held->release(); });
+}
+
+std::string withThousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+std::string minutesAndSeconds(machine::Micros micros) {
+  const auto seconds = micros / 1'000'000;
+  const auto rest = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
+}
+
+std::string minutesAndSecondsInWords(machine::Micros micros) {
+  const auto seconds = micros / 1'000'000;
+  return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+}
+
+namespace {
+
+// A file written: an open, a write and the close after them.
+std::size_t filesWrittenIn(const Journal& journal) {
+  std::size_t written = 0;
+  bool writing = false;
+  for (const Record& record : journal.records) {
+    if (record.kind != RecordKind::kFile || record.file.error != machine::FileError::kNone)
+      continue;
+    using machine::FileService;
+    if (record.service == FileService::kWriteWord || record.service == FileService::kWriteLine)
+      writing = true;
+    if (record.service != FileService::kCloseAll) continue;
+    written += writing ? 1 : 0;
+    writing = false;
+  }
+  return written;
+}
+
+}  // namespace
+
+SessionLine sessionLine(int number, const std::string& name, const Journal& journal) {
+  return {number, journal.header.startUnixMs, workIn(journal), filesWrittenIn(journal), name};
+}
+
+std::string describeSessionLine(const SessionLine& line) {
+  const std::time_t seconds = static_cast<std::time_t>(line.startUnixMs / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char start[32];
+  std::strftime(start, sizeof start, "%Y-%m-%d %H:%M", &local);
+  char text[256];
+  std::snprintf(text, sizeof text, "%3d  %s  %6s  %8s inputs  %3zu files  ", line.number, start,
+                minutesAndSeconds(line.work.reached).c_str(),
+                withThousands(line.work.inputs).c_str(), line.filesWritten);
+  return text + line.name;
+}
+
+Replayable replayable(ReadResult read) {
+  Replayable result;
+  result.warning = std::move(read.warning);
+  if (!read.journal) {
+    result.refusal = std::move(read.error);
+    return result;
+  }
+  result.refusal = incompatibility(read.journal->header);
+  if (result.refusal.empty()) result.journal = std::move(read.journal);
+  return result;
+}
+
+int runSession(machine::Machine& machine, machine::Backend& backend, const SessionJournal& journal,
+               const Program& program) {
+  HeldSink* held = nullptr;
+  const auto recorder = recorderFor(journal, held);
+  makeAtFirstInput(recorder.get(), held);
+  return runRecorded(machine, backend, recorder.get(), program);
+}
+
+std::string describeResumed(const Resumed& resumed) {
+  char took[32];
+  std::snprintf(took, sizeof took, "%.1f", resumed.seconds);
+  return "resumed " + minutesAndSecondsInWords(resumed.work) + " of work (" +
+         withThousands(resumed.events) + " events) in " + took + " s";
+}
+
+int resumeSession(machine::Machine& machine, const Journal& recorded, const ResumeHooks& hooks,
+                  const SessionJournal& journal, const Program& program,
+                  std::optional<machine::Micros> at) {
+  const auto started = std::chrono::steady_clock::now();
+  HeldSink* held = nullptr;
+  const auto recorder = recorderFor(journal, held);
+  std::unique_ptr<ReplayBackend> replay;
+  ReplayOptions options;
+  options.dropFinalQuit = true;
+  options.report = hooks.notice;
+  if (at) options.until = *at;
+  options.goLive = [&]() -> machine::Backend* {
+    const Resumed resumed{machine.now(), replay->recordsReplayed(), secondsSince(started)};
+    machine::Backend* live = hooks.goLive(resumed);
+    // Only now, and only once the user does something, is the new journal made.
+    if (live != nullptr) makeAtFirstInput(recorder.get(), held);
+    return live;
+  };
+  replay = std::make_unique<ReplayBackend>(recorded, std::move(options));
+  struct Detach {
+    machine::Machine& machine;
+    ~Detach() { machine.setFileReplay(nullptr); }
+  } detach{machine};
+  machine.setFileReplay(replay.get());
+  try {
+    return runRecorded(machine, *replay, recorder.get(), program);
+  } catch (const ReplayDiverged& diverged) {
+    if (hooks.refused) hooks.refused(std::string("its replay went astray: ") + diverged.what());
+    return 1;
+  }
+}
+
+}  // namespace trevola::journal

@@ -1,0 +1,31 @@
+# Shared by the window tests that drive a session (source it after x_session.sh):
+# pointing at screen pixels, clicks, a hard kill, and the screen the newest
+# journal replays to. The caller sets $work, $play and $TREVOLA_JOURNAL_DIR.
+
+# Moves the pointer to screen pixel (x, y) of the 320 x 200 screen.
+point_at() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v sx="$1" -v sy="$2" 'BEGIN {
+    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
+    else { sw = w; sh = int((w * 240 + 160) / 320) }
+    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }')
+  xdotool mousemove --window "$window" "$px" "$py"
+}
+click() { point_at "$2" "$3"; sleep 0.1; xdotool click "$1"; sleep 0.3; }
+
+# The colour index at (x, y) of the screen that the newest journal replays to.
+replayed_pixel() {
+  local newest
+  newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)
+  "$play" --journal "$newest" --screen "$work/replayed.raw" 2>"$work/play.log" ||
+    fail "trevola-play --journal failed: $(cat "$work/play.log")"
+  od -An -tu1 -j $(($2 * 320 + $1)) -N1 "$work/replayed.raw" | tr -d ' '
+}
+
+kill_hard() {
+  sleep 1.5  # more than the journal's flush interval
+  kill -9 "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
