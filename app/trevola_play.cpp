@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -34,6 +33,7 @@
 #include "journal/session_runner.h"
 #include "machine/input_file.h"
 #include "machine/machine.h"
+#include "machine/replace_file.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
 
@@ -176,12 +176,10 @@ bool endsWithPng(const fs::path& file) {
 bool writeScreen(const fs::path& file, std::span<const std::uint8_t> screen) {
   std::vector<std::uint8_t> bytes(screen.begin(), screen.end());
   if (endsWithPng(file)) bytes = trevola::png::encodeScreenPng(screen);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (out) return true;
-  complain("cannot write screen to '" + file.string() + "'");
+  // Written whole beside it first, so that a failed write leaves the old file.
+  std::string error;
+  if (trevola::machine::replaceFileWhole(file, bytes, error)) return true;
+  complain("cannot write screen to '" + file.string() + "': " + error);
   return false;
 }
 
