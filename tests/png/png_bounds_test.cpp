@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,6 +90,46 @@ TEST(PngBounds, ReadingStopsAtTheEndOfTheImageData) {
   std::string error;
   ASSERT_TRUE(decodeRgbPng(file, image, error)) << error;
   EXPECT_EQ(image.rgb, (Bytes{0x80, 0x80, 0x80}));
+}
+
+// A zlib stream of stored blocks: the bytes as they are, and their Adler-32.
+Bytes storedZlib(const Bytes& data) {
+  Bytes stream{0x78, 0x01};
+  for (std::size_t at = 0; at < data.size() || at == 0;) {
+    const std::size_t length = std::min<std::size_t>(data.size() - at, 0xFFFF);
+    const bool last = at + length == data.size();
+    stream.insert(stream.end(),
+                  {static_cast<std::uint8_t>(last ? 1 : 0), static_cast<std::uint8_t>(length),
+                   static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(~length),
+                   static_cast<std::uint8_t>(~length >> 8)});
+    stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                  data.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+    if (last) break;
+  }
+  std::uint32_t a = 1, b = 0;
+  for (const std::uint8_t byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  putWord(stream, (b << 16) | a);
+  return stream;
+}
+
+// Wider than libpng's own default limit of a million pixels, within ours: read.
+TEST(PngBounds, AWideImageWithinThePixelLimitIsRead) {
+  Bytes row(2'000'001, 0x40);
+  row[0] = 0;  // no filter
+  Bytes file = greyStart(2'000'000, 1);
+  for (const Bytes& part : {chunk("IDAT", storedZlib(row)), chunk("IEND", {})}) {
+    file.insert(file.end(), part.begin(), part.end());
+  }
+  RgbImage image;
+  std::string error;
+  ASSERT_TRUE(decodeRgbPng(file, image, error)) << error;
+  EXPECT_EQ(image.width, 2'000'000);
+  EXPECT_EQ(image.rgb.size(), 6'000'000u);
+  EXPECT_EQ(image.rgb.back(), 0x40);
 }
 
 // Any header beyond the pixel limit gets the one message, whatever libpng's
