@@ -22,6 +22,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "core/program.h"
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
@@ -137,8 +138,8 @@ std::optional<fs::path> menuFolder() {
   fs::create_directories(folder, ec);
   if (!ec && fs::is_directory(folder, ec)) return folder;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-  std::cerr << "trevola: cannot make the folder " << folder.string() << ": " << ec.message()
-            << "\n";
+  std::cerr << "trevola: cannot make the folder " << trevola::cli::shown(folder.string()) << ": "
+            << ec.message() << "\n";
   return std::nullopt;
 }
 
@@ -154,7 +155,8 @@ std::optional<fs::path> programFolder(const Options& options) {
 class Messages {
  public:
   void show(const std::string& message) const {
-    std::fprintf(stderr, "trevola: %s\n", message.c_str());
+    // Names it quotes are printed safely: no control character reaches the terminal.
+    std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
     if (window_ != nullptr) window_->showNotice(trevola::journal::asSentence(message));
   }
   trevola::journal::Report report() const {
@@ -316,7 +318,7 @@ int main(int argc, char** argv) {
     return options.resume ? resume(options, machine, messages)
                           : runInWindow(options, machine, messages);
   } catch (const std::exception& error) {
-    std::cerr << "trevola: " << error.what() << "\n";
+    std::cerr << "trevola: " << trevola::cli::shown(error.what()) << "\n";
     return 1;
   }
 }

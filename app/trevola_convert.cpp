@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "convert/options.h"
 #include "convert/run.h"
 #include "machine/write_signals.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parseOptions(args, options, error)) {
-    std::cerr << "trevola-convert: " << error << "\n" << usageText();
+    std::cerr << "trevola-convert: " << trevola::cli::shown(error) << "\n" << usageText();
     return kExitBadUsage;
   }
   if (options.help) {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   try {
     return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   } catch (const std::exception& e) {
-    std::cerr << "trevola-convert: " << e.what() << "\n";
+    std::cerr << "trevola-convert: " << trevola::cli::shown(e.what()) << "\n";
     return kExitFileFailed;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "cli/shown_text.h"
 #include "trevola_version.h"
 
 namespace trevola::cli {
@@ -161,7 +162,7 @@ std::optional<int> parse(const Command& command, const std::vector<std::string_v
   for (std::size_t next = 0; next < args.size(); ++next) {
     const std::string error = takeArgument(command, options, args, next, onlyOperands);
     if (!error.empty()) {
-      err << command.name << ": " << error << "\n" << usage(command);
+      err << command.name << ": " << shown(error) << "\n" << usage(command);
       return kExitBadUsage;
     }
   }

@@ -29,7 +29,7 @@ struct Source {
 
 bool readTrvSource(std::span<const std::uint8_t> input, Source& source, std::string& error) {
   LoadedTrv loaded;
-  if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+  if (!loadTrv(input, loaded)) return error = noTrvData(input.size()), false;
   if (const auto note = damageNote(loaded)) {
     source.warnings.push_back(*note + "; converted as the program loads it");
   }
@@ -118,15 +118,17 @@ bool chosenStrip(const Source& source, Format from, const Options& options, Stri
   return true;
 }
 
-Bytes ansiBytes(const Strip& strip, const Options& options) {
+Bytes ansiBytes(const Strip& strip, const Options& options, std::vector<std::string>& warnings) {
   const bool doublePixel = options.pixelMode != PixelMode::kSingle;
   std::string text =
       doublePixel ? formats::doublePixelExport(strip) : formats::singlePixelExport(strip);
   if (options.utf8) text = blocksAsUtf8(text);
   Bytes bytes(text.begin(), text.end());
   if (options.sauce) {
+    const SauceDate date = sauceDate();
+    if (date.warning) warnings.push_back(*date.warning);
     const SauceText facts{static_cast<std::uint32_t>(bytes.size()), 80,
-                          doublePixel ? kDoubleTextLines : kSingleTextLines, sauceDate()};
+                          doublePixel ? kDoubleTextLines : kSingleTextLines, date.date};
     const Bytes trailer = sauceTrailer(*options.sauce, facts);
     bytes.insert(bytes.end(), trailer.begin(), trailer.end());
   }
@@ -185,7 +187,8 @@ bool writeTarget(Source& source, Format from, Format to, const Options& options,
   Strip strip{};
   const bool needsStrip = !(to == Format::kPng && (from == Format::kPix || options.all));
   if (needsStrip && !chosenStrip(source, from, options, strip, error)) return false;
-  bytes = to == Format::kAns ? ansiBytes(strip, options) : pngBytes(source, from, strip, options);
+  bytes = to == Format::kAns ? ansiBytes(strip, options, source.warnings)
+                             : pngBytes(source, from, strip, options);
   return true;
 }
 
@@ -234,7 +237,7 @@ bool describeBytes(std::span<const std::uint8_t> input, Format format, const Opt
   switch (format) {
     case Format::kTrv: {
       LoadedTrv loaded;
-      if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+      if (!loadTrv(input, loaded)) return error = noTrvData(input.size()), false;
       info = trvInfo(loaded);
       return true;
     }

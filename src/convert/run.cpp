@@ -1,12 +1,15 @@
 #include "convert/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include "cli/shown_text.h"
 #include "convert/conversion.h"
 #include "convert/output_file.h"
+#include "machine/input_file.h"
 
 namespace trevola::convert {
 
@@ -121,20 +124,20 @@ class Batch {
     const std::string line = "converting " + std::to_string(index + 1) + " of " +
                              std::to_string(total) + ": " + options_.inputs[index];
     if (terminal_)
-      messages_ << "\r\x1b[K" << line << std::flush;
+      messages_ << "\r\x1b[K" << cli::shown(line) << std::flush;
     else
-      messages_ << kName << line << "\n";
+      messages_ << kName << cli::shown(line) << "\n";
   }
 
   void fail(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << file << ": " << message << "\n";
+    messages_ << kName << cli::shown(file) << ": " << cli::shown(message) << "\n";
     failed_ = true;
   }
 
   void warn(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << "warning: " << file << ": " << message << "\n";
+    messages_ << kName << "warning: " << cli::shown(file) << ": " << cli::shown(message) << "\n";
   }
 
   void convertOne(const std::string& input) {
@@ -142,7 +145,7 @@ class Batch {
     if (!from) return fail(input, kUnknownFormat);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    if (!machine::readInputFile(input, kInputLimit, bytes, error)) return fail(input, error);
     Converted converted;
     if (!convertBytes(bytes, *from, plan_.to, options_, converted, error))
       return fail(input, error);
@@ -186,14 +189,15 @@ bool describeOne(const std::string& input, const Options& options, std::ostream&
   if (!format) return error = kUnknownFormat, false;
   std::vector<std::uint8_t> bytes;
   std::string info;
-  if (!readWholeFile(input, kInputLimit, bytes, error) ||
+  if (!machine::readInputFile(input, kInputLimit, bytes, error) ||
       !describeBytes(bytes, *format, options, info, error)) {
     return false;
   }
-  out << input << "\n";
+  // The facts may quote the file, such as a SAUCE record's fields.
+  out << cli::shown(input) << "\n";
   for (std::size_t at = 0; at < info.size();) {
-    const std::size_t end = info.find('\n', at);
-    out << "  " << info.substr(at, end - at + 1);
+    const std::size_t end = std::min(info.find('\n', at), info.size());
+    out << "  " << cli::shown(std::string_view(info).substr(at, end - at)) << "\n";
     at = end + 1;
   }
   return true;
@@ -206,7 +210,7 @@ int describe(const Options& options, std::ostream& out, std::ostream& messages) 
   for (const std::string& input : options.inputs) {
     std::string error;
     if (!describeOne(input, options, out, error)) {
-      messages << kName << input << ": " << error << "\n";
+      messages << kName << cli::shown(input) << ": " << cli::shown(error) << "\n";
       status = kExitFileFailed;
     }
     if (!out.flush()) {
@@ -225,7 +229,7 @@ int runConvert(const Options& options, std::ostream& out, std::ostream& messages
   Plan plan;
   std::string error;
   if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error)) {
-    messages << kName << error << "\n" << usageText();
+    messages << kName << cli::shown(error) << "\n" << usageText();
     return kExitBadUsage;
   }
   return Batch(options, plan, out, messages, messagesAreTerminal).run();

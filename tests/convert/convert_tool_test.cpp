@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/watchdog.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
@@ -249,6 +251,21 @@ TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
   }
 }
 
+TEST(ConvertTool, MalformedSourceDateEpochIsNamedInAWarning) {
+  const TempDir work;
+  writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
+  const Ran converted = convert(work.path(), {"--sauce", "Sunset", "in.trv", "-o", "art.ans"},
+                                {"SOURCE_DATE_EPOCH=-1199021"});
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  EXPECT_NE(converted.errors.find("warning: in.trv: SOURCE_DATE_EPOCH is '-1199021', not a number "
+                                  "of seconds since 1970"),
+            std::string::npos)
+      << converted.errors;
+  const Bytes file = readFile(work.path() / "art.ans");
+  const std::string date = text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90));
+  EXPECT_TRUE(date >= "20000101" && date <= "99991231") << date;
+}
+
 TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   const TempDir work;
   writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
@@ -398,6 +415,7 @@ void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
   writeFile(directory / "empty.trv", Bytes{});
+  writeFile(directory / "byte.trv", Bytes{1});
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
@@ -407,9 +425,14 @@ void writeBadInputFiles(const fs::path& directory) {
   writeFile(directory / "locked.ans", bytesOf("keep me"));
   fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directory(directory / "dir");
+  ::mkfifo((directory / "pipe.ans").c_str(), 0600);
+  fs::create_symlink("/dev/zero", directory / "zero.pix");
+  fs::create_directory(directory / "folder.trv");
 }
 
 TEST_P(ConvertToolBadInput, GivesTheMessageAndStatusAndChangesNothing) {
+  // A FIFO or a device read as a file would never end.
+  const trevola::testing::Watchdog watchdog{std::chrono::seconds(20)};
   const TempDir work;
   writeBadInputFiles(work.path());
   const Ran ran = convert(work.path(), GetParam().arguments);
@@ -463,11 +486,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown format", "--to gif one.trv -o dir", 2, "--to takes trv, pix, ans or png"},
         BadInput{"missing input", "gone.trv -o out.ans", 1,
                  "gone.trv: cannot be read: No such file"},
+        BadInput{"FIFO as input", "pipe.ans -o out.trv", 1,
+                 "pipe.ans: is a FIFO (named pipe), not a regular file"},
+        BadInput{"device as input", "zero.pix -o out.trv", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"device for --info", "--info zero.pix", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"folder as input", "folder.trv -o out.ans", 1, "folder.trv: is a directory"},
         BadInput{"input of no known format", "notes.txt -o out.ans", 1,
                  "notes.txt: cannot tell its format"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
         BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
-        BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},
+        BadInput{"empty TRV", "empty.trv -o out.ans", 1,
+                 "empty.trv: holds no TRV data: the file is empty"},
+        BadInput{"one-byte TRV", "byte.trv -o out.ans", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long, too short for its first "
+                 "word, the strip count"},
+        BadInput{"one-byte TRV for --info", "--info byte.trv", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long"},
         BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
                  "one.trv: holds 1 strip, so there is no strip 3"},
         BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},

@@ -222,17 +222,22 @@ INSTANTIATE_TEST_SUITE_P(Umasks, GifFileMode,
                          ::testing::Values(ModeCase{022, 0644}, ModeCase{002, 0664},
                                            ModeCase{077, 0600}));
 
+// A session recorded by trevola-play into `journal`: the title, then the help screen.
+void recordSession(const fs::path& folder, const std::string& journal) {
+  const testing::Ran recorded = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir",
+                                                  folder.string(), "--record", journal, "-"})
+                                    .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
+                                    .run();
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+}
+
 // trevola-play's time-lapse of a recorded session ends on the screen the
 // replay ends on (the help screen, which shows no pointer), though --every
 // takes only the frame at the start, on the title.
 TEST(PlayTimeLapse, EndsOnTheScreenTheReplayEndsOn) {
   const testing::TempDir work;
   const std::string journal = (work.path() / "session.trvj").string();
-  const testing::Ran recorded = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir",
-                                                  work.path().string(), "--record", journal, "-"})
-                                    .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
-                                    .run();
-  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  ASSERT_NO_FATAL_FAILURE(recordSession(work.path(), journal));
   const fs::path gifFile = work.path() / "lapse.gif", screenFile = work.path() / "end.raw";
   const testing::Ran replayed =
       testing::Command({TREVOLA_PLAY, "--journal", journal, "--every", "60000", "--gif",
@@ -288,6 +293,30 @@ TEST(GifTimeLapse, APointerAtTheRightEdgeIsCutThere) {
     }
     EXPECT_EQ(elsewhere, 0) << "pixels of the pointer left of the edge, pointer at y " << y;
   }
+}
+
+// Outputs are replaced whole: a time-lapse or a screen that cannot be written
+// in full (files may not grow past 1 KiB here) leaves the old file as it was,
+// and nothing beside it.
+TEST(PlayTimeLapse, AFailedWriteLeavesTheOldFiles) {
+  const testing::TempDir work;
+  const std::string journal = (work.path() / "session.trvj").string();
+  ASSERT_NO_FATAL_FAILURE(recordSession(work.path(), journal));
+  work.write("lapse.gif", "old time-lapse");
+  work.write("end.raw", "old screen");
+  for (const std::vector<std::string>& outputs :
+       {std::vector<std::string>{"--gif", "lapse.gif", "--scale", "4"},
+        std::vector<std::string>{"--screen", "end.raw"}}) {
+    std::vector<std::string> argv{TREVOLA_PLAY, "--journal", journal};
+    argv.insert(argv.end(), outputs.begin(), outputs.end());
+    const testing::Ran replayed =
+        testing::Command(argv).in(work.path()).withFileSizeLimit(1024).run();
+    EXPECT_NE(replayed.status, 0) << outputs[0];
+    EXPECT_NE(replayed.errors.find("File too large"), std::string::npos) << replayed.errors;
+  }
+  EXPECT_EQ(work.readText("lapse.gif"), "old time-lapse");
+  EXPECT_EQ(work.readText("end.raw"), "old screen");
+  EXPECT_EQ(work.entries(), (std::vector<std::string>{"end.raw", "lapse.gif", "session.trvj"}));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ live ones, the Session text without storage, the controls' size on a touch
 screen, the keyboard after a resume and the click that gives it back, a hidden
 tab and the failure pages.
 
-Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
+Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
 """
 
