@@ -99,6 +99,22 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
 
 }  // namespace
 
+namespace {
+
+// What every format shares once its terminal holds the screen: the pixel mode
+// and the strip drawn from the cells.
+void finish(const Terminal& terminal, const AnsiReading& reading, const GlyphInk& ink,
+            AnsiPicture& picture) {
+  picture.counts = terminal.counts();
+  picture.rows = terminal.rowsWritten();
+  picture.doublePixel = reading.mode == PixelMode::kAuto
+                            ? picture.counts.halfBlocks > 0 || picture.rows <= kDoubleLines
+                            : reading.mode == PixelMode::kDouble;
+  draw(terminal, reading.glyphs, ink, picture);
+}
+
+}  // namespace
+
 AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& reading) {
   AnsiPicture picture;
   picture.sauce = readSauce(bytes);
@@ -125,12 +141,23 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
     terminal = runTerminal(text, picture.utf8, setup, ink);
   }
   picture.wrap = setup.wrap;
-  picture.counts = terminal.counts();
-  picture.rows = terminal.rowsWritten();
-  picture.doublePixel = reading.mode == PixelMode::kAuto
-                            ? picture.counts.halfBlocks > 0 || picture.rows <= kDoubleLines
-                            : reading.mode == PixelMode::kDouble;
-  draw(terminal, reading.glyphs, ink, picture);
+  finish(terminal, reading, ink, picture);
+  return picture;
+}
+
+AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
+  AnsiPicture picture;
+  picture.width = screen.width;
+  picture.widthSource = screen.widthSource;
+  picture.firstColumn = reading.firstColumn;
+  picture.ice = screen.ice;
+  const GlyphInk ink = screen.ink.value_or(fontInk());
+  Terminal terminal({screen.width, picture.firstColumn, WrapRule::kDos, screen.ice}, ink);
+  const auto width = static_cast<std::size_t>(screen.width);
+  for (std::size_t at = 0; at < screen.cells.size(); ++at) {
+    terminal.place(static_cast<int>(at % width), static_cast<int>(at / width), screen.cells[at]);
+  }
+  finish(terminal, reading, ink, picture);
   return picture;
 }
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
+#include "convert/cell_formats.h"
 #include "convert/pictures.h"
 #include "convert/sauce.h"
 #include "convert/terminal.h"
@@ -46,6 +48,7 @@ struct AnsiPicture {
   bool doublePixel = true;
   bool utf8 = false;
   int width = kStripWidth;  // the columns of a line: the SAUCE width, else 80
+  std::string widthSource = "by its SAUCE record";  // what gives a width other than 80
   int firstColumn = 0;
   int rows = 0;  // text lines with characters
   WrapRule wrap = WrapRule::kDos;
@@ -62,5 +65,9 @@ struct AnsiPicture {
 // Reads up to the end-of-file mark (character 26) or the SAUCE record. The
 // program's credit line after the picture is recognised and not counted.
 AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& reading);
+
+// The strip of a screen read cell by cell (XBin, BIN and the like); its SAUCE
+// record is the caller's to add.
+AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading);
 
 }  // namespace trevola::convert

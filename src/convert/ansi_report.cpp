@@ -44,7 +44,7 @@ int lastStripColumn(const AnsiPicture& picture) {
 std::optional<std::string> widthWarning(const AnsiPicture& picture) {
   if (picture.width == kStripWidth && picture.firstColumn == 0) return std::nullopt;
   std::string text = "is " + counted(picture.width, "column", "columns") + " wide";
-  if (picture.width != kStripWidth) text += " by its SAUCE record";
+  if (picture.width != kStripWidth) text += " " + picture.widthSource;
   text += "; text columns " + range(picture.firstColumn, lastStripColumn(picture)) +
           " become the strip";
   if (lastStripColumn(picture) >= picture.width) {

@@ -1,6 +1,7 @@
 #include "convert/glyph_ink.h"
 
 #include <bit>
+#include <span>
 
 #include "machine/machine.h"
 
@@ -86,6 +87,21 @@ GlyphInk fontInk() {
     const std::size_t g = kFirstBlockElement + static_cast<std::size_t>(b);
     ink.upper[g] = static_cast<std::uint8_t>(lit(rows.data(), 4));
     ink.lower[g] = static_cast<std::uint8_t>(lit(rows.data() + 4, 4));
+  }
+  return ink;
+}
+
+GlyphInk fontInk(std::span<const std::uint8_t> glyphs, int height) {
+  GlyphInk ink = fontInk();
+  const int half = height / 2;
+  // Each half's lit pixels on the 8 x 4 scale of the program's font, rounded.
+  const auto scaled = [half](int pixels) {
+    return static_cast<std::uint8_t>((pixels * kHalfGlyphPixels + 4 * half) / (8 * half));
+  };
+  for (std::size_t g = 0; g < 256 && half > 0; ++g) {
+    const std::uint8_t* rows = &glyphs[g * static_cast<std::size_t>(height)];
+    ink.upper[g] = scaled(lit(rows, half));
+    ink.lower[g] = scaled(lit(rows + height - half, half));
   }
   return ink;
 }

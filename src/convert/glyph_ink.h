@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "convert/cp437.h"
 
@@ -21,6 +22,10 @@ struct GlyphInk {
 };
 
 GlyphInk fontInk();
+// The ink of a file's own font: 256 glyphs of `height` rows of one byte each
+// (of at least 256 x `height` bytes), the middle row of an odd height in
+// neither half; the block elements as fontInk() has them.
+GlyphInk fontInk(std::span<const std::uint8_t> glyphs, int height);
 
 // The nearest of the 16 standard colours to `ink` of `pixels` in the foreground
 // and the rest in the background, mixed in RGB.

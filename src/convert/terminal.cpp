@@ -101,6 +101,12 @@ void Terminal::character(Glyph glyph, bool noGlyph) {
   }
 }
 
+void Terminal::place(int x, int y, const TerminalCell& cell) {
+  write(x, y, cell);
+  rowsWritten_ = std::max(rowsWritten_, y + 1);
+  if (cell.glyph == kLowerHalfBlock || cell.glyph == kUpperHalfBlock) ++counts_.halfBlocks;
+}
+
 void Terminal::control(std::uint8_t c) {
   if (c == kCarriageReturn) {
     moveTo(0, y_);

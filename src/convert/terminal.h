@@ -54,6 +54,8 @@ class Terminal {
   Terminal(const TerminalSetup& setup, const GlyphInk& ink);
 
   void apply(const Token& token);
+  // Sets one cell as a file stored cell by cell gives it, the cursor left alone.
+  void place(int x, int y, const TerminalCell& cell);
 
   // The cell at `column` of the 80 kept and `row` < kKeptRows.
   const TerminalCell& cellAt(int column, int row) const;

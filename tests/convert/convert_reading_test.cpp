@@ -45,16 +45,6 @@ std::string sauceRecord(int width, int lines, bool ice,
   return "\x1a" + block + std::string(trailer.begin() + 1, trailer.end());
 }
 
-// The strip the converter wrote as a PNG.
-png::IndexedImage convertedPicture(const fs::path& directory, const std::string& arguments) {
-  const Ran converted = convert(directory, "--force " + arguments + " -o converted.png");
-  EXPECT_EQ(converted.status, 0) << converted.errors;
-  png::IndexedImage image;
-  std::string error;
-  EXPECT_TRUE(png::decodeIndexedPng(readFile(directory / "converted.png"), image, error)) << error;
-  return image;
-}
-
 struct Reference {
   std::string name;
   std::string text;
@@ -215,7 +205,7 @@ TEST(ConvertInfo, TellsWhatEachFileIs) {
   ASSERT_EQ(info.status, 0) << info.errors;
   const std::string listing = text(info.out);
   for (const std::string line : {
-           "art.ans\n  format: ANSI\n  characters: code page 437\n"
+           "art.ans\n  format: ANSI (told by its SAUCE record)\n  characters: code page 437\n"
            "  size: 80 x 2 cells, 80 x 4 pixels at 2 pixels a cell\n"
            "  strip: text columns 0..79\n  wrap rule: dos (chosen for its SAUCE record)\n"
            "  iCE colours: on (its SAUCE record)\n",
@@ -223,13 +213,17 @@ TEST(ConvertInfo, TellsWhatEachFileIs) {
            "    date: 19961224\n    data type: 1, file type 1\n    width: 80\n    lines: 2\n"
            "    iCE colours: yes\n    font: IBM VGA\n    comment lines: 2\n"
            "      First comment line\n      Zweite Zeile \u00e4\u00f6\u00fc\n",
-           "alpha.png\n  format: PNG\n  size: 4 x 3\n  colour type: RGB with alpha, 8 bits\n"
+           "alpha.png\n  format: PNG (told by its header)\n  size: 4 x 3\n  colour type: RGB with "
+           "alpha, 8 bits\n"
            "  transparency: yes\n",
-           "palette.png\n  format: PNG\n  size: 4 x 4\n  colour type: palette, 8 bits\n",
-           "huge.png\n  format: PNG\n  size: 20000 x 20000 (too large to convert)\n",
-           "short.pix\n  format: album screen image\n"
+           "palette.png\n  format: PNG (told by its header)\n  size: 4 x 4\n  colour type: "
+           "palette, 8 bits\n",
+           "huge.png\n  format: PNG (told by its header)\n  size: 20000 x 20000 (too large to "
+           "convert)\n",
+           "short.pix\n  format: album screen image (told by its name)\n"
            "  size: 1000 bytes, short of a full screen's 64000: the rest is black\n",
-           "full.pix\n  format: album screen image\n  size: 64000 bytes, a full screen of 320 x "
+           "full.pix\n  format: album screen image (told by its name)\n  size: 64000 bytes, a full "
+           "screen of 320 x "
            "200\n",
        }) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;

@@ -398,7 +398,7 @@ void writeBadInputFiles(const fs::path& directory) {
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
   writeFile(directory / "cut.png", cut);
-  writeFile(directory / "notes.txt", bytesOf("hello"));
+  writeFile(directory / "cut.xb", bytesOf(std::string("XBIN\x1a\x50\0", 7)));
   writeFile(directory / "exists.ans", bytesOf("keep me"));
   writeFile(directory / "locked.ans", bytesOf("keep me"));
   fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
@@ -459,8 +459,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown format", "--to gif one.trv -o dir", 2, "--to takes trv, pix, ans or png"},
         BadInput{"missing input", "gone.trv -o out.ans", 1,
                  "gone.trv: cannot be read: No such file"},
-        BadInput{"input of no known format", "notes.txt -o out.ans", 1,
-                 "notes.txt: cannot tell its format"},
+        BadInput{"XBin cut inside its header", "cut.xb -o out.ans", 1,
+                 "cut.xb: is damaged: it ends inside its header"},
+        BadInput{"unknown input format", "--from gif one.trv -o out.ans", 2,
+                 "--from takes trv, pix, ans, png, xb, bin, adf, idf, tnd, pcb or avt, not 'gif'"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
         BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
         BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},

@@ -54,6 +54,15 @@ Ran convert(const fs::path& cwd, const std::string& arguments,
   return convert(cwd, trevola::testing::words(arguments), environment);
 }
 
+png::IndexedImage convertedPicture(const fs::path& directory, const std::string& arguments) {
+  const Ran converted = convert(directory, "--force " + arguments + " -o converted.png");
+  EXPECT_EQ(converted.status, 0) << converted.errors;
+  png::IndexedImage image;
+  std::string error;
+  EXPECT_TRUE(png::decodeIndexedPng(readFile(directory / "converted.png"), image, error)) << error;
+  return image;
+}
+
 RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans,
                                  const std::vector<std::string>& options) {
   std::vector<std::string> argv{"ansilove", "-q"};

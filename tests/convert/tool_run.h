@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "png/png_image.h"
 #include "support/files.h"
 
 namespace trevola::convert::commands {
@@ -34,6 +35,10 @@ Ran convert(const std::filesystem::path& cwd, std::vector<std::string> arguments
 // The same with literal arguments separated by blanks.
 Ran convert(const std::filesystem::path& cwd, const std::string& arguments,
             const std::vector<std::string>& environment = {});
+
+// The strip the converter wrote as a PNG with `arguments` (--force and -o added).
+png::IndexedImage convertedPicture(const std::filesystem::path& directory,
+                                   const std::string& arguments);
 
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
