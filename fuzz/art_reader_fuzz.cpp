@@ -14,8 +14,8 @@ namespace {
 
 using namespace trevola::convert;
 
-constexpr std::array<Format, 7> kFormats{Format::kXbin,   Format::kBin,     Format::kAdf,
-                                         Format::kIdf,    Format::kTundra,  Format::kPcboard,
+constexpr std::array<Format, 7> kFormats{Format::kXbin,  Format::kBin,    Format::kAdf,
+                                         Format::kIdf,   Format::kTundra, Format::kPcboard,
                                          Format::kAvatar};
 
 AnsiReading readingOf(std::uint8_t choice) {
