@@ -41,7 +41,7 @@ _trevola_convert() {
     --to) _trevola_reply -W 'trv pix ans png' -- "$cur"; return ;;
     --from) _trevola_reply -W 'trv pix ans png xb bin adf idf tnd pcb avt' -- "$cur"; return ;;
     --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
-    --scale | --column | --sauce | --text-column) COMPREPLY=(); return ;;
+    --scale | --column | --sauce | --text-column | --text-row) COMPREPLY=(); return ;;
     --wrap) _trevola_reply -W 'dos terminal' -- "$cur"; return ;;
     --glyphs) _trevola_reply -W 'blend background' -- "$cur"; return ;;
     --fit) _trevola_reply -W 'stretch contain cover' -- "$cur"; return ;;
@@ -49,7 +49,7 @@ _trevola_convert() {
   esac
   if [[ $cur == -* ]]; then
     _trevola_reply -W '-o --to --from --strip --single --double --all --scale --column --utf8
-      --sauce --force --progress --info --text-column --wrap --ice --glyphs --fit --dither
+      --sauce --force --progress --info --text-column --text-row --wrap --ice --glyphs --fit --dither
       -h --help --version' -- "$cur"
   else
     _trevola_convert_inputs "$cur"

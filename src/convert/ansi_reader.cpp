@@ -94,7 +94,8 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
       }
     }
   }
-  picture.linesBeyond = terminal.rowsShownFrom(lines);
+  picture.linesBeyond = terminal.rowsShownFrom(picture.firstRow + lines);
+  picture.linesAbove = terminal.rowsShownAbove(picture.firstRow);
 }
 
 }  // namespace
@@ -123,9 +124,11 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
   const int sauceColumns = picture.sauce ? sauceWidth(*picture.sauce) : 0;
   picture.width = sauceColumns > 0 ? sauceColumns : kStripWidth;
   picture.firstColumn = reading.firstColumn;
+  picture.firstRow = reading.firstRow;
   picture.ice = reading.ice || (picture.sauce && sauceIceColours(*picture.sauce));
   const GlyphInk ink = fontInk();
-  TerminalSetup setup{picture.width, picture.firstColumn, WrapRule::kDos, picture.ice};
+  TerminalSetup setup{picture.width, picture.firstColumn, picture.firstRow, WrapRule::kDos,
+                      picture.ice};
   if (reading.wrap) {
     setup.wrap = *reading.wrap;
     picture.wrapReason = WrapReason::kOption;
@@ -150,9 +153,11 @@ AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
   picture.width = screen.width;
   picture.widthSource = screen.widthSource;
   picture.firstColumn = reading.firstColumn;
+  picture.firstRow = reading.firstRow;
   picture.ice = screen.ice;
   const GlyphInk ink = screen.ink.value_or(fontInk());
-  Terminal terminal({screen.width, picture.firstColumn, WrapRule::kDos, screen.ice}, ink);
+  Terminal terminal(
+      {screen.width, picture.firstColumn, picture.firstRow, WrapRule::kDos, screen.ice}, ink);
   const auto width = static_cast<std::size_t>(screen.width);
   for (std::size_t at = 0; at < screen.cells.size(); ++at) {
     terminal.place(static_cast<int>(at % width), static_cast<int>(at / width), screen.cells[at]);

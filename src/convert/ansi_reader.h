@@ -34,6 +34,7 @@ struct AnsiReading {
   bool ice = false;                             // iCE colours whatever the SAUCE record says
   GlyphRule glyphs = GlyphRule::kBlend;
   int firstColumn = 0;  // the first of the 80 text columns that become the Strip
+  int firstRow = 0;     // the first of the text rows that become the Strip
 };
 
 enum class WrapReason {
@@ -50,6 +51,7 @@ struct AnsiPicture {
   int width = kStripWidth;  // the columns of a line: the SAUCE width, else 80
   std::string widthSource = "by its SAUCE record";  // what gives a width other than 80
   int firstColumn = 0;
+  int firstRow = 0;
   int rows = 0;  // text lines with characters
   WrapRule wrap = WrapRule::kDos;
   WrapReason wrapReason = WrapReason::kDefault;
@@ -58,6 +60,7 @@ struct AnsiPicture {
   int otherCharacters = 0;    // with --glyphs background: cells taken as their background
   int noGlyphCharacters = 0;  // characters no glyph shows, taken as their background
   int linesBeyond = 0;        // text lines below the picture that show something, not read
+  int linesAbove = 0;         // and above it, from --text-row
   TerminalCounts counts;
   std::optional<SauceRecord> sauce;
 };

@@ -40,6 +40,26 @@ int lastStripColumn(const AnsiPicture& picture) {
   return picture.firstColumn + kStripWidth - 1;
 }
 
+int lastStripRow(const AnsiPicture& picture) {
+  return picture.firstRow + (picture.doublePixel ? kStripHeight / 2 : kStripHeight) - 1;
+}
+
+std::string rowsText(const AnsiPicture& picture) {
+  return "text rows " + range(picture.firstRow, lastStripRow(picture));
+}
+
+// The text rows that show something and lie outside those the strip is made of.
+std::string rowsWarning(const AnsiPicture& picture) {
+  std::string outside;
+  if (picture.linesAbove > 0) outside = counted(picture.linesAbove, "line", "lines") + " above";
+  if (picture.linesAbove > 0 && picture.linesBeyond > 0) outside += " and ";
+  if (picture.linesBeyond > 0) {
+    outside += counted(picture.linesBeyond, "line", "lines") + " below";
+  }
+  return rowsText(picture) + " become the strip: " + outside +
+         " them not read (--text-row picks others)";
+}
+
 // Where the strip's columns lie in the picture, when that is not simply all of it.
 std::optional<std::string> widthWarning(const AnsiPicture& picture) {
   if (picture.width == kStripWidth && picture.firstColumn == 0) return std::nullopt;
@@ -132,10 +152,7 @@ std::vector<std::string> ansiWarnings(const AnsiPicture& picture) {
                        "the 16");
   }
   addCellWarnings(picture, warnings);
-  if (picture.linesBeyond > 0) {
-    warnings.push_back(counted(picture.linesBeyond, "line", "lines") +
-                       " below the picture not read");
-  }
+  if (picture.linesBeyond > 0 || picture.linesAbove > 0) warnings.push_back(rowsWarning(picture));
   if (picture.counts.otherSequences > 0) {
     warnings.push_back(
         counted(picture.counts.otherSequences, "escape sequence", "escape sequences") +
@@ -148,7 +165,9 @@ std::string ansiInfo(const AnsiPicture& picture) {
   std::string info = "format: ANSI\n";
   addLine(info, "characters", picture.utf8 ? "UTF-8" : "code page 437");
   addLine(info, "size", sizeText(picture));
-  addLine(info, "strip", "text columns " + range(picture.firstColumn, lastStripColumn(picture)));
+  addLine(info, "strip",
+          "text columns " + range(picture.firstColumn, lastStripColumn(picture)) + ", " +
+              rowsText(picture));
   addLine(info, "wrap rule", wrapRuleText(picture));
   addLine(info, "iCE colours", iceText(picture));
   addLine(info, "cells fitted by their glyph's ink", std::to_string(picture.fittedCells));
@@ -157,6 +176,7 @@ std::string ansiInfo(const AnsiPicture& picture) {
   addLine(info, "256-colour and true-colour selections",
           std::to_string(picture.counts.extendedColours));
   addLine(info, "blinking cells", std::to_string(picture.counts.blinking));
+  addLine(info, "lines above the picture", std::to_string(picture.linesAbove));
   addLine(info, "lines below the picture", std::to_string(picture.linesBeyond));
   addLine(info, "other escape sequences", std::to_string(picture.counts.otherSequences));
   if (picture.sauce) addSauceInfo(*picture.sauce, info);

@@ -146,6 +146,9 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
   if (name == "--text-column") {
     return takeNumber(name, value, 0, kMaxTextColumn, options.ansi.firstColumn, error);
   }
+  if (name == "--text-row") {
+    return takeNumber(name, value, 0, kLastRow, options.ansi.firstRow, error);
+  }
   if (name == "--wrap") return takeWrap(value, options, error);
   if (name == "--glyphs") return takeChoice(name, value, kGlyphRules, options.ansi.glyphs, error);
   if (name == "--fit") return takeChoice(name, value, kFitRules, options.fitting.rule, error);
@@ -154,9 +157,9 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
 }
 
 bool takesValue(std::string_view arg) {
-  constexpr std::array<std::string_view, 12> kWithValue{
-      "-o",     "--to",     "--from", "--strip",  "--scale", "--column", "--text-column",
-      "--wrap", "--glyphs", "--fit",  "--dither", "--sauce"};
+  constexpr std::array<std::string_view, 13> kWithValue{
+      "-o",         "--to",   "--from",   "--strip", "--scale",  "--column", "--text-column",
+      "--text-row", "--wrap", "--glyphs", "--fit",   "--dither", "--sauce"};
   return std::find(kWithValue.begin(), kWithValue.end(), arg) != kWithValue.end();
 }
 
@@ -270,6 +273,9 @@ std::string_view usageText() {
          "Reading an .ans (and the other text art):\n"
          "  --text-column X the first of the 80 text columns of a wide .ans that become\n"
          "                  the strip (0 the leftmost, the default)\n"
+         "  --text-row R    the first of the text rows of a tall .ans that become the\n"
+         "                  strip, 100 (200 with --single) from row R (0 the top, the\n"
+         "                  default)\n"
          "  --wrap RULE     dos: the cursor wraps as the last cell of a line is written\n"
          "                  (ANSI.SYS); terminal: at the next character (today's\n"
          "                  terminals); chosen from the file by default\n"

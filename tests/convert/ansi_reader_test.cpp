@@ -402,6 +402,55 @@ TEST(AnsiReader, LinesBelowThePictureAreAllCounted) {
   EXPECT_EQ(readAnsi(bytesOf(cleared), AnsiReading{}).linesBeyond, 0);
 }
 
+// The PC colour of ANSI colour a (30 + a): the two orders of red, green and blue.
+std::uint8_t pcOfAnsi(int a) {
+  constexpr std::array<std::uint8_t, 8> kPc{0, 4, 2, 6, 1, 5, 3, 7};
+  return kPc[static_cast<std::size_t>(a)];
+}
+
+// Line n of the text a lower half block in colour 1 + n % 7 over n / 8 % 8, so
+// that a strip row tells the line it came from and every line shows.
+std::string numberedLines(int lines) {
+  std::string text;
+  for (int n = 0; n < lines; ++n) {
+    text += "\x1b[0;" + std::to_string(31 + n % 7) + ";4" + std::to_string(n / 8 % 8) + "m\xdc\r\n";
+  }
+  return text;
+}
+
+TEST(AnsiReader, TheTextRowChosenIsTheStripsFirst) {
+  const std::string text = numberedLines(400);
+  for (const int first : {0, 1, 7, 250, 390}) {
+    AnsiReading reading;
+    reading.firstRow = first;
+    const AnsiPicture picture = readAnsi(bytesOf(text), reading);
+    ASSERT_TRUE(picture.doublePixel);
+    EXPECT_EQ(picture.firstRow, first);
+    EXPECT_EQ(picture.linesAbove, first) << first;
+    EXPECT_EQ(picture.linesBeyond, std::max(0, 400 - first - 100)) << first;
+    for (int line = 0; line < 100; ++line) {
+      const int n = first + line;
+      const std::uint8_t lower = n < 400 ? pcOfAnsi(1 + n % 7) : 0;
+      const std::uint8_t upper = n < 400 ? pcOfAnsi(n / 8 % 8) : 0;
+      ASSERT_EQ(picture.strip[static_cast<std::size_t>(2 * line * kStripWidth)], upper) << n;
+      ASSERT_EQ(picture.strip[static_cast<std::size_t>((2 * line + 1) * kStripWidth)], lower) << n;
+    }
+  }
+}
+
+// Erasing from a cursor above the rows kept clears them all; erasing above a
+// cursor inside them clears the kept rows above it.
+TEST(AnsiReader, ErasesReachTheRowsKeptFromAnyCursor) {
+  AnsiReading reading;
+  reading.firstRow = 50;
+  const std::string text = numberedLines(200);
+  const AnsiPicture below = readAnsi(bytesOf(text + "\x1b[0m\x1b[10;1H\x1b[J"), reading);
+  EXPECT_TRUE(std::all_of(below.strip.begin(), below.strip.end(), [](auto c) { return c == 0; }));
+  const AnsiPicture above = readAnsi(bytesOf(text + "\x1b[0m\x1b[61;1H\x1b[1J"), reading);
+  EXPECT_EQ(above.strip[9 * 2 * kStripWidth], 0);
+  EXPECT_EQ(above.strip[(11 * 2 + 1) * kStripWidth], pcOfAnsi(1 + 61 % 7));
+}
+
 TEST(AnsiReader, TheWrapRuleAndItsReasonAreTold) {
   struct Case {
     std::string text;

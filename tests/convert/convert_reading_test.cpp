@@ -156,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                "--text-column 40",
                {"is 80 columns wide; text columns 40..119 become the strip, black from column 80 "
                 "on"}},
+        Warned{"a tall picture",
+               times(300, "\x1b[31m\xdc\r\n"),
+               "",
+               {"text rows 0..99 become the strip: 200 lines below them not read (--text-row "
+                "picks others)"}},
+        Warned{"rows chosen from the middle",
+               times(300, "\x1b[31m\xdc\r\n"),
+               "--text-row 150",
+               {"text rows 150..249 become the strip: 150 lines above and 50 lines below them "
+                "not read"}},
         Warned{"the terminal wrap rule",
                "\x1b[31m" + times(80, "\xdb") + "\r\n\xdb",
                "",
@@ -207,7 +217,8 @@ TEST(ConvertInfo, TellsWhatEachFileIs) {
   for (const std::string line : {
            "art.ans\n  format: ANSI (told by its SAUCE record)\n  characters: code page 437\n"
            "  size: 80 x 2 cells, 80 x 4 pixels at 2 pixels a cell\n"
-           "  strip: text columns 0..79\n  wrap rule: dos (chosen for its SAUCE record)\n"
+           "  strip: text columns 0..79, text rows 0..99\n"
+           "  wrap rule: dos (chosen for its SAUCE record)\n"
            "  iCE colours: on (its SAUCE record)\n",
            "  SAUCE record:\n    title: Sunset \u00a2\n    author: Ana Lee\n    group: The Group\n"
            "    date: 19961224\n    data type: 1, file type 1\n    width: 80\n    lines: 2\n"
