@@ -43,7 +43,7 @@ _trevola_convert() {
     --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
     --scale | --column | --sauce | --text-column | --text-row) COMPREPLY=(); return ;;
     --wrap) _trevola_reply -W 'dos terminal' -- "$cur"; return ;;
-    --glyphs) _trevola_reply -W 'blend background' -- "$cur"; return ;;
+    --glyphs) _trevola_reply -W 'blend program background' -- "$cur"; return ;;
     --fit) _trevola_reply -W 'stretch contain cover' -- "$cur"; return ;;
     --dither) _trevola_reply -W 'none floyd-steinberg' -- "$cur"; return ;;
   esac

@@ -68,12 +68,13 @@ CellPixels blendRule(const TerminalCell& cell, bool doublePixel, const GlyphInk&
   const auto partial = [](int lit, int of) { return lit > 0 && lit < of; };
   if (!doublePixel) {
     const int whole = upper + lower;
-    return {blendedColour(cell.foreground, cell.background, whole, kGlyphPixels), 0,
-            partial(whole, kGlyphPixels)};
+    return {blendedColour(cell.foreground, cell.background, whole, 2 * ink.halfPixels), 0,
+            partial(whole, 2 * ink.halfPixels)};
   }
-  return {blendedColour(cell.foreground, cell.background, upper, kHalfGlyphPixels),
-          blendedColour(cell.foreground, cell.background, lower, kHalfGlyphPixels),
-          partial(upper, kHalfGlyphPixels) || partial(lower, kHalfGlyphPixels)};
+  const int half = ink.halfPixels;
+  return {blendedColour(cell.foreground, cell.background, upper, half),
+          blendedColour(cell.foreground, cell.background, lower, half),
+          partial(upper, half) || partial(lower, half)};
 }
 
 void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPicture& picture) {
@@ -82,7 +83,7 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
   for (int line = 0; line < lines; ++line) {
     for (int x = 0; x < kStripWidth; ++x) {
       const TerminalCell& cell = terminal.cellAt(x, line);
-      const CellPixels pixels = rule == GlyphRule::kBlend
+      const CellPixels pixels = rule != GlyphRule::kBackground
                                     ? blendRule(cell, picture.doublePixel, ink)
                                     : backgroundRule(cell);
       picture.fittedCells += pixels.fitted;
@@ -101,6 +102,10 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
 }  // namespace
 
 namespace {
+
+GlyphInk inkOf(GlyphRule rule) {
+  return rule == GlyphRule::kProgram ? fontInk() : vgaInk();
+}
 
 // What every format shares once its terminal holds the screen: the pixel mode
 // and the strip drawn from the cells.
@@ -126,7 +131,7 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
   picture.firstColumn = reading.firstColumn;
   picture.firstRow = reading.firstRow;
   picture.ice = reading.ice || (picture.sauce && sauceIceColours(*picture.sauce));
-  const GlyphInk ink = fontInk();
+  const GlyphInk ink = inkOf(reading.glyphs);
   TerminalSetup setup{picture.width, picture.firstColumn, picture.firstRow, WrapRule::kDos,
                       picture.ice};
   if (reading.wrap) {
@@ -155,7 +160,7 @@ AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
   picture.firstColumn = reading.firstColumn;
   picture.firstRow = reading.firstRow;
   picture.ice = screen.ice;
-  const GlyphInk ink = screen.ink.value_or(fontInk());
+  const GlyphInk ink = screen.ink.value_or(inkOf(reading.glyphs));
   Terminal terminal(
       {screen.width, picture.firstColumn, picture.firstRow, WrapRule::kDos, screen.ice}, ink);
   const auto width = static_cast<std::size_t>(screen.width);

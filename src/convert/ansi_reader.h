@@ -24,7 +24,8 @@ enum class PixelMode {
 };
 
 enum class GlyphRule {
-  kBlend,       // each pixel the mean of the colours by the glyph's ink in it
+  kBlend,       // each pixel the mean of the colours by the glyph's ink in it, VGA 8 x 16
+  kProgram,     // the same with the ink of the program's 8 x 8 font
   kBackground,  // spaces and blocks as drawn, any other glyph as its background
 };
 

@@ -102,8 +102,9 @@ constexpr std::array<std::pair<std::string_view, WrapRule>, 2> kWrapRules{{
     {"dos", WrapRule::kDos},
     {"terminal", WrapRule::kTerminal},
 }};
-constexpr std::array<std::pair<std::string_view, GlyphRule>, 2> kGlyphRules{{
+constexpr std::array<std::pair<std::string_view, GlyphRule>, 3> kGlyphRules{{
     {"blend", GlyphRule::kBlend},
+    {"program", GlyphRule::kProgram},
     {"background", GlyphRule::kBackground},
 }};
 constexpr std::array<std::pair<std::string_view, FitRule>, 3> kFitRules{{
@@ -280,8 +281,10 @@ std::string_view usageText() {
          "                  (ANSI.SYS); terminal: at the next character (today's\n"
          "                  terminals); chosen from the file by default\n"
          "  --ice           blink as bright backgrounds (iCE colours), as the SAUCE flag asks\n"
-         "  --glyphs RULE   blend: each pixel the mean colour of a glyph's ink (default);\n"
-         "                  background: glyphs other than spaces and blocks as their background\n"
+         "  --glyphs RULE   blend: each pixel the mean colour of a glyph's ink in the VGA\n"
+         "                  8 x 16 font (default); program: the same in the program's 8 x 8\n"
+         "                  font; background: glyphs other than spaces and blocks as their\n"
+         "                  background\n"
          "Reading a .png:\n"
          "  --fit RULE      stretch (default), contain (black bars) or cover (cut off) for a\n"
          "                  picture of another shape\n"

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(39, ' ') + "\r\n\x1b[41m" + std::string(80, ' '),
                 {std::string(80, '1'), std::string(40, '1') + "8" + std::string(39, '1'),
                  std::string(80, '4'), std::string(80, '4')},
-                {},
+                glyphsBy(GlyphRule::kProgram),  // whose L shows in its lower half
                 2,
                 0,
                 1},
@@ -346,15 +346,32 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"shades blend", "\x1b[1;33;41m\xb0\xb1\xb2", doubled({"6ce"}), {}, 0, 0, 3},
         Fixture{
             "shades at one pixel a cell", "\x1b[1;33;41m\xb0\xb1\xb2", {"6ce"}, single(), 0, 0, 3},
-        // White on blue: the dot's four lit pixels of 32 leave blue; # and @ are
-        // light above, A and L lighter blue all over.
-        Fixture{"letters come out as their weight",
+        // White on blue in the program's 8 x 8 font: the dot's four lit pixels of
+        // 32 leave blue; # and @ are light above, A and L lighter blue all over.
+        Fixture{"letters come out as their weight in the program's font",
                 "\x1b[1;37;44m.#@AL",
                 {"17799", "19999"},
+                glyphsBy(GlyphRule::kProgram),
+                0,
+                0,
+                5},
+        // The VGA 8 x 16 font draws the box lines ─ and ═ in the upper half of the
+        // cell (─ too thin to lighten it), where the 8 x 8 font has ─ in the lower
+        // half and ═ across both; its letters are lighter above than below.
+        Fixture{"box lines and letters in the VGA font",
+                "\x1b[1;37;44m\xc4\xcd#AL",
+                {"19999", "11999"},
                 {},
                 0,
                 0,
                 5},
+        Fixture{"box lines in the program's font",
+                "\x1b[1;37;44m\xc4\xcd",
+                {"19", "99"},
+                glyphsBy(GlyphRule::kProgram),
+                0,
+                0,
+                2},
         Fixture{"--glyphs background keeps the background",
                 "\x1b[1;33;41m\xb0\xb1\xb2"
                 "AL\xdb\xdf",
@@ -368,13 +385,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 3}));
 
-// White on blue: the glyphs of bytes 1, 2, 7, 12, 31 and 127, then a block.
+// White on blue: the glyphs of bytes 1, 2, 7, 12, 31 and 127 in the program's
+// font, then a block.
 INSTANTIATE_TEST_SUITE_P(
     Controls, AnsiFixtures,
     ::testing::Values(Fixture{"control characters are their code page 437 glyphs",
                               "\x1b[1;37;44m\x01\x02\x07\x0c\x1f\x7f\xdb",
                               {"7f1999f"},
-                              single(),
+                              singleWith(std::nullopt, false, 0, GlyphRule::kProgram),
                               0,
                               0,
                               6},

@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown wrap rule", "--wrap sideways one.ans -o out.trv", 2,
                  "--wrap takes dos or terminal, not 'sideways'"},
         BadInput{"unknown glyph rule", "--glyphs ink one.ans -o out.trv", 2,
-                 "--glyphs takes blend or background, not 'ink'"},
+                 "--glyphs takes blend, program or background, not 'ink'"},
         BadInput{"unknown fit rule", "--fit fill one.png -o out.trv", 2,
                  "--fit takes stretch, contain or cover, not 'fill'"},
         BadInput{"unknown dither", "--dither ordered one.png -o out.trv", 2,

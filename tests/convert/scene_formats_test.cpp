@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -186,6 +187,45 @@ TEST(SceneAvatar, ClearsToCyanAndRepeats) {
                            "A\x0c\x19"
                            "B\x03"));
   EXPECT_EQ(ansi, "\x1b[0;37;44;1mA\x1b[0;36;40m\x1b[2J\x1b[HBBB");
+}
+
+// Every glyph over eight pairs of colours, in double-pixel cells: the share
+// of half cells whose colour is the nearest one to the mean of ansilove's
+// pixels there. The VGA font's ink agrees in nearly all; the program's 8 x 8
+// font, whose glyphs sit lower in the cell, in far fewer.
+double glyphAgreement(const fs::path& directory, const std::string& glyphs) {
+  const RenderedCells drawn = renderWithAnsilove(directory, "glyphs.ans", {"-S"}, true);
+  const png::IndexedImage strip = convertedStrip(directory, "--glyphs " + glyphs + " glyphs.ans");
+  int same = 0, halves = 0;
+  for (int y = 0; y < std::min(drawn.rows, 100); ++y) {
+    for (int x = 0; x < 79; ++x) {
+      const std::array<int, 2> ours = stripCell(strip, x, y), theirs = drawn.at(x, y);
+      same += (ours[0] == theirs[0]) + (ours[1] == theirs[1]);
+      halves += 2;
+    }
+  }
+  return static_cast<double>(same) / halves;
+}
+
+TEST(SceneGlyphs, TheInkOfEachGlyphIsWhereAnsiloveDrawsIt) {
+  const TempDir work;
+  constexpr std::array<std::string_view, 8> kColours{"1;37;44", "1;33;41", "1;32;40", "0;30;47",
+                                                     "1;31;42", "1;36;45", "1;34;43", "1;35;46"};
+  std::string text;
+  for (const std::string_view colours : kColours) {
+    text += "\x1b[" + std::string(colours) + "m";
+    for (int g = 1; g < 256; ++g) {
+      if (g == '\r' || g == '\n' || g == 0x1b || g == 0x1a || g == '\t' || g == '\b') continue;
+      text += static_cast<char>(g);
+    }
+  }
+  writeFile(work.path() / "glyphs.ans", bytesOf(text) + sauceOf(1, 1, 80, 0));
+  const double vga = glyphAgreement(work.path(), "blend");
+  const double program = glyphAgreement(work.path(), "program");
+  std::cout << "half cells agreeing with ansilove's mean colour: VGA font " << 100 * vga
+            << " %, program font " << 100 * program << " %\n";
+  EXPECT_GE(vga, 0.95);
+  EXPECT_LT(program, vga);
 }
 
 struct Told {

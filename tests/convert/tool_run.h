@@ -49,9 +49,11 @@ struct RenderedCells {
   }
 };
 
-// ansilove's render of `ans` in `directory`, with its options (such as -S).
+// ansilove's render of `ans` in `directory`, with its options (such as -S):
+// each half cell's colour at one pixel of it, or with `means` the nearest of the
+// 16 colours to the mean of its pixels.
 RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
-                                 const std::vector<std::string>& options = {});
+                                 const std::vector<std::string>& options = {}, bool means = false);
 
 // A PNG file written without any library, 8 bits a channel: `pixels` row by
 // row for the colour type (2 RGB, 6 RGB with alpha), uncompressed.
