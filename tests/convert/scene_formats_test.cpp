@@ -391,6 +391,16 @@ TEST(SceneNames, AnsiUnderAnyNameConvertsAsAnAns) {
   }
 }
 
+// --from reads a file as the format it names, whatever its name says.
+TEST(SceneNames, FromOverridesTheName) {
+  const TempDir work;
+  writeFile(work.path() / "art.bin", patternCells(160, 3));
+  writeFile(work.path() / "FILE_ID.DAT", patternCells(160, 3));
+  const png::IndexedImage reference = convertedStrip(work.path(), "art.bin");
+  EXPECT_EQ(convertedStrip(work.path(), "--from bin FILE_ID.DAT").pixels, reference.pixels);
+  EXPECT_NE(convertedStrip(work.path(), "FILE_ID.DAT").pixels, reference.pixels);
+}
+
 TEST(SceneSauce, TheSourcesFieldsAreCarriedIntoTheAns) {
   const TempDir work;
   writeFile(work.path() / "art.xb", kXbin + sauceOf(6, 0, 80, 1));
