@@ -160,6 +160,7 @@ AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
   picture.firstColumn = reading.firstColumn;
   picture.firstRow = reading.firstRow;
   picture.ice = screen.ice;
+  picture.iceSource = screen.iceSource;
   const GlyphInk ink = screen.ink.value_or(inkOf(reading.glyphs));
   Terminal terminal(
       {screen.width, picture.firstColumn, picture.firstRow, WrapRule::kDos, screen.ice}, ink);
@@ -168,6 +169,12 @@ AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
     terminal.place(static_cast<int>(at % width), static_cast<int>(at / width), screen.cells[at]);
   }
   finish(terminal, reading, ink, picture);
+  const auto yesNo = [](bool yes) { return std::string(yes ? "yes" : "no"); };
+  picture.cellFacts = {
+      "own palette: " + yesNo(screen.palette) +
+          (screen.palette ? ", each colour the nearest of the 16" : ""),
+      "own font: " + yesNo(screen.font) + (screen.font ? ", the glyphs' ink from it" : ""),
+      "compressed: " + yesNo(screen.compressed)};
   return picture;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "convert/cell_formats.h"
 #include "convert/pictures.h"
@@ -57,6 +58,7 @@ struct AnsiPicture {
   WrapRule wrap = WrapRule::kDos;
   WrapReason wrapReason = WrapReason::kDefault;
   bool ice = false;
+  std::string iceSource;      // for a format stored cell by cell, what turns iCE colours on
   int fittedCells = 0;        // cells blended by their glyph's ink
   int otherCharacters = 0;    // with --glyphs background: cells taken as their background
   int noGlyphCharacters = 0;  // characters no glyph shows, taken as their background
@@ -64,6 +66,8 @@ struct AnsiPicture {
   int linesAbove = 0;         // and above it, from --text-row
   TerminalCounts counts;
   std::optional<SauceRecord> sauce;
+  // For a format stored cell by cell: what the file carries, a "name: value" line each.
+  std::vector<std::string> cellFacts;
 };
 
 // Reads up to the end-of-file mark (character 26) or the SAUCE record. The

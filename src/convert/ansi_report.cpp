@@ -32,6 +32,7 @@ std::string wrapRuleText(const AnsiPicture& picture) {
 
 std::string iceText(const AnsiPicture& picture) {
   if (!picture.ice) return "off";
+  if (!picture.iceSource.empty()) return "on (" + picture.iceSource + ")";
   const bool bySauce = picture.sauce && sauceIceColours(*picture.sauce);
   return bySauce ? "on (its SAUCE record)" : "on (--ice)";
 }
@@ -168,8 +169,9 @@ std::string ansiInfo(const AnsiPicture& picture) {
   addLine(info, "strip",
           "text columns " + range(picture.firstColumn, lastStripColumn(picture)) + ", " +
               rowsText(picture));
-  addLine(info, "wrap rule", wrapRuleText(picture));
+  if (picture.cellFacts.empty()) addLine(info, "wrap rule", wrapRuleText(picture));
   addLine(info, "iCE colours", iceText(picture));
+  for (const std::string& fact : picture.cellFacts) info += fact + "\n";
   addLine(info, "cells fitted by their glyph's ink", std::to_string(picture.fittedCells));
   addLine(info, "other characters", std::to_string(picture.otherCharacters));
   addLine(info, "characters with no glyph", std::to_string(picture.noGlyphCharacters));

@@ -199,6 +199,7 @@ bool readXbin(Bytes bytes, CellScreen& screen, std::string& error) {
 
 bool readBin(Bytes bytes, int width, bool ice, CellScreen& screen, std::string& error) {
   screen = {};
+  screen.iceSource = "its SAUCE record or --ice";
   screen.width = width > 0 ? width : kBinWidth;
   screen.widthSource = width > 0 ? "by its SAUCE record" : "as a BIN without a SAUCE width";
   screen.ice = ice;

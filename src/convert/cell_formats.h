@@ -26,8 +26,9 @@ struct CellScreen {
   std::string widthSource = "by its header";  // for the warning of a width other than 80
   std::vector<TerminalCell> cells;  // row by row, `width` a row; the last row may be short
   bool ice = false;                 // attribute bit 7 a bright background, not blink
-  bool palette = false;             // the file carries its own palette
-  bool font = false;                // the file carries its own font
+  std::string iceSource = "the format draws 16 backgrounds";
+  bool palette = false;  // the file carries its own palette
+  bool font = false;     // the file carries its own font
   bool compressed = false;
   std::optional<GlyphInk> ink;  // from the font the file carries
 

@@ -430,6 +430,9 @@ TEST(SceneInfo, NamesTheFormatAndHowItWasTold) {
   const std::string listing = commands::text(info.out);
   EXPECT_NE(listing.find("art.dat\n  format: XBin (told by its header)\n"), std::string::npos)
       << listing;
+  EXPECT_NE(listing.find("  own palette: no\n  own font: no\n  compressed: no\n"),
+            std::string::npos)
+      << listing;
   EXPECT_NE(listing.find("art.bin\n  format: BIN (told by its name)\n"), std::string::npos)
       << listing;
 }
