@@ -191,6 +191,12 @@ Bytes trvBytes(Source& source, Format from) {
 bool writeTarget(Source& source, Format from, Format to, const Options& options, Bytes& bytes,
                  std::string& error) {
   if (to == Format::kTrv) {
+    Strip strip{};
+    if (from == Format::kTrv && options.stripChosen) {
+      // A .trv written again holds the strip --strip chose alone, else all it holds.
+      if (!chosenStrip(source, from, options, strip, error)) return false;
+      source.strips = {strip};
+    }
     bytes = trvBytes(source, from);
     return true;
   }
@@ -236,7 +242,7 @@ bool pngInfo(std::span<const std::uint8_t> input, std::string& info, std::string
 
 bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
                   const Options& options, Converted& result, std::string& error) {
-  if (from == to && from != Format::kAns) {
+  if (from == to && from == Format::kPix) {
     error = "is a " + extensionOf(from) + " file already";
     return false;
   }

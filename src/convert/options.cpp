@@ -141,7 +141,10 @@ bool takeValue(std::string_view name, std::string_view value, Options& options,
   }
   if (name == "--to") return takeFormat(value, options, error);
   if (name == "--from") return takeInputFormat(value, options, error);
-  if (name == "--strip") return takeNumber(name, value, 1, kStripSlots, options.strip, error);
+  if (name == "--strip") {
+    options.stripChosen = true;
+    return takeNumber(name, value, 1, kStripSlots, options.strip, error);
+  }
   if (name == "--scale") return takeNumber(name, value, 1, kMaxScale, options.scale, error);
   if (name == "--column") return takeNumber(name, value, 0, kLastColumn, options.column, error);
   if (name == "--text-column") {

@@ -32,6 +32,7 @@ struct Options {
   std::optional<Format> to;
   std::optional<Format> from;              // the input format, whatever the file holds or is named
   int strip = 1;                           // 1..5
+  bool stripChosen = false;                // --strip given: a .trv written again holds it alone
   PixelMode pixelMode = PixelMode::kAuto;  // exports are double unless --single
   bool all = false;
   int scale = 1;

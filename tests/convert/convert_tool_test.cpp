@@ -394,6 +394,7 @@ void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
   writeFile(directory / "empty.trv", Bytes{});
+  writeFile(directory / "album.pix", Bytes(64000, 1));
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
@@ -468,7 +469,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},
         BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
                  "one.trv: holds 1 strip, so there is no strip 3"},
-        BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},
+        BadInput{"same format", "album.pix --to pix -o dir", 1,
+                 "album.pix: is a .pix file already"},
+        BadInput{"strip beyond the file, written again", "--strip 2 one.trv --to trv -o dir", 1,
+                 "one.trv: holds 1 strip, so there is no strip 2"},
         BadInput{"existing output", "one.trv -o exists.ans", 1,
                  "exists.ans: exists (--force replaces it)"},
         BadInput{"read-only output", "--force one.trv -o locked.ans", 1,
@@ -483,8 +487,28 @@ TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_TRUE(fs::exists(work.path() / "dir" / "one.png"));
   EXPECT_NE(batch.errors.find("empty.trv: holds no TRV data"), std::string::npos) << batch.errors;
-  EXPECT_NE(batch.errors.find("text.png: is a .png file already"), std::string::npos)
-      << batch.errors;
+  EXPECT_NE(batch.errors.find("text.png: cannot read the PNG"), std::string::npos) << batch.errors;
+}
+
+// A .trv written again is the same file, or with --strip the one strip; a PNG
+// written again is the strip it is fitted to.
+TEST(ConvertTool, TrvAndPngAreWrittenAgainInTheirOwnFormat) {
+  const TempDir work;
+  std::vector<Strip> five;
+  for (int i = 0; i < 5; ++i) five.push_back(colourfulStrip(i));
+  writeFile(work.path() / "five.trv", saveTrv(five));
+  ASSERT_EQ(convert(work.path(), "five.trv -o again.trv").status, 0);
+  EXPECT_TRUE(readFile(work.path() / "again.trv") == readFile(work.path() / "five.trv"));
+  ASSERT_EQ(convert(work.path(), "--strip 3 five.trv -o three.trv").status, 0);
+  const std::array<Strip, 1> three{five[2]};
+  EXPECT_TRUE(readFile(work.path() / "three.trv") == saveTrv(three));
+  writeFile(work.path() / "strip.png", png::encodeVgaPng(five[1], 80, 200));
+  ASSERT_EQ(convert(work.path(), "--scale 2 strip.png -o big.png").status, 0);
+  png::IndexedImage big;
+  std::string error;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "big.png"), big, error)) << error;
+  ASSERT_EQ(big.width, 160);
+  EXPECT_EQ(big.pixels[2 * 160 * 7 + 2 * 11], five[1][7 * 80 + 11]);
 }
 
 TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
