@@ -94,6 +94,12 @@ bool putPairs(Bytes data, std::size_t cells, CellWriter& writer, std::string& er
   return true;
 }
 
+// Every pair of the data, refused before any is read when there are too many.
+bool putAllPairs(Bytes data, CellWriter& writer, std::string& error) {
+  if (data.size() / 2 > kMaxCells) return error = kTooLarge, false;
+  return putPairs(data, data.size() / 2, writer, error);
+}
+
 // XBin's compression: runs of 1..64 cells, each run a byte whose top two bits
 // say whether the characters, the attributes or both repeat.
 bool putCompressed(Bytes data, std::size_t cells, CellWriter& writer, std::string& error) {
@@ -205,7 +211,7 @@ bool readBin(Bytes bytes, int width, bool ice, CellScreen& screen, std::string& 
   screen.ice = ice;
   if (bytes.size() < 2) return error = "holds no character cells", false;
   CellWriter writer(screen, kStandard);
-  return putPairs(bytes, std::min(bytes.size() / 2, kMaxCells + 1), writer, error);
+  return putAllPairs(bytes, writer, error);
 }
 
 bool readAdf(Bytes bytes, CellScreen& screen, std::string& error) {
@@ -219,7 +225,7 @@ bool readAdf(Bytes bytes, CellScreen& screen, std::string& error) {
   screen.ink = fontInk(bytes.subspan(1 + kAdfPaletteBytes, kVgaFontBytes), 16);
   CellWriter writer(screen, colours);
   const Bytes data = bytes.subspan(kAdfData);
-  return putPairs(data, std::min(data.size() / 2, kMaxCells + 1), writer, error);
+  return putAllPairs(data, writer, error);
 }
 
 bool readIdf(Bytes bytes, CellScreen& screen, std::string& error) {

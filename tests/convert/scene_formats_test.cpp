@@ -365,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"XBin too large", Format::kXbin, xbinFile(65535, 65535, kCompressed, {}, {}, {}),
                 "more cells than the converter reads"},
         Damaged{"empty BIN", Format::kBin, Bytes{0x41}, "holds no character cells"},
+        Damaged{"BIN too large", Format::kBin, Bytes(2 * kMaxCells + 2, 0xDB),
+                "more cells than the converter reads"},
         Damaged{"ADF cut in its font", Format::kAdf, cut(adfFile(false, {}), 3000),
                 "ends inside its palette and font"},
         Damaged{"iCE Draw cut short", Format::kIdf, cut(idfFile(80, false, {}), 2000),
