@@ -127,7 +127,7 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
   const auto text = pictureText(bytes, picture.sauce);
   picture.utf8 = isUtf8Text(text);
   const int sauceColumns = picture.sauce ? sauceWidth(*picture.sauce) : 0;
-  picture.width = sauceColumns > 0 ? sauceColumns : kStripWidth;
+  picture.width = sauceColumns > 0 ? sauceColumns : reading.width > 0 ? reading.width : kStripWidth;
   picture.firstColumn = reading.firstColumn;
   picture.firstRow = reading.firstRow;
   picture.ice = reading.ice || (picture.sauce && sauceIceColours(*picture.sauce));

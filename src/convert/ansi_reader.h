@@ -37,6 +37,7 @@ struct AnsiReading {
   GlyphRule glyphs = GlyphRule::kBlend;
   int firstColumn = 0;  // the first of the 80 text columns that become the Strip
   int firstRow = 0;     // the first of the text rows that become the Strip
+  int width = 0;        // the columns of a line when the text's own SAUCE record gives none
 };
 
 enum class WrapReason {

@@ -91,6 +91,7 @@ AnsiPicture readTranslated(Bytes bytes, Format format, AnsiReading reading,
   const Bytes text = withoutSauce(bytes, sauce);
   const std::string ansi = format == Format::kPcboard ? pcboardAsAnsi(text) : avatarAsAnsi(text);
   reading.ice = reading.ice || format == Format::kPcboard;
+  reading.width = sauceCellWidth(sauce, format);
   AnsiPicture picture =
       readAnsi(Bytes(reinterpret_cast<const std::uint8_t*>(ansi.data()), ansi.size()), reading);
   picture.sauce = sauce;

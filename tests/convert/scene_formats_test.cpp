@@ -181,6 +181,18 @@ TEST(ScenePcboard, CodesBecomeTheirAnsiSequences) {
   EXPECT_EQ(pcboardAsAnsi(bytesOf("@XC0.@X")), "\x1b[0;30;41;5m.@X");
 }
 
+// A SAUCE record's width applies to PCBoard and Avatar text as to ANSI.
+TEST(ScenePcboard, TheSauceWidthIsHonoured) {
+  AnsiPicture picture;
+  std::string error;
+  ASSERT_TRUE(readArt(bytesOf("@X1F" + std::string(100, 'x')) + sauceOf(1, 4, 40, 3),
+                      Format::kPcboard, {}, picture, error));
+  EXPECT_EQ(picture.width, 40);
+  EXPECT_EQ(picture.rows, 3);
+  ASSERT_TRUE(picture.sauce);
+  EXPECT_EQ(picture.sauce->fields.title, "Dusk");
+}
+
 TEST(SceneAvatar, ClearsToCyanAndRepeats) {
   const std::string ansi =
       avatarAsAnsi(bytesOf("\x16\x01\x1f"
