@@ -43,12 +43,13 @@ _trevola_play() {
   fi
 }
 
-# The files trevola-convert reads: folders and the four formats, in any case.
+# The files trevola-convert reads: folders and the formats it knows by name, in
+# any case, and the names ANSI art is found with.
 _trevola_convert_inputs() {
   local name
   COMPREPLY=()
   while IFS= read -r name; do
-    if [[ -d $name || ${name,,} == *.@(trv|pix|ans|png) ]]; then
+    if [[ -d $name || ${name,,} == *.@(trv|pix|ans|png|xb|xbin|bin|adf|idf|tnd|pcb|avt|asc|diz|nfo|txt) ]]; then
       COMPREPLY+=("$name")
     fi
   done < <(compgen -f -- "$1")
@@ -59,16 +60,17 @@ _trevola_convert() {
   case $prev in
     -o) _trevola_reply -f -- "$cur"; return ;;
     --to) _trevola_reply -W 'trv pix ans png' -- "$cur"; return ;;
+    --from) _trevola_reply -W 'trv pix ans png xb bin adf idf tnd pcb avt' -- "$cur"; return ;;
     --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
-    --scale | --column | --sauce | --text-column) COMPREPLY=(); return ;;
+    --scale | --column | --sauce | --text-column | --text-row) COMPREPLY=(); return ;;
     --wrap) _trevola_reply -W 'dos terminal' -- "$cur"; return ;;
-    --glyphs) _trevola_reply -W 'blend background' -- "$cur"; return ;;
+    --glyphs) _trevola_reply -W 'blend program background' -- "$cur"; return ;;
     --fit) _trevola_reply -W 'stretch contain cover' -- "$cur"; return ;;
     --dither) _trevola_reply -W 'none floyd-steinberg' -- "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
-    _trevola_reply -W '-o --to --strip --single --double --all --scale --column --utf8
-      --sauce --force --progress --info --text-column --wrap --ice --glyphs --fit --dither
+    _trevola_reply -W '-o --to --from --strip --single --double --all --scale --column --utf8
+      --sauce --force --progress --info --text-column --text-row --wrap --ice --glyphs --fit --dither
       -h --help --version' -- "$cur"
   else
     _trevola_convert_inputs "$cur"

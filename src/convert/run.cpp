@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::size_t kInputLimit = 64u * 1024 * 1024;
 constexpr std::string_view kName = "trevola-convert: ";
-constexpr const char* kUnknownFormat =
-    "cannot tell its format from the name (.trv, .pix, .ans or .png)";
 
 enum class Destination { kStandardOutput, kDirectory, kFile, kBesideInput };
 
@@ -141,14 +139,12 @@ class Batch {
   }
 
   void convertOne(const std::string& input) {
-    const auto from = formatOfName(input);
-    if (!from) return fail(input, kUnknownFormat);
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!machine::readInputFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    const Format from = tellFormat(bytes, input, options_.from).format;
     Converted converted;
-    if (!convertBytes(bytes, *from, plan_.to, options_, converted, error))
-      return fail(input, error);
+    if (!convertBytes(bytes, from, plan_.to, options_, converted, error)) return fail(input, error);
     for (const std::string& warning : converted.warnings) warn(input, warning);
     if (plan_.destination == Destination::kStandardOutput) {
       out_.write(reinterpret_cast<const char*>(converted.bytes.data()),
@@ -185,12 +181,10 @@ class Batch {
 // Prints what one file holds, each fact indented under its name.
 bool describeOne(const std::string& input, const Options& options, std::ostream& out,
                  std::string& error) {
-  const auto format = formatOfName(input);
-  if (!format) return error = kUnknownFormat, false;
   std::vector<std::uint8_t> bytes;
   std::string info;
   if (!machine::readInputFile(input, kInputLimit, bytes, error) ||
-      !describeBytes(bytes, *format, options, info, error)) {
+      !describeBytes(bytes, tellFormat(bytes, input, options.from), options, info, error)) {
     return false;
   }
   // The facts may quote the file, such as a SAUCE record's fields.

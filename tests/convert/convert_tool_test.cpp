@@ -416,11 +416,12 @@ void writeBadInputFiles(const fs::path& directory) {
   writeFile(directory / "one.trv", saveTrv(one));
   writeFile(directory / "empty.trv", Bytes{});
   writeFile(directory / "byte.trv", Bytes{1});
+  writeFile(directory / "album.pix", Bytes(64000, 1));
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
   writeFile(directory / "cut.png", cut);
-  writeFile(directory / "notes.txt", bytesOf("hello"));
+  writeFile(directory / "cut.xb", bytesOf(std::string("XBIN\x1a\x50\0", 7)));
   writeFile(directory / "exists.ans", bytesOf("keep me"));
   writeFile(directory / "locked.ans", bytesOf("keep me"));
   fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
@@ -463,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown wrap rule", "--wrap sideways one.ans -o out.trv", 2,
                  "--wrap takes dos or terminal, not 'sideways'"},
         BadInput{"unknown glyph rule", "--glyphs ink one.ans -o out.trv", 2,
-                 "--glyphs takes blend or background, not 'ink'"},
+                 "--glyphs takes blend, program or background, not 'ink'"},
         BadInput{"unknown fit rule", "--fit fill one.png -o out.trv", 2,
                  "--fit takes stretch, contain or cover, not 'fill'"},
         BadInput{"unknown dither", "--dither ordered one.png -o out.trv", 2,
@@ -493,8 +494,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"device for --info", "--info zero.pix", 1,
                  "zero.pix: is a device, not a regular file"},
         BadInput{"folder as input", "folder.trv -o out.ans", 1, "folder.trv: is a directory"},
-        BadInput{"input of no known format", "notes.txt -o out.ans", 1,
-                 "notes.txt: cannot tell its format"},
+        BadInput{"XBin cut inside its header", "cut.xb -o out.ans", 1,
+                 "cut.xb: is damaged: it ends inside its header"},
+        BadInput{"unknown input format", "--from gif one.trv -o out.ans", 2,
+                 "--from takes trv, pix, ans, png, xb, bin, adf, idf, tnd, pcb or avt, not 'gif'"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
         BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
         BadInput{"empty TRV", "empty.trv -o out.ans", 1,
@@ -506,7 +509,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "byte.trv: holds no TRV data: the file is 1 byte long"},
         BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
                  "one.trv: holds 1 strip, so there is no strip 3"},
-        BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},
+        BadInput{"same format", "album.pix --to pix -o dir", 1,
+                 "album.pix: is a .pix file already"},
+        BadInput{"strip beyond the file, written again", "--strip 2 one.trv --to trv -o dir", 1,
+                 "one.trv: holds 1 strip, so there is no strip 2"},
         BadInput{"existing output", "one.trv -o exists.ans", 1,
                  "exists.ans: exists (--force replaces it)"},
         BadInput{"read-only output", "--force one.trv -o locked.ans", 1,
@@ -521,8 +527,28 @@ TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_TRUE(fs::exists(work.path() / "dir" / "one.png"));
   EXPECT_NE(batch.errors.find("empty.trv: holds no TRV data"), std::string::npos) << batch.errors;
-  EXPECT_NE(batch.errors.find("text.png: is a .png file already"), std::string::npos)
-      << batch.errors;
+  EXPECT_NE(batch.errors.find("text.png: cannot read the PNG"), std::string::npos) << batch.errors;
+}
+
+// A .trv written again is the same file, or with --strip the one strip; a PNG
+// written again is the strip it is fitted to.
+TEST(ConvertTool, TrvAndPngAreWrittenAgainInTheirOwnFormat) {
+  const TempDir work;
+  std::vector<Strip> five;
+  for (int i = 0; i < 5; ++i) five.push_back(colourfulStrip(i));
+  writeFile(work.path() / "five.trv", saveTrv(five));
+  ASSERT_EQ(convert(work.path(), "five.trv -o again.trv").status, 0);
+  EXPECT_TRUE(readFile(work.path() / "again.trv") == readFile(work.path() / "five.trv"));
+  ASSERT_EQ(convert(work.path(), "--strip 3 five.trv -o three.trv").status, 0);
+  const std::array<Strip, 1> three{five[2]};
+  EXPECT_TRUE(readFile(work.path() / "three.trv") == saveTrv(three));
+  writeFile(work.path() / "strip.png", png::encodeVgaPng(five[1], 80, 200));
+  ASSERT_EQ(convert(work.path(), "--scale 2 strip.png -o big.png").status, 0);
+  png::IndexedImage big;
+  std::string error;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "big.png"), big, error)) << error;
+  ASSERT_EQ(big.width, 160);
+  EXPECT_EQ(big.pixels[2 * 160 * 7 + 2 * 11], five[1][7 * 80 + 11]);
 }
 
 TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {

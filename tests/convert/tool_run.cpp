@@ -10,11 +10,13 @@
 #include "png/png_image.h"
 #include "support/harness.h"
 #include "support/process.h"
+#include "convert_run.h"
 
 namespace trevola::convert::commands {
 
 namespace fs = std::filesystem;
 using trevola::testing::TempDir;
+using trevola::testing::Ran;
 
 std::string text(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
@@ -24,8 +26,17 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
+png::IndexedImage convertedPicture(const fs::path& directory, const std::string& arguments) {
+  const Ran converted = testing::convert(directory, "--force " + arguments + " -o converted.png");
+  EXPECT_EQ(converted.status, 0) << converted.errors;
+  png::IndexedImage image;
+  std::string error;
+  EXPECT_TRUE(png::decodeIndexedPng(readFile(directory / "converted.png"), image, error)) << error;
+  return image;
+}
+
 RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& ans,
-                                 const std::vector<std::string>& options) {
+                                 const std::vector<std::string>& options, bool means) {
   std::vector<std::string> argv{"ansilove", "-q"};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"-o", "rendered.png", ans});
@@ -40,9 +51,26 @@ RenderedCells renderWithAnsilove(const fs::path& directory, const std::string& a
     const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
     return machine::nearestPaletteColour({image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}, 16);
   };
+  const auto meanAt = [&](int left, int top) {
+    std::array<int, 3> sum{};
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = left; x < left + 8; ++x) {
+        const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
+        for (std::size_t c = 0; c < 3; ++c) sum[c] += image.rgb[at + c];
+      }
+    }
+    const auto channel = [&](std::size_t c) {
+      return static_cast<std::uint8_t>((sum[c] + 32) / 64);
+    };
+    return machine::nearestPaletteColour({channel(0), channel(1), channel(2)}, 16);
+  };
   for (int y = 0; y < cells.rows; ++y) {
     for (int x = 0; x < cells.columns; ++x) {
-      cells.halves.push_back({colourAt(8 * x + 4, 16 * y + 3), colourAt(8 * x + 4, 16 * y + 12)});
+      if (means) {
+        cells.halves.push_back({meanAt(8 * x, 16 * y), meanAt(8 * x, 16 * y + 8)});
+      } else {
+        cells.halves.push_back({colourAt(8 * x + 4, 16 * y + 3), colourAt(8 * x + 4, 16 * y + 12)});
+      }
     }
   }
   return cells;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "png/png_image.h"
 #include "support/files.h"
 #include "support/png_file.h"
 
@@ -22,6 +23,10 @@ using trevola::testing::writeFile;
 std::string text(const Bytes& bytes);
 Bytes bytesOf(const std::string& s);
 
+// The strip the converter wrote as a PNG with `arguments` (--force and -o added).
+png::IndexedImage convertedPicture(const std::filesystem::path& directory,
+                                   const std::string& arguments);
+
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
   int columns = 0, rows = 0;
@@ -31,8 +36,10 @@ struct RenderedCells {
   }
 };
 
-// ansilove's render of `ans` in `directory`, with its options (such as -S).
+// ansilove's render of `ans` in `directory`, with its options (such as -S):
+// each half cell's colour at one pixel of it, or with `means` the nearest of the
+// 16 colours to the mean of its pixels.
 RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
-                                 const std::vector<std::string>& options = {});
+                                 const std::vector<std::string>& options = {}, bool means = false);
 
 }  // namespace trevola::convert::commands
