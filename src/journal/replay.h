@@ -8,12 +8,16 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "journal/format.h"
 #include "machine/host_port.h"
 #include "machine/machine.h"
 
 namespace trevola::journal {
+
+// Session time as minutes, seconds and milliseconds, such as 1:23.456.
+std::string sessionTimeText(machine::Micros at);
 
 struct ReplayOptions {
   machine::Micros until = std::numeric_limits<machine::Micros>::max();

@@ -1,0 +1,104 @@
+#include "history/frame_store.h"
+
+#include <algorithm>
+
+#include "backends/host/pointer_shape.h"
+
+namespace trevola::history {
+
+namespace {
+
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint8_t kBlack = 0;
+
+}  // namespace
+
+std::vector<std::uint8_t> picture(const Moment& moment) {
+  std::vector<std::uint8_t> pixels = moment.screen;
+  if (moment.pointerVisible)
+    backends::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
+                                             moment.mouse.horizontal / 2, moment.mouse.vertical,
+                                             kBlack, kWhite);
+  return pixels;
+}
+
+std::vector<std::uint8_t> packRuns(std::span<const std::uint8_t> pixels) {
+  std::vector<std::uint8_t> runs;
+  for (std::size_t i = 0; i < pixels.size();) {
+    std::size_t run = 1;
+    while (run < 255 && i + run < pixels.size() && pixels[i + run] == pixels[i]) ++run;
+    runs.push_back(static_cast<std::uint8_t>(run));
+    runs.push_back(pixels[i]);
+    i += run;
+  }
+  return runs;
+}
+
+std::vector<std::uint8_t> unpackRuns(std::span<const std::uint8_t> runs) {
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(machine::kScreenBytes);
+  for (std::size_t i = 0; i + 1 < runs.size(); i += 2)
+    pixels.insert(pixels.end(), runs[i], runs[i + 1]);
+  return pixels;
+}
+
+void FrameStore::take(const machine::HostPort& host) {
+  const auto due = static_cast<std::size_t>(host.now() / every_) + 1;
+  {
+    const std::lock_guard lock(mutex_);
+    if (slots_.size() >= due) return;
+  }
+  const auto screen = host.screen();
+  const bool same =
+      std::equal(screen.begin(), screen.end(), lastScreen_.begin(), lastScreen_.end());
+  // Packing is done outside the lock, so the window never waits for it.
+  std::vector<std::uint8_t> packed;
+  if (!same) {
+    packed = packRuns(screen);
+    lastScreen_.assign(screen.begin(), screen.end());
+  }
+  const std::lock_guard lock(mutex_);
+  if (!same) screens_.push_back(std::move(packed));
+  // Frames skipped by a jump of the clock show the same screen.
+  const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), host.pointerVisible(),
+                  host.mouseState()};
+  slots_.resize(due, slot);
+}
+
+void FrameStore::finish() {
+  const std::lock_guard lock(mutex_);
+  finished_ = true;
+}
+
+bool FrameStore::finished() const {
+  const std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+machine::Micros FrameStore::madeUntil() const {
+  const std::lock_guard lock(mutex_);
+  return slots_.empty() ? 0 : static_cast<machine::Micros>(slots_.size() - 1) * every_;
+}
+
+std::optional<Moment> FrameStore::at(machine::Micros at) const {
+  const std::lock_guard lock(mutex_);
+  if (slots_.empty() || at < 0) return std::nullopt;
+  const auto index = std::min(static_cast<std::size_t>(at / every_), slots_.size() - 1);
+  const Slot& slot = slots_[index];
+  return Moment{static_cast<machine::Micros>(index) * every_, unpackRuns(screens_[slot.screen]),
+                slot.pointerVisible, slot.mouse};
+}
+
+std::size_t FrameStore::bytes() const {
+  const std::lock_guard lock(mutex_);
+  std::size_t total = slots_.capacity() * sizeof(Slot) + lastScreen_.capacity();
+  for (const auto& screen : screens_) total += screen.capacity() + sizeof(screen);
+  return total;
+}
+
+std::size_t FrameStore::frames() const {
+  const std::lock_guard lock(mutex_);
+  return slots_.size();
+}
+
+}  // namespace trevola::history
