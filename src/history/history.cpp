@@ -49,6 +49,10 @@ History::History(journal::Journal journal, journal::Program program, machine::Mi
       frames_(every) {}
 
 History::~History() {
+  stop();
+}
+
+void History::stop() {
   stopping_ = true;
   if (replay_.joinable()) replay_.join();
 }

@@ -39,6 +39,8 @@ class History {
 
   // Makes the frames on a thread of its own.
   void start();
+  // Stops making frames; those made are kept.
+  void stop();
   // Makes the frames here, for the tests and the benchmark.
   void makeFrames();
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "history/history_control.h"
+
 namespace trevola::history {
 namespace {
 
@@ -115,6 +117,69 @@ TEST(HistoryPicture, NamedForTheSessionAndTheMoment) {
             "2024-05-01T18-30-00.250Z-at-12m05.250s.png");
   EXPECT_EQ(pictureName("old.trvj", 0), "old-at-0m00.000s.png");
   EXPECT_EQ(pictureName("long.trvj", 125 * 60 * kSecond + 999), "long-at-125m00.000s.png");
+}
+
+}  // namespace
+}  // namespace trevola::history
+
+namespace trevola::history {
+namespace {
+
+using backends::HostEvent;
+
+HostEvent mouse(HostEvent::Kind kind, int x, int y) {
+  HostEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  return event;
+}
+
+TEST(HistoryControl, ADragThatBeganOnTheTimelineSeeksAndOneElsewhereDoesNot) {
+  const Places shown = places(800, 600);
+  HistoryControl control(kLength);
+  const int barY = shown.bar.y + 1;
+  control.handle(mouse(HostEvent::Kind::kPress, 400, 100), shown);  // on the picture
+  control.handle(mouse(HostEvent::Kind::kDrag, 799, barY), shown);
+  EXPECT_EQ(control.view().moment, 0);
+  control.handle(mouse(HostEvent::Kind::kPress, 0, barY), shown);
+  EXPECT_EQ(control.view().moment, 0);
+  control.handle(mouse(HostEvent::Kind::kDrag, 799, 10), shown);  // dragged off, still followed
+  EXPECT_EQ(control.view().moment, kLength);
+  control.handle(mouse(HostEvent::Kind::kRelease, columnOf(shown, kLength / 4, kLength), 10),
+                 shown);
+  EXPECT_NEAR(static_cast<double>(control.view().moment), kLength / 4.0, kLength / 799.0);
+  const auto after = control.view().moment;
+  control.handle(mouse(HostEvent::Kind::kDrag, 0, barY), shown);  // released: no longer followed
+  EXPECT_EQ(control.view().moment, after);
+}
+
+TEST(HistoryControl, KeysByTheHostsNames) {
+  HistoryControl control(kLength);
+  HostEvent key;
+  key.kind = HostEvent::Kind::kKey;
+  for (const auto& [name, expected] : {std::pair{"end", kLength},
+                                       {"left", kLength - kSecond},
+                                       {"home", 0},
+                                       {"pagedown", 60 * kSecond},
+                                       {"right", 61 * kSecond},
+                                       {"x", 61 * kSecond}}) {
+    key.key = name;
+    EXPECT_EQ(control.handle(key, places(640, 480)), Outcome::kNone) << name;
+    EXPECT_EQ(control.view().moment, expected) << name;
+  }
+  key.key = "s";
+  EXPECT_EQ(control.handle(key, places(640, 480)), Outcome::kSavePicture);
+  key.key = "enter";
+  EXPECT_EQ(control.handle(key, places(640, 480)), Outcome::kCarryOn);
+  key.key = "escape";
+  EXPECT_EQ(control.handle(key, places(640, 480)), Outcome::kLeave);
+  EXPECT_EQ(control.handle(mouse(HostEvent::Kind::kClosed, 0, 0), places(640, 480)),
+            Outcome::kLeave);
+  key.key = "space";
+  control.handle(key, places(640, 480));
+  control.realTimePassed(2 * kSecond);
+  EXPECT_EQ(control.view().moment, 63 * kSecond);
 }
 
 }  // namespace
