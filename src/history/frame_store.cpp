@@ -11,6 +11,16 @@ namespace {
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kBlack = 0;
 
+// A screen whole, or as its difference from the one before.
+std::vector<std::uint8_t> packScreen(std::span<const std::uint8_t> screen,
+                                     const std::vector<std::uint8_t>& before, bool whole) {
+  if (whole || before.size() != screen.size()) return packRuns(screen);
+  std::vector<std::uint8_t> difference(screen.size());
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    difference[i] = static_cast<std::uint8_t>(screen[i] ^ before[i]);
+  return packRuns(difference);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> picture(const Moment& moment) {
@@ -43,26 +53,38 @@ std::vector<std::uint8_t> unpackRuns(std::span<const std::uint8_t> runs) {
 }
 
 void FrameStore::take(const machine::HostPort& host) {
+  // Called after every service: only the replay's thread reads `nextDue_`, so no lock here.
+  if (host.now() < nextDue_) return;
   const auto due = static_cast<std::size_t>(host.now() / every_) + 1;
-  {
-    const std::lock_guard lock(mutex_);
-    if (slots_.size() >= due) return;
-  }
+  nextDue_ = static_cast<machine::Micros>(due) * every_;
   const auto screen = host.screen();
   const bool same =
       std::equal(screen.begin(), screen.end(), lastScreen_.begin(), lastScreen_.end());
   // Packing is done outside the lock, so the window never waits for it.
   std::vector<std::uint8_t> packed;
-  if (!same) {
-    packed = packRuns(screen);
-    lastScreen_.assign(screen.begin(), screen.end());
-  }
+  if (!same) packed = packScreen(screen, lastScreen_, screens_.size() % kKeyEvery == 0);
+  if (!same) lastScreen_.assign(screen.begin(), screen.end());
   const std::lock_guard lock(mutex_);
   if (!same) screens_.push_back(std::move(packed));
   // Frames skipped by a jump of the clock show the same screen.
   const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), host.pointerVisible(),
                   host.mouseState()};
   slots_.resize(due, slot);
+}
+
+std::vector<std::uint8_t> FrameStore::screenAt(std::size_t index) const {
+  const std::size_t key = index - index % kKeyEvery;
+  std::vector<std::uint8_t> screen = unpackRuns(screens_[key]);
+  for (std::size_t next = key + 1; next <= index; ++next) {
+    const std::span<const std::uint8_t> runs = screens_[next];
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+      if (runs[i + 1] != 0)
+        for (std::size_t k = at; k < at + runs[i]; ++k) screen[k] ^= runs[i + 1];
+      at += runs[i];
+    }
+  }
+  return screen;
 }
 
 void FrameStore::finish() {
@@ -85,7 +107,7 @@ std::optional<Moment> FrameStore::at(machine::Micros at) const {
   if (slots_.empty() || at < 0) return std::nullopt;
   const auto index = std::min(static_cast<std::size_t>(at / every_), slots_.size() - 1);
   const Slot& slot = slots_[index];
-  return Moment{static_cast<machine::Micros>(index) * every_, unpackRuns(screens_[slot.screen]),
+  return Moment{static_cast<machine::Micros>(index) * every_, screenAt(slot.screen),
                 slot.pointerVisible, slot.mouse};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The frames of a replayed session kept for the history window: the screen
-// and the pointer every stretch of session time, each screen run-length coded
-// and kept once for a run of frames that show the same screen. Filled by one
+// and the pointer every stretch of session time, a screen kept once for a run
+// of frames that show it. Every kKeyEvery-th screen kept is run-length coded
+// whole, the others as their difference from the screen before (which is
+// mostly zeros), so a frame is found by at most kKeyEvery small decodings. Filled by one
 // replay (often on a thread of its own) while the window reads it, so every
 // member is safe to call from both.
 
@@ -57,9 +59,14 @@ class FrameStore {
     machine::MouseState mouse;
   };
 
+  static constexpr std::size_t kKeyEvery = 32;
+  std::vector<std::uint8_t> screenAt(std::size_t index) const;  // with the lock held
+
   const machine::Micros every_;
   mutable std::mutex mutex_;
-  std::vector<std::vector<std::uint8_t>> screens_;  // packed, each kept once per run
+  std::vector<std::vector<std::uint8_t>> screens_;  // packed whole or as a difference
+  // The replay's own: the next frame's time and the last screen kept.
+  machine::Micros nextDue_ = 0;
   std::vector<std::uint8_t> lastScreen_;
   std::vector<Slot> slots_;  // slot k shows session time k * every_
   bool finished_ = false;

@@ -1,6 +1,7 @@
 #include "history/history_picture.h"
 
 #include <algorithm>
+#include <array>
 
 #include "journal/replay.h"
 
@@ -15,10 +16,21 @@ constexpr std::uint32_t kFrameWaiting = 0xff101010;
 constexpr std::uint32_t kWritten = 0xffffd000;
 constexpr std::uint32_t kShown = 0xffffffff;
 
+std::array<std::uint32_t, 256> argbPalette() {
+  std::array<std::uint32_t, 256> argb{};
+  for (int i = 0; i < 256; ++i) {
+    const auto rgb = machine::paletteRgb(i);
+    argb[static_cast<std::size_t>(i)] =
+        0xff000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+  return argb;
+}
+
 struct Canvas {
   std::vector<std::uint32_t>& pixels;
   int width;
   int height;
+  std::array<std::uint32_t, 256> palette = argbPalette();
 
   void fill(const Rect& area, std::uint32_t colour) {
     const int right = std::min(area.x + area.width, width);
@@ -36,13 +48,8 @@ struct Canvas {
       const std::uint8_t* row = picture.data() + sy * machine::kScreenWidth;
       std::uint32_t* out = pixels.data() + y * width;
       for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, width); ++x)
-        out[x] = argb(row[(x - area.x) * machine::kScreenWidth / area.width]);
+        out[x] = palette[row[(x - area.x) * machine::kScreenWidth / area.width]];
     }
-  }
-
-  static std::uint32_t argb(std::uint8_t index) {
-    const auto rgb = machine::paletteRgb(index);
-    return 0xff000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
   }
 };
 

@@ -141,6 +141,26 @@ TEST(History, TheLengthIsWhereTheSessionEndedAndWritesAreWhereFilesClosed) {
   EXPECT_EQ(facts.length, quiet.journal.records.back().at);
 }
 
+// Many screens, each a pixel more than the one before, some kept for a run of
+// frames: every frame is its screen, across the screens kept whole.
+TEST(History, EveryFrameOfALongRunOfScreensIsItsOwn) {
+  const testing::TempDir work;
+  machine::Machine m(work.path());
+  machine::HostPort host(m);
+  m.setMode13h();
+  history::FrameStore frames(1000);
+  std::map<Micros, std::vector<std::uint8_t>> shown;
+  for (int step = 0; step < 300; ++step) {
+    if (step % 3 != 0) m.setPixel(step % 320, step / 3, 1 + step % 15);
+    frames.take(host);
+    shown[host.now()] = {m.screen().begin(), m.screen().end()};
+    host.advance(1000);
+  }
+  frames.finish();
+  for (const auto& [at, screen] : shown) ASSERT_EQ(frames.at(at)->screen, screen) << at;
+  EXPECT_LT(frames.bytes(), 40u * machine::kScreenBytes / 10);
+}
+
 TEST(History, RunsPacksAndUnpacksAnyScreen) {
   std::vector<std::uint8_t> screen(machine::kScreenBytes, 7);
   for (int i = 0; i < 600; ++i) screen[static_cast<std::size_t>(i * 97)] = std::uint8_t(i);
