@@ -10,10 +10,12 @@
 
 #include "core/program.h"
 #include "history/controls.h"
+#include "history/history_picture.h"
 #include "journal/replay.h"
 #include "support/files.h"
 #include "support/harness.h"
 #include "support/memory_sink.h"
+#include "support/process.h"
 
 namespace trevola {
 namespace {
@@ -212,6 +214,64 @@ TEST(History, CarryingOnFromAMomentGoesOnFromItsScreen) {
   EXPECT_EQ(
       history::replayUntil(again, history::sessionFacts(again).length, core::runTrevola).screen,
       liveEnd);
+}
+
+// trevola-play --until shows what the history window shows at that moment.
+TEST(History, TheScreenOfAMomentIsTrevolaPlaysUntilThere) {
+  const testing::TempDir work;
+  std::vector<std::uint8_t> bytes;
+  {
+    machine::Machine m(work.path());
+    backends::HeadlessBackend script(twoStrokes(), 3600);
+    journal::runSession(m, script, inMemory(bytes), core::runTrevola);
+  }
+  work.write("session.trvj", bytes);
+  history::History history(readBack(bytes), core::runTrevola);
+  history.makeFrames();
+  for (const Micros at : {Micros{1'750'000}, Micros{2'500'000}, history.facts().length}) {
+    const std::string until = std::to_string(at / 1000);
+    const auto ran = testing::Command({TREVOLA_PLAY, "--journal", "session.trvj", "--until", until,
+                                       "--screen", "at.raw"})
+                         .in(work.path())
+                         .run();
+    ASSERT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_EQ(work.read("at.raw"), history.frames().at(at)->screen) << "at " << until << " ms";
+  }
+}
+
+// The window's picture: the moment's screen scaled into its place, the
+// moment's line on the timeline, and the small frames in order.
+TEST(History, TheWindowShowsTheMomentOverItsTimeline) {
+  const Recorded session = record(twoStrokes());
+  history::History history(session.journal, core::runTrevola);
+  history.makeFrames();
+  const Micros length = history.facts().length;
+  const history::View view{length};
+  for (const auto& [width, height] : {std::pair{640, 480}, {1920, 1080}, {333, 251}}) {
+    const auto pixels = history::drawHistory(width, height, history, view);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+    const history::Places shown = history::places(width, height);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    const auto colour = [](int index) {
+      const auto rgb = machine::paletteRgb(index);
+      return 0xff000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+    };
+    // Screen pixel (30, 30), painted by the first stroke, in the middle of its window pixels.
+    const int x = shown.picture.x + (2 * 30 + 1) * shown.picture.width / 640;
+    const int y = shown.picture.y + (2 * 30 + 1) * shown.picture.height / 400;
+    EXPECT_EQ(at(x, y), colour(12)) << width;
+    // The program's pointer of that moment, its tip at (150, 120): white at (151, 122),
+    // where the picture is large enough to show every screen pixel.
+    if (shown.picture.width >= machine::kScreenWidth) {
+      EXPECT_EQ(at(shown.picture.x + (2 * 151 + 1) * shown.picture.width / 640,
+                   shown.picture.y + (2 * 122 + 1) * shown.picture.height / 400),
+                colour(15))
+          << width;
+    }
+    EXPECT_EQ(at(width - 1, shown.bar.y + 1), 0xffffffffu) << "the moment's line at the end";
+    EXPECT_NE(at(width / 2, shown.bar.y + 1), 0xffffffffu);
+  }
+  EXPECT_NE(history::historyTitle(history, view).find("history at"), std::string::npos);
 }
 
 TEST(History, StoppedWhileMakingItsFramesItEndsAtOnce) {
