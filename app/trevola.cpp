@@ -279,19 +279,20 @@ int listSessions() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
-                                                         const Messages& messages) {
+// The journal to replay; `refused` words the message when it cannot be, such as "cannot resume".
+std::optional<trevola::journal::Journal> journalToReplay(const fs::path& file,
+                                                         const Messages& messages,
+                                                         const std::string& refused) {
   auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
   if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
-  if (!checked.journal)
-    messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
+  if (!checked.journal) messages.showFinal(refused + " " + file.string() + ": " + checked.refusal);
   return std::move(checked.journal);
 }
 
 int resume(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
   const auto file = chosenJournal(options.resumeFile, messages);
   if (!file) return 1;
-  const auto recorded = journalToResume(*file, messages);
+  const auto recorded = journalToReplay(*file, messages, "cannot resume");
   if (!recorded) return 1;
   std::unique_ptr<SdlBackend> window;
   trevola::journal::ResumeHooks hooks;
@@ -352,7 +353,7 @@ void savePicture(const trevola::history::Moment& moment, const fs::path& folder,
 int showHistory(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
   const auto file = chosenJournal(options.historyFile, messages);
   if (!file) return 1;
-  const auto recorded = journalToResume(*file, messages);
+  const auto recorded = journalToReplay(*file, messages, "no history of");
   if (!recorded) return 1;
   const auto window = openWindow(messages);
   if (!window) return 1;
