@@ -21,7 +21,7 @@ export TREVOLA_JOURNAL_DIR="$work/journals"
 
 start_editor "$trevola"
 paint_at 30 30
-sleep 4
+sleep 6
 paint_at 150 120
 sleep 0.3
 point_at 2 2
@@ -38,19 +38,31 @@ rm -rf "$work/run"
 printf '#!/bin/sh\nexec "%s" --history\n' "$trevola" >"$work/history"
 chmod +x "$work/history"
 start_trevola "$work/history"
-sleep 2  # the frames of a few seconds are made at once
-xdotool key --window "$window" End
-sleep 0.2
-xdotool key --window "$window" Left Left
-sleep 0.2
-title=$(xdotool getwindowname "$window")
-case "$title" in *"history at"*) ;; *) fail "the window's title shows no moment: '$title'" ;; esac
+# Waits until the window's title matches the pattern; fails with MESSAGE after 10 s.
+wait_for_title() {
+  for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$window")
+    # shellcheck disable=SC2053
+    [[ $title == $1 ]] && return
+    sleep 0.1
+  done
+  fail "$2: the title is '$title'"
+}
+wait_for_title "*history at*" "the window's title shows no moment"
+[[ $title != *"making frames"* ]] || wait_for_title "*[0-9]x" "the frames were not made"
+# Three seconds before the end: after the first cell, before the second.
+xdotool key --window "$window" End Left Left Left
+wait_for_title "*history at * of *" "the window does not show the moment"
 xdotool key --window "$window" s
-sleep 0.5
+for _ in $(seq 50); do
+  ls "$work/run"/*-at-*.png >/dev/null 2>&1 && break
+  sleep 0.1
+done
 pictures=$(ls "$work/run"/*-at-*.png 2>/dev/null | wc -l)
 [ "$pictures" = 1 ] || fail "s wrote no picture of the moment: $(ls "$work/run") $(cat "$work/trevola.log")"
 xdotool key --window "$window" Return
-sleep 1.5
+wait_for_title "TREVOLA*Resumed*" "Enter did not carry on in the window"
+sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "carrying on ended the window: $(cat "$work/trevola.log")"
 point_at 250 20  # input, so that the carried-on session keeps a journal
 sleep 0.3
