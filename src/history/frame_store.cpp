@@ -1,6 +1,7 @@
 #include "history/frame_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backends/host/pointer_shape.h"
 
@@ -11,14 +12,34 @@ namespace {
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kBlack = 0;
 
+// The runs of the difference of two screens (their bytes XORed), without
+// making it: long stretches that did not change are skipped eight bytes at a time.
+std::vector<std::uint8_t> packDifference(std::span<const std::uint8_t> screen,
+                                         std::span<const std::uint8_t> before) {
+  std::vector<std::uint8_t> runs;
+  const std::size_t size = screen.size();
+  for (std::size_t i = 0; i < size;) {
+    const auto value = static_cast<std::uint8_t>(screen[i] ^ before[i]);
+    std::size_t end = i + 1;
+    const std::size_t most = std::min(size, i + 255);
+    if (value == 0) {
+      while (end + 8 <= most && std::memcmp(&screen[end], &before[end], 8) == 0) end += 8;
+      while (end < most && screen[end] == before[end]) ++end;
+    } else {
+      while (end < most && (screen[end] ^ before[end]) == value) ++end;
+    }
+    runs.push_back(static_cast<std::uint8_t>(end - i));
+    runs.push_back(value);
+    i = end;
+  }
+  return runs;
+}
+
 // A screen whole, or as its difference from the one before.
 std::vector<std::uint8_t> packScreen(std::span<const std::uint8_t> screen,
                                      const std::vector<std::uint8_t>& before, bool whole) {
   if (whole || before.size() != screen.size()) return packRuns(screen);
-  std::vector<std::uint8_t> difference(screen.size());
-  for (std::size_t i = 0; i < screen.size(); ++i)
-    difference[i] = static_cast<std::uint8_t>(screen[i] ^ before[i]);
-  return packRuns(difference);
+  return packDifference(screen, before);
 }
 
 }  // namespace
