@@ -59,8 +59,12 @@ int main(int argc, char** argv) {
   const double ready = secondsSince(start);
   const double minutes = static_cast<double>(history.facts().length) / 60e6;
   const double megabytes = static_cast<double>(history.frames().bytes()) / (1 << 20);
-  std::printf("frames: %zu for %.1f min, ready in %.2f s (%.0f x real time)\n",
-              history.frames().frames(), minutes, ready, minutes * 60 / ready);
+  const double readyAnHour = ready * 60 / minutes;
+  std::printf(
+      "frames: %zu for %.1f min, ready in %.2f s (%.0f x real time), %.2f s an hour "
+      "(target <= 2): %s\n",
+      history.frames().frames(), minutes, ready, minutes * 60 / ready, readyAnHour,
+      readyAnHour <= 2 ? "ok" : "MISSED");
   std::printf("frame memory: %.1f MB, %.1f MB an hour (target <= 64): %s\n", megabytes,
               megabytes * 60 / minutes, megabytes * 60 / minutes <= 64 ? "ok" : "MISSED");
   for (const int span : {1, 10, 60}) {
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
   const Clock::time_point carry = Clock::now();
   trevola::history::replayUntil(*read.journal, history.facts().length * 9 / 10,
                                 trevola::core::runTrevola);
-  std::printf("carrying on at 90 %%: %.2f s\n", secondsSince(carry));
+  const double carried = secondsSince(carry);
+  std::printf("carrying on at 90 %%: %.2f s (target <= 1 for an hour): %s\n", carried,
+              carried * 60 / minutes <= 1 ? "ok" : "MISSED");
   return 0;
 }
