@@ -134,7 +134,8 @@ std::optional<Moment> FrameStore::at(machine::Micros at) const {
 
 std::size_t FrameStore::bytes() const {
   const std::lock_guard lock(mutex_);
-  std::size_t total = slots_.capacity() * sizeof(Slot) + lastScreen_.capacity();
+  // The replay's copy of the last screen is its own; it is one screen.
+  std::size_t total = slots_.capacity() * sizeof(Slot) + machine::kScreenBytes;
   for (const auto& screen : screens_) total += screen.capacity() + sizeof(screen);
   return total;
 }

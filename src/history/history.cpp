@@ -1,5 +1,6 @@
 #include "history/history.h"
 
+#include <exception>
 #include <filesystem>
 #include <utility>
 
@@ -70,9 +71,10 @@ void History::makeFrames() {
   };
   try {
     replay(journal_, std::move(options), program_, machine);
-  } catch (const journal::ReplayDiverged& diverged) {
+  } catch (const std::exception& error) {
+    // A replay gone astray, or no memory left: the frames made so far stay.
     const std::lock_guard lock(failureMutex_);
-    failure_ = diverged.what();
+    failure_ = error.what();
   }
   frames_.finish();
 }

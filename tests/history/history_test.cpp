@@ -274,6 +274,27 @@ TEST(History, TheWindowShowsTheMomentOverItsTimeline) {
   EXPECT_NE(history::historyTitle(history, view).find("history at"), std::string::npos);
 }
 
+// A journal that the program no longer replays as recorded: the frames up to
+// where it goes astray are kept, and the reason is given.
+TEST(History, AReplayGoneAstrayKeepsItsFramesAndSaysWhy) {
+  Recorded session = record(twoStrokes());
+  auto& records = session.journal.records;
+  // A reading of the clock at 1 s, where the program reads none.
+  journal::Record clock;
+  clock.kind = journal::RecordKind::kClock;
+  clock.at = 1'000'000;
+  records.insert(std::find_if(records.begin(), records.end(),
+                              [](const journal::Record& r) { return r.at > 1'000'000; }),
+                 clock);
+  history::History history(session.journal, core::runTrevola);
+  history.makeFrames();
+  EXPECT_TRUE(history.frames().finished());
+  EXPECT_NE(history.failure().find("differs from the journal"), std::string::npos)
+      << history.failure();
+  EXPECT_GE(history.frames().madeUntil(), 750'000);
+  EXPECT_LT(history.frames().madeUntil(), history.facts().length);
+}
+
 TEST(History, StoppedWhileMakingItsFramesItEndsAtOnce) {
   const Recorded session = record(testing::pastTitle() + testing::script("wait 60000\n"));
   auto history = std::make_unique<history::History>(session.journal, core::runTrevola);
