@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "core/program.h"
 #include "history/controls.h"
@@ -293,6 +294,25 @@ TEST(History, AReplayGoneAstrayKeepsItsFramesAndSaysWhy) {
       << history.failure();
   EXPECT_GE(history.frames().madeUntil(), 750'000);
   EXPECT_LT(history.frames().madeUntil(), history.facts().length);
+}
+
+// Made on a thread while the window reads them, the frames come out as those
+// made in one go, and every frame read meanwhile was already its final self.
+TEST(History, FramesReadWhileTheyAreMadeAreTheFinalOnes) {
+  const Recorded session = record(twoStrokes());
+  history::History here(session.journal, core::runTrevola);
+  here.makeFrames();
+  history::History there(session.journal, core::runTrevola);
+  there.start();
+  std::vector<history::Moment> seen;
+  while (!there.frames().finished()) {
+    if (auto frame = there.frames().at(there.frames().madeUntil())) seen.push_back(*frame);
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(there.frames().frames(), here.frames().frames());
+  for (Micros at = 0; at <= here.frames().madeUntil(); at += history::kFrameEvery)
+    EXPECT_EQ(there.frames().at(at)->screen, here.frames().at(at)->screen) << at;
+  for (const auto& frame : seen) EXPECT_EQ(frame.screen, here.frames().at(frame.at)->screen);
 }
 
 TEST(History, StoppedWhileMakingItsFramesItEndsAtOnce) {
