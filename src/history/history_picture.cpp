@@ -15,6 +15,7 @@ constexpr std::uint32_t kBarMade = 0xff505058;
 constexpr std::uint32_t kFrameWaiting = 0xff101010;
 constexpr std::uint32_t kWritten = 0xffffd000;
 constexpr std::uint32_t kShown = 0xffffffff;
+constexpr std::uint32_t kText = 0xffc8e8ff;
 
 std::array<std::uint32_t, 256> argbPalette() {
   std::array<std::uint32_t, 256> argb{};
@@ -38,6 +39,22 @@ struct Canvas {
     for (int y = std::max(area.y, 0); y < bottom; ++y)
       std::fill(pixels.begin() + y * width + std::max(area.x, 0),
                 pixels.begin() + y * width + right, colour);
+  }
+
+  // Text in the machine's 8 x 8 font, each font pixel `scale` window pixels.
+  void text(const std::string& line, int left, int top, int scale, std::uint32_t colour) {
+    const auto glyphs = machine::font8x8();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto code = static_cast<unsigned char>(line[i]);
+      for (int row = 0; row < 8; ++row) {
+        const std::uint8_t bits = glyphs[code * 8u + static_cast<unsigned>(row)];
+        for (int bit = 0; bit < 8; ++bit) {
+          if (((bits >> (7 - bit)) & 1) == 0) continue;
+          const int x = left + (static_cast<int>(i) * 8 + bit) * scale;
+          fill({x, top + row * scale, scale, scale}, colour);
+        }
+      }
+    }
   }
 
   // The 320 x 200 picture of palette indices, scaled into `area` without smoothing.
@@ -86,6 +103,15 @@ void drawBar(Canvas& canvas, const Places& places, const History& history, const
   for (const machine::Micros written : history.facts().written)
     canvas.fill(markAt(places, written, length, places.bar.y), kWritten);
   canvas.fill(markAt(places, view.moment, length, places.frames.y), kShown);
+  // The moment and the length in the bar, for a window in full screen, which shows no title;
+  // as large as the bar allows, and never wider than it.
+  const std::string line = journal::sessionTimeText(view.moment) + " / " +
+                           journal::sessionTimeText(length) + "  " + std::to_string(view.speed) +
+                           "x";
+  const int across = (static_cast<int>(line.size()) + 4) * 8;
+  const int scale = std::max(1, std::min((places.bar.height - 2) / 8, places.bar.width / across));
+  canvas.text(line, places.bar.x + scale * 2, places.bar.y + (places.bar.height - 8 * scale) / 2,
+              scale, kText);
 }
 
 }  // namespace
