@@ -349,6 +349,16 @@ void savePicture(const trevola::history::Moment& moment, const fs::path& folder,
   messages.show("cannot write " + target.string() + ": " + std::strerror(errno));
 }
 
+// Draws the history window's picture, and its title when that changed.
+void presentHistory(SdlBackend& window, const trevola::history::History& history,
+                    const trevola::history::View& view, std::string& title) {
+  const auto size = window.pictureSize();
+  const auto pixels = trevola::history::drawHistory(size.width, size.height, history, view);
+  window.showPicture(pixels, size.width, size.height);
+  if (const auto next = trevola::history::historyTitle(history, view); next != title)
+    window.setTitle(title = next);
+}
+
 // The history window until Esc or close (0), or the session carried on from a moment.
 int showHistory(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
   const auto file = chosenJournal(options.historyFile, messages);
@@ -386,11 +396,7 @@ int showHistory(const Options& options, trevola::machine::Machine& machine, Mess
         std::chrono::duration_cast<std::chrono::microseconds>(now - last).count());
     last = now;
     if (!redraw && !moving && !event) continue;
-    const auto pixels =
-        trevola::history::drawHistory(size.width, size.height, history, control.view());
-    window->showPicture(pixels, size.width, size.height);
-    if (const auto next = trevola::history::historyTitle(history, control.view()); next != title)
-      window->setTitle(title = next);
+    presentHistory(*window, history, control.view(), title);
     redraw = false;
   }
   messages.setWindow(nullptr);
