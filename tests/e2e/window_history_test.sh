@@ -50,9 +50,31 @@ wait_for_title() {
 }
 wait_for_title "*history at*" "the window's title shows no moment"
 [[ $title != *"making frames"* ]] || wait_for_title "*[0-9]x" "the frames were not made"
+# The moment shown and the session's length, in milliseconds, from the title.
+title_ms() {
+  xdotool getwindowname "$window" |
+    sed -n 's/.*history at \([0-9]*\):\([0-9]*\)\.\([0-9]*\) of \([0-9]*\):\([0-9]*\)\.\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' |
+    awk '{ printf "%d %d\n", ($1 * 60 + $2) * 1000 + $3, ($4 * 60 + $5) * 1000 + $6 }'
+}
 # Three seconds before the end: after the first cell, before the second.
-xdotool key --window "$window" End Left Left Left
-wait_for_title "*history at * of *" "the window does not show the moment"
+wanted=""
+for _ in $(seq 50); do
+  xdotool key --window "$window" End
+  sleep 0.2
+  read -r at length < <(title_ms)
+  [ "$at" = "$length" ] && { wanted=$((length - 3000)); break; }
+done
+[ -n "$wanted" ] || fail "End did not go to the end: '$(xdotool getwindowname "$window")'"
+for _ in 1 2 3; do
+  xdotool key --window "$window" Left
+  sleep 0.2
+done
+for _ in $(seq 50); do
+  read -r at length < <(title_ms)
+  [ "$at" = "$wanted" ] && break
+  sleep 0.1
+done
+[ "$at" = "$wanted" ] || fail "three steps back show $at ms, not $wanted: $(xdotool getwindowname "$window")"
 xdotool key --window "$window" s
 for _ in $(seq 50); do
   ls "$work/run"/*-at-*.png >/dev/null 2>&1 && break
@@ -73,6 +95,6 @@ kill_hard
 newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)
 [ "$(journal_pixel "$newest" 30 30)" = 12 ] || fail "the carried-on session lost the first cell"
 [ "$(journal_pixel "$newest" 150 120)" != 12 ] ||
-  fail "the carried-on session has the cell painted after the moment"
+  fail "the carried-on session has the cell painted after the moment ($at of $length ms)"
 [ "$(journal_pixel "$old" 150 120)" = 12 ] || fail "the old session lost its second cell"
 echo "window history test passed: carried on before the second cell; title was: $title"
