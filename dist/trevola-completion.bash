@@ -23,9 +23,10 @@ _trevola() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   case $prev in
     --at) COMPREPLY=(); return ;;
-    --resume) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
+    --resume | --history) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
   esac
-  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions' -- "$cur"
+  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions
+    --history' -- "$cur"
 }
 
 _trevola_play() {

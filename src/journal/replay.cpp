@@ -21,17 +21,8 @@ bool isEnd(const Record& record) {
 // asks for it.
 constexpr machine::Micros kUntakenBound = 1'000'000;
 
-// Session time as minutes, seconds and milliseconds, such as 1:23.456.
-std::string sessionTime(machine::Micros at) {
-  const auto millis = at / 1000;
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
-                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
-  return text;
-}
-
 ReplayDiverged divergedAt(machine::Micros at, const std::string& what) {
-  return ReplayDiverged("the replay differs from the journal at " + sessionTime(at) +
+  return ReplayDiverged("the replay differs from the journal at " + sessionTimeText(at) +
                         " of session time: " + what);
 }
 
@@ -86,6 +77,14 @@ std::string upperCase(std::string_view text) {
 }
 
 }  // namespace
+
+std::string sessionTimeText(machine::Micros at) {
+  const auto millis = at / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
+                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+  return text;
+}
 
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
     : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {

@@ -21,6 +21,9 @@
 
 namespace trevola::journal {
 
+// Session time as minutes, seconds and milliseconds, such as 1:23.456.
+std::string sessionTimeText(machine::Micros at);
+
 struct ReplayOptions {
   machine::Micros until = std::numeric_limits<machine::Micros>::max();
   // Resume: leave out the input that ended the program ("q", QUIT clicked, the

@@ -63,11 +63,8 @@ std::string minutesAndSecondsInWords(machine::Micros micros) {
   return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
 }
 
-namespace {
-
-// A file written: an open, a write and the close after them.
-std::size_t filesWrittenIn(const Journal& journal) {
-  std::size_t written = 0;
+std::vector<machine::Micros> writesIn(const Journal& journal) {
+  std::vector<machine::Micros> written;
   bool writing = false;
   for (const Record& record : journal.records) {
     if (record.kind != RecordKind::kFile || record.file.error != machine::FileError::kNone)
@@ -76,16 +73,14 @@ std::size_t filesWrittenIn(const Journal& journal) {
     if (record.service == FileService::kWriteWord || record.service == FileService::kWriteLine)
       writing = true;
     if (record.service != FileService::kCloseAll) continue;
-    written += writing ? 1 : 0;
+    if (writing) written.push_back(record.at);
     writing = false;
   }
   return written;
 }
 
-}  // namespace
-
 SessionLine sessionLine(int number, const std::string& name, const Journal& journal) {
-  return {number, journal.header.startUnixMs, workIn(journal), filesWrittenIn(journal), name};
+  return {number, journal.header.startUnixMs, workIn(journal), writesIn(journal).size(), name};
 }
 
 std::string describeSessionLine(const SessionLine& line) {

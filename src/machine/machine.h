@@ -176,7 +176,11 @@ class Machine {
   template <class LiveCall>
   FileResult fileCall(FileService service, LiveCall live, std::string_view name = {});
   void service(Micros cost);
-  void plot(int x, int y, int colour);
+  // Inline: the text and the boxes plot every pixel, and a replay runs them all.
+  void plot(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    memory_[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour);
+  }
   void drawLine(int x1, int y1, int x2, int y2, int colour);
   int worldToColumn(double x) const;
   int worldToRow(double y) const;

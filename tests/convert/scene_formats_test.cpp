@@ -14,22 +14,22 @@
 #include "convert/art_reader.h"
 #include "convert/bbs_text.h"
 #include "convert/sauce.h"
+#include "convert_run.h"
 #include "png/png_image.h"
 #include "scene_fixtures.h"
 #include "support/harness.h"
-#include "convert_run.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::convert;
-using testing::Ran;
 using commands::readFile;
 using commands::RenderedCells;
 using commands::renderWithAnsilove;
 using commands::writeFile;
+using testing::convert;
+using testing::Ran;
 using trevola::testing::TempDir;
 using namespace fixtures;
 

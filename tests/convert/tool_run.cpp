@@ -6,17 +6,17 @@
 #include <fstream>
 #include <iterator>
 
+#include "convert_run.h"
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "support/harness.h"
 #include "support/process.h"
-#include "convert_run.h"
 
 namespace trevola::convert::commands {
 
 namespace fs = std::filesystem;
-using trevola::testing::TempDir;
 using trevola::testing::Ran;
+using trevola::testing::TempDir;
 
 std::string text(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};

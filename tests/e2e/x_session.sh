@@ -34,3 +34,11 @@ start_trevola() {
   done
   fail "no window named TREVOLA within 10 s: $(cat "$work/trevola.log")"
 }
+
+# end_session: for `trap end_session EXIT`; stops the program and Xvfb and removes $work.
+end_session() {
+  [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
