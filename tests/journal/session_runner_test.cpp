@@ -14,6 +14,7 @@
 #include "journal/session_files.h"
 #include "support/files.h"
 #include "support/harness.h"
+#include "support/kept_sink.h"
 
 namespace trevola {
 namespace {
@@ -21,19 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::operator+;
 
-// A journal in memory that outlives its recorder.
-class KeptSink final : public journal::Sink {
- public:
-  explicit KeptSink(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool write(std::span<const std::uint8_t> bytes, std::string&) override {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return true;
-  }
-  bool sync(std::string&) override { return true; }
-
- private:
-  std::vector<std::uint8_t>& bytes_;
-};
+using testing::KeptSink;
 
 // Journals made in memory; counts how many were asked for.
 struct MemoryJournals {
