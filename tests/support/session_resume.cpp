@@ -46,7 +46,47 @@ struct Live {
   std::uint32_t screen = 0;
   std::uint64_t keysBefore = 0;
   std::uint64_t mouseReadsBefore = 0;
+  std::size_t replayed = 0;  // records
 };
+
+// Whether the first `replayed` records leave a file operation going on: an
+// open that succeeded with no close after it. A resume that went live there
+// would finish, on the disk, an operation that the replay began.
+bool insideFileOperation(const journal::Journal& journal, std::size_t replayed) {
+  using machine::FileService;
+  bool open = false;
+  for (std::size_t i = 0; i < std::min(replayed, journal.records.size()); ++i) {
+    const journal::Record& record = journal.records[i];
+    if (record.kind != journal::RecordKind::kFile) continue;
+    if (record.service == FileService::kCloseAll) open = false;
+    const bool opens = record.service == FileService::kOpenTextOutput ||
+                       record.service == FileService::kOpenBinary ||
+                       record.service == FileService::kOpenForReading;
+    if (opens && record.file.error == machine::FileError::kNone) open = true;
+  }
+  return open;
+}
+
+// The records before the journal's end record, or all of them when a kill left none.
+std::size_t beforeEnd(const journal::Journal& journal) {
+  const auto end = std::find_if(journal.records.begin(), journal.records.end(), [](const auto& r) {
+    return r.kind == journal::RecordKind::kProgramEnd || r.kind == journal::RecordKind::kHostEnd;
+  });
+  return static_cast<std::size_t>(end - journal.records.begin());
+}
+
+bool programEnded(const journal::Journal& journal) {
+  const std::size_t end = beforeEnd(journal);
+  return end < journal.records.size() &&
+         journal.records[end].kind == journal::RecordKind::kProgramEnd;
+}
+
+// A resume leaves out only the program's ending input and a cut-off file
+// operation: otherwise it replays every record the journal kept.
+bool leftOutInput(const journal::Journal& journal, std::size_t replayed) {
+  const std::size_t end = beforeEnd(journal);
+  return !programEnded(journal) && !insideFileOperation(journal, end) && replayed < end;
+}
 
 std::string timeText(Micros at) {
   return std::to_string(at / 1000) + " ms";
@@ -93,8 +133,9 @@ ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> 
   backends::HeadlessBackend user(liveInput());
   Live resumed;
   journal::ResumeHooks hooks;
-  hooks.goLive = [&](const journal::Resumed&) -> machine::Backend* {
-    resumed = {true, m.now(), journal::screenSum(m.screen()), m.keysRemoved(), m.mouseReads()};
+  hooks.goLive = [&](const journal::Resumed& at) -> machine::Backend* {
+    resumed = {true,           m.now(),  journal::screenSum(m.screen()), m.keysRemoved(),
+               m.mouseReads(), at.events};
     return &user;
   };
   hooks.refused = [&check](const std::string& why) { check.problem = "refused: " + why; };
@@ -108,6 +149,14 @@ ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> 
   if (!check.problem.empty()) return check;
   if (!resumed.reached) return check.problem = "the resume never went live", check;
   check.wentLive = resumed.at;
+  if (leftOutInput(cut, resumed.replayed))
+    return check.problem = "went live at " + timeText(resumed.at) + " after " +
+                           std::to_string(resumed.replayed) + " of the journal's " +
+                           std::to_string(beforeEnd(cut)) + " records",
+           check;
+  if (insideFileOperation(cut, resumed.replayed))
+    return check.problem = "went live at " + timeText(resumed.at) + " inside a file operation",
+           check;
   if (resumed.screen != expected)
     return check.problem = "went live at " + timeText(resumed.at) +
                            " on a screen the live session did not show then",
