@@ -542,6 +542,7 @@ void Generator::overwritePrompt(bool& closed) {
   } else {
     click("left", 165, 140);
   }
+  closed = false;
   expect(Screen::kFilesDialog);
 }
 
