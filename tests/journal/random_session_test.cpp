@@ -66,6 +66,8 @@ TEST_F(RandomSessions, ResumeAfterAKillOrTheFinalQuitGoesLiveOnAScreenTheSession
   for (std::size_t i = 0; i < sessions_.size(); ++i) {
     const SessionOutcome& outcome = outcomes_[i];
     auto cuts = testing::killPoints(outcome.journal, sessions_[i].seed, kKillsPerSession);
+    // Killed while it quits: the last block, which holds the program's end, cut short.
+    if (sessions_[i].endsWithQuit) cuts.push_back(outcome.journal.size() - 1);
     cuts.push_back(outcome.journal.size());
     const testing::TempDir scratch;
     const auto checks = testing::checkResumes(sessions_[i], outcome, cuts, scratch.path());

@@ -164,6 +164,7 @@ void keep(const fs::path& folder, const RandomSession& session, const SessionOut
 struct Totals {
   std::uint64_t sessions = 0, failed = 0, lines = 0, records = 0, marks = 0, quits = 0;
   std::uint64_t resumes = 0, redone = 0;
+  std::uint64_t missed = 0;  // sessions whose script lost track of the program
   double virtualSeconds = 0;
   std::array<int, trevola::testing::kScreenKinds> reached{};
 };
@@ -179,7 +180,10 @@ bool runSeed(const Options& o, std::uint64_t seed, Totals& totals) {
   std::vector<std::string> faults;
   if (!outcome.difference.empty()) faults.push_back("replay: " + outcome.difference);
   for (const std::string& miss : outcome.misses) faults.push_back("screen: " + miss);
+  totals.missed += outcome.misses.empty() ? 0 : 1;
   auto cuts = trevola::testing::killPoints(outcome.journal, seed, o.kills);
+  // Killed while it quits: the last block, which holds the program's end, cut short.
+  if (session.endsWithQuit) cuts.push_back(outcome.journal.size() - 1);
   cuts.push_back(outcome.journal.size());
   {
     const ScratchDirectory scratch;
@@ -213,6 +217,7 @@ bool runSeed(const Options& o, std::uint64_t seed, Totals& totals) {
     std::cout << "  kept in " << (*o.keep / ("seed-" + std::to_string(seed) + ".*")).string()
               << "\n";
   }
+  std::cout.flush();
   return false;
 }
 
@@ -221,7 +226,8 @@ void report(const Totals& t, double seconds) {
             << " script lines, " << t.records << " journal records, " << t.marks
             << " screen marks, " << static_cast<long>(t.virtualSeconds) << " s of virtual time in "
             << seconds << " s; " << t.resumes << " resumes (" << t.redone
-            << " redoing a cut-off file operation); " << t.failed << " failed\nscreens reached:";
+            << " redoing a cut-off file operation); " << t.failed << " failed, " << t.missed
+            << " of them with a screen the script did not reach\nscreens reached:";
   for (int s = 0; s < trevola::testing::kScreenKinds; ++s) {
     std::cout << (s % 4 == 0 ? "\n  " : ", ")
               << trevola::testing::screenName(static_cast<trevola::testing::Screen>(s)) << " "
