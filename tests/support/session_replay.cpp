@@ -126,7 +126,9 @@ bool looksLike(Screen screen, std::span<const std::uint8_t> before, const Machin
     case Screen::kFilesDialog:
       return showsText(after, 50, 95, "FILE SPEC", 2);
     case Screen::kOverwritePrompt:
-      return showsText(after, 29, 125, "THIS FILE ALREADY EXIST", 1);
+      // Each line in a random colour of its own, which may be the box's.
+      return showsText(after, 29, 125, "THIS FILE ALREADY EXIST", 1) ||
+             showsText(after, 45, 136, "OVERWRITE   CANCEL", 1);
     case Screen::kErrorPrompt:
       return showsText(after, 29, 125, "FILE NOT SAVED", 1);
   }
