@@ -46,7 +46,8 @@ struct Live {
   std::uint32_t screen = 0;
   std::uint64_t keysBefore = 0;
   std::uint64_t mouseReadsBefore = 0;
-  std::size_t replayed = 0;  // records
+  std::size_t replayed = 0;     // records
+  std::size_t keysWaiting = 0;  // put in by the replay, not yet taken by the program
 };
 
 // Whether the first `replayed` records leave a file operation going on: an
@@ -134,8 +135,9 @@ ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> 
   Live resumed;
   journal::ResumeHooks hooks;
   hooks.goLive = [&](const journal::Resumed& at) -> machine::Backend* {
-    resumed = {true,           m.now(),  journal::screenSum(m.screen()), m.keysRemoved(),
-               m.mouseReads(), at.events};
+    resumed = {
+        true,      m.now(),        journal::screenSum(m.screen()), m.keysRemoved(), m.mouseReads(),
+        at.events, m.keysWaiting()};
     return &user;
   };
   hooks.refused = [&check](const std::string& why) { check.problem = "refused: " + why; };
@@ -165,6 +167,12 @@ ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> 
   check.tookKey = m.keysRemoved() > resumed.keysBefore;
   if (!check.tookKey && m.mouseReads() <= resumed.mouseReadsBefore)
     return check.problem = "the resumed session took no input once live", check;
+  if (!written && resumed.keysWaiting > 0)
+    return check.problem =
+               "the program ended as it went live, taking a key that the replay had "
+               "put in and the program had not yet read (the ending key, recorded "
+               "in a block before the program's end)",
+           check;
   if (!written) return check.problem = "the resumed session made no journal of its own", check;
   check.problem = replaysAlike(*written, journal::screenSum(m.screen()));
   return check;
