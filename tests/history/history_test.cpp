@@ -15,7 +15,7 @@
 #include "journal/replay.h"
 #include "support/files.h"
 #include "support/harness.h"
-#include "support/memory_sink.h"
+#include "support/kept_sink.h"
 #include "support/process.h"
 
 namespace trevola {

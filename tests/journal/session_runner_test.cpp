@@ -14,7 +14,7 @@
 #include "journal/session_files.h"
 #include "support/files.h"
 #include "support/harness.h"
-#include "support/memory_sink.h"
+#include "support/kept_sink.h"
 
 namespace trevola {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// A journal written into memory that outlives its recorder.
+// A journal in memory that outlives its recorder: the bytes go to a vector
+// the test owns.
 
 #include <cstdint>
 #include <span>
