@@ -89,7 +89,8 @@ std::string sessionTimeText(machine::Micros at) {
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
     : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {
   const bool programEnded =
-      stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd;
+      (stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd) ||
+      (stop_ == records_.size() && options_.endsWithoutEndRecord);
   if (options_.dropFinalQuit && programEnded) stop_ = endingInput(records_, stop_);
   if (options_.goLive && !programEnded) cutBeforeUnclosedOpen();
   for (std::size_t i = 0; i < stop_; ++i) endTime_ = std::max(endTime_, records_[i].at);

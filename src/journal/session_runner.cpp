@@ -1,8 +1,10 @@
 #include "journal/session_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "journal/held_sink.h"
@@ -33,6 +35,62 @@ std::unique_ptr<Recorder> recorderFor(const SessionJournal& journal, HeldSink*& 
   auto sink = std::make_unique<HeldSink>(std::move(open), journal.report);
   held = sink.get();
   return std::make_unique<Recorder>(std::move(sink), header, journal.report);
+}
+
+// Hears only whether the program ended itself.
+class EndWatch final : public machine::OutsideTap {
+ public:
+  void keyPushed(machine::Micros, std::string_view) override {}
+  void capsLockToggled(machine::Micros) override {}
+  void mouseChanged(machine::Micros, const machine::MouseState&) override {}
+  void clockAdvanced(machine::Micros, machine::Micros) override {}
+  void clockRead(machine::Micros, double) override {}
+  void fileResult(machine::Micros, machine::FileService, const machine::FileResult&) override {}
+  void programEnded(machine::Micros) override { ended = true; }
+  bool ended = false;
+};
+
+// A back-end with no input that halts the machine at `haltAt`.
+struct IdleMoment final : machine::Backend {
+  void tick(machine::HostPort& host) override {
+    if (host.now() >= haltAt) throw machine::MachineHalt{0};
+  }
+  double secondsSinceMidnight() override { return 0; }
+  machine::Micros haltAt = 0;
+};
+
+constexpr machine::Micros kMomentToTakeInput = 200'000;
+
+bool hasEndRecord(const Journal& recorded) {
+  return std::any_of(recorded.records.begin(), recorded.records.end(), [](const Record& record) {
+    return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
+  });
+}
+
+// Whether the program ends itself on the journal's input although the journal
+// records no end: a kill while it quit can leave the ending key in one block
+// and lose the end in the next. A replay on a machine of its own tells.
+bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
+  if (hasEndRecord(recorded)) return false;
+  machine::Machine machine(std::filesystem::temp_directory_path() / "trevola-replay-has-no-folder");
+  // Past the journal's end the program is given a moment with no input in
+  // which to take what the replay put in.
+  IdleMoment moment;
+  ReplayOptions options;
+  options.goLive = [&]() -> machine::Backend* {
+    moment.haltAt = machine.now() + kMomentToTakeInput;
+    return &moment;
+  };
+  ReplayBackend replay(recorded, std::move(options));
+  EndWatch watch;
+  machine.setTap(&watch);
+  machine.setFileReplay(&replay);
+  try {
+    machine::runAttached(machine, replay, program);
+  } catch (const ReplayDiverged&) {
+    return false;  // the resume itself says so
+  }
+  return watch.ended;
 }
 
 void makeAtFirstInput(Recorder* recorder, HeldSink* held) {
@@ -138,6 +196,7 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
+  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program);
   options.report = hooks.notice;
   if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {

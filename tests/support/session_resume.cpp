@@ -82,11 +82,29 @@ bool programEnded(const journal::Journal& journal) {
          journal.records[end].kind == journal::RecordKind::kProgramEnd;
 }
 
+bool isInput(const journal::Record& record) {
+  return record.kind == journal::RecordKind::kKey || record.kind == journal::RecordKind::kMouse ||
+         record.kind == journal::RecordKind::kCapsLock;
+}
+
+std::size_t inputsIn(const journal::Journal& journal) {
+  return static_cast<std::size_t>(
+      std::count_if(journal.records.begin(), journal.records.end(), isInput));
+}
+
+// A cut that lost the program's end but kept all the input the live session
+// ended on (a kill while it quit): its resume leaves the ending input out too.
+bool endsWithoutItsEnd(const journal::Journal& cut, const journal::Journal& full) {
+  return !programEnded(cut) && beforeEnd(cut) == cut.records.size() && programEnded(full) &&
+         inputsIn(cut) == inputsIn(full);
+}
+
 // A resume leaves out only the program's ending input and a cut-off file
 // operation: otherwise it replays every record the journal kept.
-bool leftOutInput(const journal::Journal& journal, std::size_t replayed) {
+bool leftOutInput(const journal::Journal& journal, bool endedWithoutItsEnd, std::size_t replayed) {
   const std::size_t end = beforeEnd(journal);
-  return !programEnded(journal) && !insideFileOperation(journal, end) && replayed < end;
+  return !programEnded(journal) && !endedWithoutItsEnd && !insideFileOperation(journal, end) &&
+         replayed < end;
 }
 
 std::string timeText(Micros at) {
@@ -112,9 +130,10 @@ std::string replaysAlike(const std::vector<std::uint8_t>& bytes, std::uint32_t f
 
 // Where a resume of `journal` should go live: where the journal reached, or
 // before the ending input or a cut-off file operation.
-Micros goesLiveAt(const journal::Journal& journal) {
+Micros goesLiveAt(const journal::Journal& journal, bool endedWithoutItsEnd) {
   journal::ReplayOptions options;
   options.dropFinalQuit = true;
+  options.endsWithoutEndRecord = endedWithoutItsEnd;
   options.goLive = [] { return nullptr; };
   return journal::ReplayBackend(journal, std::move(options)).endTime();
 }
@@ -127,8 +146,8 @@ std::optional<journal::Journal> cutJournal(const SessionOutcome& live, std::size
   return std::move(cut.journal);
 }
 
-ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> expected,
-                      const fs::path& directory) {
+ResumeCheck resumeOne(const journal::Journal& cut, bool endedWithoutItsEnd,
+                      std::optional<std::uint32_t> expected, const fs::path& directory) {
   ResumeCheck check;
   Machine m(directory);
   backends::HeadlessBackend user(liveInput());
@@ -151,7 +170,7 @@ ResumeCheck resumeOne(const journal::Journal& cut, std::optional<std::uint32_t> 
   if (!check.problem.empty()) return check;
   if (!resumed.reached) return check.problem = "the resume never went live", check;
   check.wentLive = resumed.at;
-  if (leftOutInput(cut, resumed.replayed))
+  if (leftOutInput(cut, endedWithoutItsEnd, resumed.replayed))
     return check.problem = "went live at " + timeText(resumed.at) + " after " +
                            std::to_string(resumed.replayed) + " of the journal's " +
                            std::to_string(beforeEnd(cut)) + " records",
@@ -196,11 +215,15 @@ std::vector<ResumeCheck> checkResumes(const RandomSession& session, const Sessio
                                       std::span<const std::size_t> cuts, const fs::path& scratch) {
   std::vector<ResumeCheck> checks(cuts.size());
   std::vector<std::optional<journal::Journal>> journals;
+  std::vector<bool> endedWithoutItsEnd;
   std::vector<Micros> times;
+  const journal::ReadResult full = journal::readJournal(live.journal);
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     checks[i].bytesKept = cuts[i];
     journals.push_back(cutJournal(live, cuts[i], checks[i].problem));
-    if (journals.back()) times.push_back(goesLiveAt(*journals.back()));
+    endedWithoutItsEnd.push_back(journals.back() && full.journal &&
+                                 endsWithoutItsEnd(*journals.back(), *full.journal));
+    if (journals.back()) times.push_back(goesLiveAt(*journals.back(), endedWithoutItsEnd.back()));
   }
   ScreensAt screens(times);
   const SessionOutcome again = runLiveSession(session, scratch / "live", &screens);
@@ -212,9 +235,9 @@ std::vector<ResumeCheck> checkResumes(const RandomSession& session, const Sessio
     if (!journals[i]) continue;
     const fs::path directory = scratch / std::to_string(i);
     fs::create_directories(directory);
-    const Micros at = goesLiveAt(*journals[i]);
+    const Micros at = goesLiveAt(*journals[i], endedWithoutItsEnd[i]);
     const std::size_t kept = checks[i].bytesKept;
-    checks[i] = resumeOne(*journals[i], screens.at(at), directory);
+    checks[i] = resumeOne(*journals[i], endedWithoutItsEnd[i], screens.at(at), directory);
     checks[i].bytesKept = kept;
   }
   return checks;
