@@ -19,6 +19,14 @@ namespace {
 // Dialog texts leave the background as it is.
 constexpr int kKeepBackground = 0xFF00;
 
+// The standard colours the dialog is drawn in.
+constexpr int kRed = 4;
+constexpr int kGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
 enum class Outcome {
   kStay,    // the loop goes on
   kRedraw,  // draw the dialog again over the StripColumn as it is, and go on
@@ -80,22 +88,22 @@ void Dialog::open() {
 }
 
 void Dialog::drawFormatLabel() {
-  box(layout::kFormatLabel, 7, LineKind::kFilledBox);
+  box(layout::kFormatLabel, kGrey, LineKind::kFilledBox);
   text(layout::kFormatText, format_ == FileFormat::kTrv ? "FORMAT  TRV" : "FORMAT  ANSI",
        randomTextColour());
 }
 
 void Dialog::drawPixelLabel() {
   c_.hidePointer();
-  box(layout::kPixelLabel, 7, LineKind::kFilledBox);
-  text(layout::kPixelText, state_.pixelDouble ? "PIXEL DOUBLE" : "PIXEL SINGLE", 4);
+  box(layout::kPixelLabel, kGrey, LineKind::kFilledBox);
+  text(layout::kPixelText, state_.pixelDouble ? "PIXEL DOUBLE" : "PIXEL SINGLE", kRed);
   c_.showPointer();
 }
 
 void Dialog::drawNameField() {
   c_.hidePointer();
-  box(layout::kNameField, 7, LineKind::kFilledBox);
-  text(layout::kNameText, state_.name, 14);
+  box(layout::kNameField, kGrey, LineKind::kFilledBox);
+  text(layout::kNameText, state_.name, kYellow);
   c_.showPointer();
 }
 
@@ -107,14 +115,14 @@ void Dialog::drawPromptBox() {
 
 void Dialog::draw() {
   c_.hidePointer();
-  box(layout::kDialogBackdrop, 7, LineKind::kFilledBox);
+  box(layout::kDialogBackdrop, kGrey, LineKind::kFilledBox);
   drawFormatLabel();
-  text(layout::kSaveText, "SAVE", 15);
-  text(layout::kLoadText, "LOAD", 15);
-  text(layout::kCloseText, "(X)", 15);
-  text(layout::kFileSpecText, "FILE SPEC", 12);
-  box(layout::kDialogFrame, 8, LineKind::kBox);
-  box(layout::kFormatFrame, 8, LineKind::kBox);
+  text(layout::kSaveText, "SAVE", kWhite);
+  text(layout::kLoadText, "LOAD", kWhite);
+  text(layout::kCloseText, "(X)", kWhite);
+  text(layout::kFileSpecText, "FILE SPEC", kLightRed);
+  box(layout::kDialogFrame, kDarkGrey, LineKind::kBox);
+  box(layout::kFormatFrame, kDarkGrey, LineKind::kBox);
   drawPixelLabel();
   drawNameField();
   c_.buffers.albumHeld = false;
