@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds TREVOLA's web page into build-web/ (index.html, trevola.js,
-# trevola.wasm and the page's files) and serves it on http://127.0.0.1:8000/.
+# Builds TREVOLA's web page into build-web/site/ (index.html, trevola.js,
+# trevola.wasm and the page's files, nothing else) and serves that folder alone
+# on http://127.0.0.1:8000/, without listings; the rest of build-web/ is the
+# build tree and is never served.
 #   ./web.sh          install what is missing, build, serve
 #   ./web.sh build    build only
 set -euo pipefail
@@ -20,9 +22,9 @@ export NODE_PATH=/usr/share/nodejs
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build-web -j "$(nproc)"
-echo "web.sh: the page is in build-web/"
+echo "web.sh: the page is in build-web/site/ (host that folder)"
 
 if [ "$mode" = serve ]; then
-  echo "web.sh: serving http://127.0.0.1:8000/ (Ctrl+C ends)"
-  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web
+  echo "web.sh: serving build-web/site/ on http://127.0.0.1:8000/ (Ctrl+C ends)"
+  exec /usr/bin/python3 tools/serve_site.py build-web/site 8000
 fi

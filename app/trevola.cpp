@@ -24,10 +24,17 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "core/program.h"
+#include "history/history.h"
+#include "history/history_control.h"
+#include "history/history_picture.h"
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
 #include "machine/machine.h"
+#include "machine/save_copies.h"
+#include "machine/write_signals.h"
+#include "png/png_image.h"
 
 namespace {
 
@@ -41,7 +48,9 @@ struct Options {
   bool journal = true;
   bool resume = false;
   bool listSessions = false;
-  std::optional<std::string> resumeFile;  // a file, or a number in the list of sessions
+  bool history = false;
+  std::optional<std::string> historyFile;  // a file, or a number in the list of sessions
+  std::optional<std::string> resumeFile;   // a file, or a number in the list of sessions
   std::optional<trevola::machine::Micros> resumeAt;
   trevola::cli::Given given;
 };
@@ -61,6 +70,15 @@ trevola::cli::Take takeResume(Options& options) {
     options.resume = true;
     if (value == "-") return std::string("--resume reads a journal file; '-' is none");
     if (value && !value->empty()) options.resumeFile = std::string(*value);
+    return std::string();
+  };
+}
+
+// --history takes an optional N or FILE; without one it opens the newest journal.
+trevola::cli::Take takeHistory(Options& options) {
+  return [&options](std::optional<std::string_view> value) {
+    options.history = true;
+    if (value) options.historyFile = std::string(*value);
     return std::string();
   };
 }
@@ -91,6 +109,11 @@ trevola::cli::Command commandLine(Options& options) {
                trevola::cli::setSessionTime("--at", options.resumeAt)},
               {"--sessions", Takes::kNothing, "", "list the kept sessions, newest first, and exit",
                trevola::cli::setFlag(options.listSessions)},
+              {"--history", Takes::kOptionalValue, "N|FILE",
+               "open the history window on the newest session that\n"
+               "holds work (or session N, or FILE's): any moment of it\n"
+               "seen, saved as a PNG or carried on from",
+               takeHistory(options)},
           },
       .environment =
           {
@@ -142,8 +165,8 @@ std::optional<fs::path> menuFolder() {
   fs::create_directories(folder, ec);
   if (!ec && fs::is_directory(folder, ec)) return folder;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-  std::cerr << "trevola: cannot make the folder " << folder.string() << ": " << ec.message()
-            << "\n";
+  std::cerr << "trevola: cannot make the folder " << trevola::cli::shown(folder.string()) << ": "
+            << ec.message() << "\n";
   return std::nullopt;
 }
 
@@ -159,8 +182,9 @@ std::optional<fs::path> programFolder(const Options& options) {
 class Messages {
  public:
   void show(const std::string& message) const {
-    std::fprintf(stderr, "trevola: %s\n", message.c_str());
-    if (window_ != nullptr) window_->showNotice(sentence(message));
+    // Names it quotes are printed safely: no control character reaches the terminal.
+    std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
+    if (window_ != nullptr) window_->showNotice(trevola::journal::asSentence(message));
   }
   trevola::journal::Report report() const {
     return [this](const std::string& message) { show(message); };
@@ -170,15 +194,11 @@ class Messages {
   // for a user who started from the menu, who has no terminal to read.
   void showFinal(const std::string& message) const {
     show(message);
-    if (fromMenu_) trevola::backends::showMessageBox(sentence(message));
+    if (fromMenu_) trevola::backends::showMessageBox(trevola::journal::asSentence(message));
   }
   void setFromMenu(bool fromMenu) { fromMenu_ = fromMenu; }
 
  private:
-  static std::string sentence(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
-    return text;
-  }
   SdlBackend* window_ = nullptr;
   bool fromMenu_ = false;
 };
@@ -230,20 +250,22 @@ std::string folderName(const std::optional<fs::path>& folder) {
   return folder ? folder->string() : std::string("(neither XDG_STATE_HOME nor HOME is set)");
 }
 
-std::optional<fs::path> fileToResume(const Options& options, const Messages& messages) {
-  if (options.resumeFile && !isNumber(*options.resumeFile)) return fs::path(*options.resumeFile);
+// The journal asked for: FILE, number N of the list, or the newest that holds work.
+std::optional<fs::path> chosenJournal(const std::optional<std::string>& chosen,
+                                      const Messages& messages) {
+  if (chosen && !isNumber(*chosen)) return fs::path(*chosen);
   std::optional<fs::path> folder;
   const auto sessions = keptSessions(folder);
-  if (options.resumeFile) {
-    const auto number = static_cast<std::size_t>(std::stoi(*options.resumeFile));
+  if (chosen) {
+    const auto number = static_cast<std::size_t>(std::stoi(*chosen));
     if (number >= 1 && number <= sessions.size()) return sessions[number - 1].file;
-    messages.showFinal("no session " + *options.resumeFile + " in '" + folderName(folder) +
+    messages.showFinal("no session " + *chosen + " in '" + folderName(folder) +
                        "'; trevola --sessions lists them");
     return std::nullopt;
   }
   for (const auto& session : sessions)
     if (session.holdsWork) return session.file;
-  messages.showFinal("no session to resume in '" + folderName(folder) + "'");
+  messages.showFinal("no session with work in '" + folderName(folder) + "'");
   return std::nullopt;
 }
 
@@ -260,23 +282,24 @@ int listSessions() {
     std::printf("%s\n", trevola::journal::describeSessionLine(line).c_str());
   }
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "trevola: cannot write standard output: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "trevola: standard output: cannot be written: %s\n", std::strerror(errno));
   return 1;
 }
 
-std::optional<trevola::journal::Journal> journalToResume(const fs::path& file,
-                                                         const Messages& messages) {
+// The journal to replay; `refused` words the message when it cannot be, such as "cannot resume".
+std::optional<trevola::journal::Journal> journalToReplay(const fs::path& file,
+                                                         const Messages& messages,
+                                                         const std::string& refused) {
   auto checked = trevola::journal::replayable(trevola::journal::loadJournal(file));
   if (!checked.warning.empty()) messages.show("warning: " + file.string() + ": " + checked.warning);
-  if (!checked.journal)
-    messages.showFinal("cannot resume " + file.string() + ": " + checked.refusal);
+  if (!checked.journal) messages.showFinal(refused + " " + file.string() + ": " + checked.refusal);
   return std::move(checked.journal);
 }
 
 int resume(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
-  const auto file = fileToResume(options, messages);
+  const auto file = chosenJournal(options.resumeFile, messages);
   if (!file) return 1;
-  const auto recorded = journalToResume(*file, messages);
+  const auto recorded = journalToReplay(*file, messages, "cannot resume");
   if (!recorded) return 1;
   std::unique_ptr<SdlBackend> window;
   trevola::journal::ResumeHooks hooks;
@@ -295,6 +318,97 @@ int resume(const Options& options, trevola::machine::Machine& machine, Messages&
                                                    trevola::core::runTrevola, options.resumeAt);
   messages.setWindow(nullptr);
   return code;
+}
+
+// Carries on from `at` in the window that showed the history.
+int carryOn(const Options& options, trevola::machine::Machine& machine, Messages& messages,
+            SdlBackend& window, const fs::path& file, const trevola::journal::Journal& recorded,
+            trevola::machine::Micros at) {
+  trevola::journal::ResumeHooks hooks;
+  hooks.goLive = [&](const trevola::journal::Resumed& resumed) -> trevola::machine::Backend* {
+    window.setTitle("TREVOLA");
+    messages.show(trevola::journal::describeResumed(resumed));
+    return &window;
+  };
+  hooks.refused = [&](const std::string& why) {
+    messages.show("cannot carry on from " + file.string() + ": " + why);
+  };
+  return trevola::journal::resumeSession(machine, recorded, hooks,
+                                         sessionJournal(options, machine, messages, file),
+                                         trevola::core::runTrevola, at);
+}
+
+// Writes the picture of the moment into the program's folder; says where, or why not.
+void savePicture(const trevola::history::Moment& moment, const fs::path& folder,
+                 const fs::path& journalFile, const Messages& messages) {
+  const fs::path target = folder / trevola::history::pictureName(journalFile, moment.at);
+  const auto png = trevola::png::encodeScreenPng(trevola::history::picture(moment));
+  const fs::path partial = target.string() + ".part";
+  std::FILE* out = std::fopen(partial.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+  if (out != nullptr) written = std::fclose(out) == 0 && written;
+  std::error_code ec;
+  if (written) fs::rename(partial, target, ec);
+  if (written && !ec) {
+    messages.show("wrote " + target.string());
+    return;
+  }
+  fs::remove(partial, ec);
+  messages.show("cannot write " + target.string() + ": " + std::strerror(errno));
+}
+
+// Draws the history window's picture, and its title when that changed.
+void presentHistory(SdlBackend& window, const trevola::history::History& history,
+                    const trevola::history::View& view, std::string& title) {
+  const auto size = window.pictureSize();
+  const auto pixels = trevola::history::drawHistory(size.width, size.height, history, view);
+  window.showPicture(pixels, size.width, size.height);
+  if (const auto next = trevola::history::historyTitle(history, view); next != title)
+    window.setTitle(title = next);
+}
+
+// The history window until Esc or close (0), or the session carried on from a moment.
+int showHistory(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+  const auto file = chosenJournal(options.historyFile, messages);
+  if (!file) return 1;
+  const auto recorded = journalToReplay(*file, messages, "no history of");
+  if (!recorded) return 1;
+  const auto window = openWindow(messages);
+  if (!window) return 1;
+  messages.setWindow(window.get());
+  trevola::history::History history(*recorded, trevola::core::runTrevola);
+  history.start();
+  trevola::history::HistoryControl control(history.facts().length);
+  auto last = std::chrono::steady_clock::now();
+  std::string title;
+  for (bool redraw = true;;) {
+    const bool moving = control.view().playing || !history.frames().finished();
+    const auto event = window->waitHostEvent(moving ? 15 : 250);
+    const auto size = window->pictureSize();
+    const auto shown = trevola::history::places(size.width, size.height);
+    using trevola::history::Outcome;
+    const Outcome outcome = event ? control.handle(*event, shown) : Outcome::kNone;
+    if (outcome == Outcome::kLeave) break;
+    const auto moment = history.frames().at(control.view().moment);
+    if (outcome == Outcome::kSavePicture && moment)
+      savePicture(*moment, machine.currentDirectory(), *file, messages);
+    if (outcome == Outcome::kCarryOn) {
+      history.stop();
+      const trevola::machine::Micros at = moment ? moment->at : control.view().moment;
+      const int code = carryOn(options, machine, messages, *window, *file, *recorded, at);
+      messages.setWindow(nullptr);
+      return code;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    control.realTimePassed(
+        std::chrono::duration_cast<std::chrono::microseconds>(now - last).count());
+    last = now;
+    if (!redraw && !moving && !event) continue;
+    presentHistory(*window, history, control.view(), title);
+    redraw = false;
+  }
+  messages.setWindow(nullptr);
+  return 0;
 }
 
 int runInWindow(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
@@ -321,6 +435,7 @@ std::string unusedOption(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   Options options;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status =
@@ -333,14 +448,16 @@ int main(int argc, char** argv) {
   if (options.listSessions) return listSessions();
   const std::optional<fs::path> folder = programFolder(options);
   if (!folder) return 1;
+  trevola::machine::removeStaleCopies(*folder);
   try {
     Messages messages;
     messages.setFromMenu(options.menu);
     trevola::machine::Machine machine(*folder);
+    if (options.history) return showHistory(options, machine, messages);
     return options.resume ? resume(options, machine, messages)
                           : runInWindow(options, machine, messages);
   } catch (const std::exception& error) {
-    std::cerr << "trevola: " << error.what() << "\n";
+    std::cerr << "trevola: " << trevola::cli::shown(error.what()) << "\n";
     return 1;
   }
 }

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "convert/options.h"
 #include "convert/run.h"
+#include "machine/write_signals.h"
 
 int main(int argc, char** argv) {
   using namespace trevola::convert;
+  trevola::machine::ignoreWriteSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status =
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
   try {
     return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   } catch (const std::exception& e) {
-    std::cerr << "trevola-convert: " << e.what() << "\n";
+    std::cerr << "trevola-convert: " << trevola::cli::shown(e.what()) << "\n";
     return kExitFileFailed;
   }
 }

@@ -16,12 +16,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +30,17 @@
 #include "backends/host/seed_option.h"
 #include "cli/command_line.h"
 #include "cli/output_checks.h"
+#include "cli/shown_text.h"
 #include "core/program.h"
 #include "journal/file_sink.h"
 #include "journal/replay.h"
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
+#include "machine/input_file.h"
 #include "machine/machine.h"
+#include "machine/replace_file.h"
+#include "machine/save_copies.h"
+#include "machine/write_signals.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
 
@@ -45,6 +50,7 @@ namespace fs = std::filesystem;
 using trevola::backends::ScriptStep;
 
 constexpr int kExitBadInput = trevola::cli::kExitBadUsage;
+constexpr std::size_t kScriptLimit = 64u * 1024 * 1024;
 struct Options {
   double seed = 0.0;
   std::optional<std::string> directory;
@@ -128,26 +134,32 @@ trevola::cli::Command commandLine(Options& options) {
   };
 }
 
+// A message on standard error, whatever names it quotes printed safely.
+void complain(std::string_view message) {
+  std::cerr << "trevola-play: " << trevola::cli::shown(message) << "\n";
+}
+
 // A script that cannot be read: its name and the reason.
 int scriptError(const std::string& name, const std::string& reason) {
-  std::cerr << "trevola-play: cannot read script '" << name << "': " << reason << "\n";
+  complain("cannot read script '" + name + "': " + reason);
   return kExitBadInput;
 }
 
 // Reads and parses the whole script before anything runs.
 std::optional<int> loadScript(const std::string& name, std::vector<ScriptStep>& steps) {
-  std::ifstream file;
+  std::istringstream file;
   if (name != "-") {
-    std::error_code ec;
-    if (fs::is_directory(name, ec)) return scriptError(name, "is a directory");
-    errno = 0;
-    file.open(name, std::ios::binary);
-    if (!file) return scriptError(name, std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!trevola::machine::readInputFile(name, kScriptLimit, bytes, error)) {
+      return scriptError(name, error);
+    }
+    file.str(std::string(bytes.begin(), bytes.end()));
   }
   std::istream& in = name == "-" ? std::cin : file;
   trevola::backends::ScriptError error;
   if (!trevola::backends::parseScript(in, steps, error)) {
-    std::cerr << "trevola-play: line " << error.line << ": " << error.message << "\n";
+    complain("line " + std::to_string(error.line) + ": " + error.message);
     return kExitBadInput;
   }
   if (in.bad()) return scriptError(name, std::strerror(errno));
@@ -164,12 +176,10 @@ bool endsWithPng(const fs::path& file) {
 bool writeScreen(const fs::path& file, std::span<const std::uint8_t> screen) {
   std::vector<std::uint8_t> bytes(screen.begin(), screen.end());
   if (endsWithPng(file)) bytes = trevola::png::encodeScreenPng(screen);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (out) return true;
-  std::cerr << "trevola-play: cannot write screen to '" << file.string() << "'\n";
+  // Written whole beside it first, so that a failed write leaves the old file.
+  std::string error;
+  if (trevola::machine::replaceFileWhole(file, bytes, error)) return true;
+  complain("cannot write screen to '" + file.string() + "': " + error);
   return false;
 }
 
@@ -177,7 +187,7 @@ std::optional<fs::path> programDirectory(const Options& options) {
   if (!options.directory) return fs::current_path();
   std::error_code ec;
   if (!fs::is_directory(*options.directory, ec)) {
-    std::cerr << "trevola-play: no such directory '" << *options.directory << "'\n";
+    complain("no such directory '" + *options.directory + "'");
     return std::nullopt;
   }
   return fs::absolute(*options.directory, ec);
@@ -196,8 +206,7 @@ int finishRun(const Options& options, const trevola::machine::Machine& machine, 
 std::unique_ptr<trevola::journal::Sink> recordingFile(const fs::path& file) {
   std::string error;
   auto sink = trevola::journal::FileSink::create(file, error);
-  if (!sink)
-    std::cerr << "trevola-play: cannot record into '" << file.string() << "': " << error << "\n";
+  if (!sink) complain("cannot record into '" + file.string() + "': " + error);
   return sink;
 }
 
@@ -208,15 +217,14 @@ trevola::journal::SessionJournal recording(std::unique_ptr<trevola::journal::Sin
   journal.make = [&file](std::int64_t, std::string&) { return std::move(file); };
   journal.makeAtOnce = true;
   journal.seed = seed;
-  journal.report = [](const std::string& message) {
-    std::cerr << "trevola-play: " << message << "\n";
-  };
+  journal.report = [](const std::string& message) { complain(message); };
   return journal;
 }
 
 int play(const Options& options) {
   const auto directory = programDirectory(options);
   if (!directory) return kExitBadInput;
+  trevola::machine::removeStaleCopies(*directory);
   std::vector<ScriptStep> steps;
   if (const auto failed = loadScript(options.script.value_or("-"), steps)) return *failed;
   trevola::machine::Machine machine(*directory);
@@ -233,9 +241,9 @@ int replay(const Options& options) {
   auto loaded = trevola::journal::loadJournal(*options.journal);
   const bool readable = loaded.journal.has_value();
   const auto read = trevola::journal::replayable(std::move(loaded));
-  if (!read.warning.empty()) std::cerr << "trevola-play: warning: " << read.warning << "\n";
+  if (!read.warning.empty()) complain("warning: " + read.warning);
   if (!read.journal) {
-    std::cerr << "trevola-play: " << *options.journal << ": " << read.refusal << "\n";
+    complain(*options.journal + ": " + read.refusal);
     return readable ? 1 : kExitBadInput;  // a journal of another program, or none at all
   }
   trevola::journal::ReplayOptions replayOptions;
@@ -264,8 +272,8 @@ int replay(const Options& options) {
   const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
   std::string error;
   if (lapse && !lapse->finish(trevola::machine::HostPort(machine), error)) {
-    std::cerr << (terminal ? "\n" : "") << "trevola-play: " << *options.gif << ": " << error
-              << "\n";
+    if (terminal) std::cerr << "\n";
+    complain(*options.gif + ": " + error);
     return kExitBadInput;
   }
   if (lapse)
@@ -328,6 +336,7 @@ std::string checkOutputs(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  trevola::machine::ignoreWriteSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status =
@@ -338,13 +347,13 @@ int main(int argc, char** argv) {
     return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   if (const std::string error = checkOutputs(options); !error.empty()) {
-    std::cerr << kProgram << ": " << error << "\n";
+    complain(error);
     return kExitBadInput;
   }
   try {
     return options.journal ? replay(options) : play(options);
   } catch (const std::exception& e) {
-    std::cerr << "trevola-play: " << e.what() << "\n";
+    complain(e.what());
     return 1;
   }
 }

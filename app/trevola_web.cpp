@@ -1,10 +1,12 @@
 // trevola.js: the editor on a web page. The page passes "--seed N" when its
-// address asks for ?seed=N. Every run is recorded into a session journal in
-// the browser's storage (web_journal.h); the page offers to resume it after
-// "q", after a reload, and from an uploaded journal.
+// address asks for ?seed=N. Every run that takes input is recorded into a
+// session journal in the browser's storage (web_journal.h) by the session
+// runner the window uses too; the page offers to resume it after "q", after
+// a reload, and from an uploaded journal.
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,13 +25,15 @@
 #include "backends/web/web_journal.h"
 #include "backends/web/web_library.h"
 #include "core/program.h"
-#include "journal/recorder.h"
-#include "journal/replay.h"
 #include "journal/session_files.h"
+#include "journal/session_runner.h"
 #include "machine/dos_names.h"
 #include "machine/machine.h"
 
 namespace {
+
+namespace journal = trevola::journal;
+using trevola::backends::WebFolder;
 
 // A refused seed is reported and the browser's clock is used instead.
 std::optional<double> seedArgument(int argc, char** argv) {
@@ -54,108 +58,134 @@ extern "C" EMSCRIPTEN_KEEPALIVE int trevola_dos_name(const char* hostName, char*
   return 1;
 }
 
-namespace {
+// For the page's upload, before the running program is touched: why the
+// journal in `bytes` cannot be resumed, as a string the page frees, or null
+// when it can.
+extern "C" EMSCRIPTEN_KEEPALIVE char* trevola_journal_refusal(const std::uint8_t* bytes, int size) {
+  const std::string why =
+      journal::replayable(
+          journal::readJournal({bytes, static_cast<std::size_t>(std::max(size, 0))}))
+          .refusal;
+  if (why.empty()) return nullptr;
+  auto* text = static_cast<char*>(std::malloc(why.size() + 1));
+  std::memcpy(text, why.c_str(), why.size() + 1);
+  return text;
+}
 
-namespace journal = trevola::journal;
-using trevola::backends::WebFolder;
+namespace {
 
 // What the page asks for after the program ended (trevola_wait_for_start).
 enum class StartChoice { kStartAgain = 1, kResume = 2 };
+
+// Messages for the user, worded as the window words them, on the page's
+// journal line: those of one run side by side, each a sentence.
+class PageMessages {
+ public:
+  void show(const std::string& message) {
+    std::string sentence = journal::asSentence(message);
+    if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+    shown_ += (shown_.empty() ? "" : " ") + sentence;
+    trevola::backends::showJournalMessage(shown_);
+  }
+  journal::Report report() {
+    return [this](const std::string& message) { show(message); };
+  }
+  void newRun() { shown_.clear(); }
+
+ private:
+  std::string shown_;
+};
 
 std::int64_t unixMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Each run records a new session into the browser's storage.
-std::unique_ptr<journal::Recorder> startRecording(std::optional<double> seed) {
-  const std::int64_t start = unixMillis();
-  auto sink = std::make_unique<trevola::backends::WebJournalSink>(journal::journalName(start));
-  const double seconds = seed.value_or(trevola::backends::browserSecondsSinceMidnight());
-  return std::make_unique<journal::Recorder>(
-      std::move(sink), journal::currentHeader(seconds, start), [](const std::string& message) {
-        trevola::backends::showJournalMessage("The session journal stopped: " + message);
-      });
+// Each run's journal goes to the browser's storage, made at its first input.
+journal::SessionJournal sessionJournal(std::optional<double> seed, PageMessages& messages) {
+  journal::SessionJournal session;
+  session.startUnixMs = unixMillis();
+  session.seed = seed.value_or(trevola::backends::browserSecondsSinceMidnight());
+  session.make = [](std::int64_t start, std::string&) -> std::unique_ptr<journal::Sink> {
+    return std::make_unique<trevola::backends::WebJournalSink>(journal::journalName(start));
+  };
+  session.report = messages.report();
+  return session;
 }
 
 // The end of a run: its journal is whole in the browser's storage before the
 // page offers to resume it.
-int ended(int exitCode, const journal::Recorder* recorder) {
-  trevola::backends::setSessionResumable(recorder != nullptr);
+int ended(int exitCode, bool resumable) {
+  trevola::backends::endRun();
+  trevola::backends::setSessionResumable(resumable);
   trevola::backends::reportProgramEnded(exitCode);
   return exitCode;
 }
 
 // One run of the program on a fresh machine, from the title screen.
-int runOnce(WebFolder& folder, std::optional<double> seed) {
+int runOnce(WebFolder& folder, std::optional<double> seed, PageMessages& messages) {
+  messages.newRun();
+  trevola::backends::beginRun(false);
   trevola::machine::Machine machine(WebFolder::kPath);
   machine.keepFilesWith(&folder);
   trevola::backends::WebBackend backend(seed);
-  auto recorder = startRecording(seed);
-  const int exitCode =
-      journal::runRecorded(machine, backend, recorder.get(), trevola::core::runTrevola);
-  return ended(exitCode, recorder.get());
-}
-
-std::string minutesAndSeconds(trevola::machine::Micros micros) {
-  const auto seconds = micros / 1'000'000;
-  return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+  const int exitCode = journal::runSession(machine, backend, sessionJournal(seed, messages),
+                                           trevola::core::runTrevola);
+  return ended(exitCode, true);
 }
 
 // The journal the page chose, read and checked; nothing, with the reason on
 // the page, when it cannot be resumed.
-std::optional<journal::Journal> journalToResume(const std::vector<std::uint8_t>& bytes) {
-  auto read = journal::readJournal(bytes);
-  if (!read.journal) {
-    trevola::backends::showJournalMessage("That journal cannot be resumed: " + read.error + ".");
-    return std::nullopt;
-  }
-  if (const auto why = journal::incompatibility(read.journal->header); !why.empty()) {
-    trevola::backends::showJournalMessage("That journal cannot be resumed: " + why + ".");
-    return std::nullopt;
-  }
-  if (!read.warning.empty())
-    trevola::backends::showJournalMessage("The journal was damaged at its end: " + read.warning +
-                                          ". Everything before is resumed.");
-  return std::move(read.journal);
+std::optional<journal::Journal> journalToResume(const std::string& what, PageMessages& messages) {
+  auto checked = journal::replayable(journal::readJournal(trevola::backends::chosenJournal()));
+  if (!checked.warning.empty()) messages.show("warning: " + what + ": " + checked.warning);
+  if (!checked.journal) messages.show("cannot resume " + what + ": " + checked.refusal);
+  return std::move(checked.journal);
 }
 
 // Replays the chosen journal without showing it, then goes on live on the
-// page from the state reached; the new session's journal holds the replay
-// too, so it can be resumed again. A "q" that ended the journal is left out.
-int resumeFromJournal(WebFolder& folder, std::optional<double> seed) {
-  const auto recorded = journalToResume(trevola::backends::chosenJournal());
-  if (!recorded) return runOnce(folder, seed);
+// page from the state reached, as the window's resume does: the input that
+// ended the program is left out, and the new journal, holding the replay too,
+// is made once the resumed session takes input. A journal that cannot be
+// resumed leaves a fresh run.
+int resumeChosen(WebFolder& folder, std::optional<double> seed, PageMessages& messages) {
+  messages.newRun();
+  const std::string what = trevola::backends::chosenJournalName();
+  const auto recorded = journalToResume(what, messages);
+  if (!recorded) return runOnce(folder, seed, messages);
+  trevola::backends::beginRun(true);
   trevola::machine::Machine machine(WebFolder::kPath);
   machine.keepFilesWith(&folder);
   std::unique_ptr<trevola::backends::WebBackend> live;
-  journal::ReplayOptions options;
-  options.dropFinalQuit = true;
-  options.goLive = [&]() -> trevola::machine::Backend* {
+  journal::ResumeHooks hooks;
+  hooks.goLive = [&](const journal::Resumed& resumed) -> trevola::machine::Backend* {
     live = std::make_unique<trevola::backends::WebBackend>(seed);
+    messages.show(journal::describeResumed(resumed));
     return live.get();
   };
-  journal::ReplayBackend replay(*recorded, options);
-  machine.setFileReplay(&replay);
-  auto recorder = startRecording(seed);
-  try {
-    const int exitCode =
-        journal::runRecorded(machine, replay, recorder.get(), trevola::core::runTrevola);
-    return ended(exitCode, recorder.get());
-  } catch (const journal::ReplayDiverged& diverged) {
-    trevola::backends::showJournalMessage(std::string("That journal cannot be resumed: ") +
-                                          diverged.what() + ".");
-    return ended(1, nullptr);
-  }
+  hooks.refused = [&](const std::string& why) {
+    messages.show("cannot resume " + what + ": " + why);
+  };
+  hooks.notice = messages.report();
+  const int exitCode = journal::resumeSession(
+      machine, *recorded, hooks, sessionJournal(seed, messages), trevola::core::runTrevola);
+  return ended(exitCode, live != nullptr);
 }
 
-// Offers the newest session kept from before the page was loaded, when it holds work.
+// Offers the newest session kept from before the page was loaded that holds
+// work and can be resumed; a session live in another tab is not among them.
 void offerPreviousSession() {
-  const auto read = journal::readJournal(trevola::backends::previousSession());
-  if (!read.journal || !journal::incompatibility(read.journal->header).empty()) return;
-  const journal::Work work = journal::workIn(*read.journal);
-  if (work.inputs == 0) return;
-  trevola::backends::offerPreviousSession(minutesAndSeconds(work.reached) + " of work");
+  const int count = trevola::backends::previousSessionCount();
+  for (int index = 0; index < count; ++index) {
+    const auto checked =
+        journal::replayable(journal::readJournal(trevola::backends::previousSession(index)));
+    if (!checked.journal) continue;
+    const journal::Work work = journal::workIn(*checked.journal);
+    if (work.inputs == 0) continue;
+    trevola::backends::offerPreviousSession(journal::minutesAndSecondsInWords(work.reached) +
+                                            " of work");
+    return;
+  }
 }
 
 }  // namespace
@@ -167,14 +197,15 @@ int main(int argc, char** argv) {
     WebFolder::restore();
     WebFolder folder;
     const std::optional<double> seed = seedArgument(argc, argv);
+    PageMessages messages;
     offerPreviousSession();
-    runOnce(folder, seed);
+    runOnce(folder, seed, messages);
     for (;;) {
       const auto choice = static_cast<StartChoice>(trevola_wait_for_start());
       if (choice == StartChoice::kResume) {
-        resumeFromJournal(folder, seed);
+        resumeChosen(folder, seed, messages);
       } else {
-        runOnce(folder, seed);
+        runOnce(folder, seed, messages);
       }
     }
   } catch (const std::exception& error) {

@@ -17,19 +17,7 @@ minutes=${2:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-awk -v minutes="$minutes" 'BEGIN {
-  print "key space"
-  strokes = minutes * 21  # a stroke with its colour click lasts about 2.9 s
-  for (s = 0; s < strokes; s++) {
-    printf "click left %d %d\n", 180 + 8 * (s % 8), 160 + 25 * (int(s / 8) % 2)
-    print "move 20 20"; print "press left"
-    for (i = 0; i < 140; i++) {
-      x = 10 + (i * 7 + s * 13) % 220; y = 10 + (i * 3 + s * 5) % 140
-      printf "move %d %d\nwait 14\n", x, y
-    }
-    print "release"
-  }
-}' >"$work/drawing.play"
+"$(dirname "$0")/drawing_script.sh" "$minutes" >"$work/drawing.play"
 
 seconds() { date +%s.%N; }
 t0=$(seconds)

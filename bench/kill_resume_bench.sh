@@ -8,7 +8,8 @@
 # the live session had (the preview, which runs on, is not compared). In the painting rounds the pointer paints a new cell
 # every 40 ms up to the kill, and the cells the journal replays to give the
 # input lost. Prints one line a round and the totals.
-# Usage: bench/kill_resume_bench.sh build/trevola build/trevola-play [ROUNDS] [SEED]
+# Usage: [SCENARIOS="save load"] bench/kill_resume_bench.sh build/trevola build/trevola-play [ROUNDS] [SEED]
+# A round whose resumed state was not had keeps its screens in $TMPDIR/kill-bench-round-N.
 set -euo pipefail
 
 trevola=$(realpath "${1:?usage: kill_resume_bench.sh TREVOLA TREVOLA-PLAY [ROUNDS] [SEED]}")
@@ -120,9 +121,10 @@ scenario_editor() {
   xdotool mouseup 1
 }
 
-scenarios=(paint save load preview album editor)
+# SCENARIOS="save load" runs only those.
+read -r -a scenarios <<<"${SCENARIOS:-paint save load preview album editor}"
 start_xvfb
-matched=0 mismatched=0 animated=0 worst_loss=0 losses=""
+matched=0 mismatched=0 animated=0 redone=0 worst_loss=0 losses=""
 for round in $(seq "$rounds"); do
   scenario=${scenarios[$((RANDOM % ${#scenarios[@]}))]}
   rm -rf "$work/run" "$work/journals" "$work/shots"
@@ -145,8 +147,14 @@ for round in $(seq "$rounds"); do
     last_ms=""
     newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | head -n1)
     "$play" --journal "$newest" --screen "$work/replayed.raw" --force 2>/dev/null || true
+    # The stroke paints every other cell in the colour its first cell has; the cells it
+    # kept are those from the first on that have that colour.
+    ink=""
     while read -r x at; do
-      [ "$(od -An -tu1 -j $((120 * 320 + x)) -N1 "$work/replayed.raw" | tr -d ' ')" = 12 ] && last_ms=$at
+      cell=$(od -An -tu1 -j $((120 * 320 + x)) -N1 "$work/replayed.raw" | tr -d ' ')
+      ink=${ink:-$cell}
+      [ "$cell" = "$ink" ] || break
+      last_ms=$at
     done <"$work/moves"
     last_sent=$(tail -n1 "$work/moves" | cut -d' ' -f2)
     # Input sent after the last cell kept is lost; none is lost when the last one is kept.
@@ -155,7 +163,7 @@ for round in $(seq "$rounds"); do
     ((loss > worst_loss)) && worst_loss=$loss
   fi
 
-  rm -rf "$work/run"
+  # The resume runs in the killed session's folder, with what it saved.
   printf '#!/bin/sh\nexec "%s" --resume\n' "$trevola" >"$work/resume"
   chmod +x "$work/resume"
   start_trevola "$work/resume"
@@ -166,7 +174,14 @@ for round in $(seq "$rounds"); do
   # The pointer is drawn where the mouse was; up to two pointers' worth may differ.
   closest=$(closest_live "$work/resumed.rgb" "$work/shots")
   verdict=had
-  if [ "$scenario" = preview ]; then
+  if grep -q "was cut off; resumed from just before it" "$work/trevola.log"; then
+    # The save or load the kill cut off is done again live, so the screen is the one after
+    # it, which the killed session never showed; what counts is that the file is whole.
+    verdict=redone
+    redone=$((redone + 1))
+    ls "$work/run" | grep -qi "^art$round\." ||
+      fail "round $round: the save done again left no file: $(ls "$work/run")"
+  elif [ "$scenario" = preview ]; then
     # The preview runs on after the resume, so its frame a second later was never shown
     # live; what counts is that the window opened in the preview, which the pixels show.
     verdict=animated
@@ -179,6 +194,11 @@ for round in $(seq "$rounds"); do
   fi
   printf 'round %2d  %-7s killed after %4d ms  resumed state: %-9s (%5d px from the closest live screen)%s\n' \
     "$round" "$scenario" "$delay" "$verdict" "$closest" "${loss:+  input lost: $loss ms}"
-  [ "$verdict" = had ] || cp "$work/resumed.xwd" "/tmp/kill-bench-round-$round.xwd"
+  if [ "$verdict" = NEVER-HAD ]; then
+    # What the resume showed and what the live session showed, to look at.
+    kept="${TMPDIR:-/tmp}/kill-bench-round-$round"
+    rm -rf "$kept" && mkdir -p "$kept"
+    cp -r "$work/resumed.xwd" "$work/shots" "$TREVOLA_JOURNAL_DIR" "$kept/"
+  fi
 done
-echo "kill bench: $matched of $((rounds - animated)) resumed states were states the live session had ($animated in the preview, animated, not compared); worst input lost in the painting rounds: ${worst_loss} ms (${losses# })"
+echo "kill bench: $matched of $((rounds - animated - redone)) resumed states were states the live session had ($animated in the preview, animated, not compared; $redone cut-off saves or loads done again live); worst input lost in the painting rounds: ${worst_loss} ms (${losses# })"

@@ -38,6 +38,13 @@ if(NOT TREVOLA_MANUAL_DATE)
   string(TIMESTAMP TREVOLA_MANUAL_DATE "%Y-%m-%d" UTC)
 endif()
 configure_file(${dist_in}/changelog.in ${dist_out}/changelog @ONLY)
+# The software centre's entry names this build's version as its release, of the same date.
+execute_process(COMMAND git log -1 --format=%cs WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE TREVOLA_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT TREVOLA_RELEASE_DATE)
+  string(TIMESTAMP TREVOLA_RELEASE_DATE "%Y-%m-%d" UTC)
+endif()
+configure_file(${dist_in}/trevola.metainfo.xml.in ${dist_out}/org.example.trevola.metainfo.xml @ONLY)
 trevola_compressed(${dist_out}/changelog.gz ${dist_out}/changelog)
 set(dist_files ${dist_out}/changelog.gz)
 
@@ -81,7 +88,13 @@ install(TARGETS trevola trevola-play trevola-convert RUNTIME DESTINATION ${CMAKE
 foreach(page IN LISTS TREVOLA_PAGES)
   install(FILES ${dist_out}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-install(FILES ${dist_in}/trevola.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry, and a hidden one that opens a session journal in the history window.
+install(FILES ${dist_in}/trevola.desktop ${dist_in}/trevola-history.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${dist_out}/org.example.trevola.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${dist_in}/trevola-mime.xml RENAME trevola.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 foreach(size IN LISTS TREVOLA_ICON_SIZES)
   install(FILES ${dist_out}/icons/${size}x${size}/trevola.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

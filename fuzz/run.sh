@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
 for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz play_script_fuzz \
-  journal_read_fuzz ansi_reader_fuzz command_line_fuzz; do
+  journal_read_fuzz ansi_reader_fuzz art_reader_fuzz png_read_fuzz command_line_fuzz; do
   seeds=fuzz/corpus/trv
   case "$target" in
     screen_image_fuzz) seeds=fuzz/corpus/screen ;;
@@ -25,6 +25,9 @@ for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz play_scri
     journal_read_fuzz) seeds=fuzz/corpus/journal ;;
     # The ANSI reader's seeds start with the byte that picks the way of reading.
     ansi_reader_fuzz) seeds=fuzz/corpus/ansi ;;
+    png_read_fuzz) seeds=fuzz/corpus/png ;;
+    # So do the other formats' seeds: it picks the format too.
+    art_reader_fuzz) seeds=fuzz/corpus/art ;;
     command_line_fuzz) seeds=fuzz/corpus/command_line ;;
   esac
   # A target's dictionary, fuzz/TARGET.dict, holds the words of its input language.

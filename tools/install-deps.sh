@@ -9,7 +9,8 @@ case "${1:-}" in
   "") packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev googletest
                 xvfb xauth xdotool x11-apps imagemagick clang-format
                 ansilove clang libclang-rt-14-dev
-                dpkg-dev file lintian desktop-file-utils man-db fish python3-debian) ;;
+                dpkg-dev file lintian desktop-file-utils man-db appstream shared-mime-info
+                libglib2.0-bin fish python3-debian) ;;
   --web) packages=(emscripten node-acorn cmake ninja-build python3) ;;
   --browser) packages=(emscripten node-acorn cmake ninja-build python3
                        chromium chromium-driver python3-selenium) ;;

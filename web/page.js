@@ -27,6 +27,7 @@ var Module = {
   onProgramEnded: programEnded,
   onLastSession: offerLastSession,
   onJournalMessage: text => showLine('journal-status', text),
+  onJournalKept: journalKept,
 };
 
 // The session journal (Module.trevolaJournal) sets Module.trevolaJournalAvailable
@@ -173,8 +174,8 @@ async function upload(files) {
   for (const file of files) {
     if (file.size <= largestUpload) {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      if (isJournal(bytes)) {
-        resumeJournal(bytes, 'the journal ' + file.name);
+      if (isJournal(file.name, bytes)) {
+        resumeUploadedJournal(bytes, file.name);
         continue;
       }
     }
@@ -256,17 +257,50 @@ function journal() {
   return Module.trevolaJournal;
 }
 
-function isJournal(bytes) {
-  return bytes.length >= journalMagic.length &&
-         String.fromCharCode(...bytes.subarray(0, journalMagic.length)) === journalMagic;
+// A file named as a journal is one, damaged or not; so is any file that starts
+// as a journal does.
+function isJournal(name, bytes) {
+  return /\.trvj$/i.test(name) ||
+         (bytes.length >= journalMagic.length &&
+          String.fromCharCode(...bytes.subarray(0, journalMagic.length)) === journalMagic);
+}
+
+// Why the program could not resume `bytes`, in words, or null when it can.
+function journalRefusal(bytes) {
+  const copy = Module._malloc(Math.max(bytes.length, 1));
+  try {
+    Module.HEAPU8.set(bytes, copy);
+    const text = Module._trevola_journal_refusal(copy, bytes.length);
+    if (text === 0) return null;
+    const refusal = Module.UTF8ToString(text);
+    Module._free(text);
+    return refusal;
+  } finally {
+    Module._free(copy);
+  }
+}
+
+// A journal that cannot be resumed is refused before the running program is
+// touched: its work goes on.
+function resumeUploadedJournal(bytes, name) {
+  const refusal = journalRefusal(bytes);
+  if (refusal !== null) {
+    showLine('journal-status', 'Cannot resume the journal ' + name + ': ' + refusal + '.');
+    return;
+  }
+  resumeJournal(bytes, 'the journal ' + name, null);
 }
 
 // The program replays `bytes` and goes on from there: at once when it has
-// ended, else its run ends first (its own journal is kept).
-function resumeJournal(bytes, what) {
+// ended, else its run ends first (its own journal is kept). `storedAs` names
+// the stored session it is, to be marked live in this tab.
+function resumeJournal(bytes, what, storedAs) {
   if (!journal() || Module.trevolaLeaveFor) return;
   journal().chosen = bytes;
+  journal().chosenName = storedAs;
+  journal().chosenAbout = what;
   document.getElementById('last-session').hidden = true;
+  stage().focus();  // the resumed program has the keyboard, as after Start again
   showLine('journal-status', 'Resuming ' + what + '…');
   if (Module.trevolaStart) {
     startAgain(kResume);
@@ -277,16 +311,40 @@ function resumeJournal(bytes, what) {
   if (Module.trevolaWake) Module.trevolaWake();
 }
 
-// After a reload or a closed tab: the newest session kept in this browser.
+// After a reload or a closed tab: the newest session kept in this browser that
+// holds work and runs in no other tab.
 function offerLastSession(session) {
   document.getElementById('last-session-text').textContent =
       'Your last session here holds ' + session.about + '.';
   document.getElementById('last-session').hidden = false;
 }
 
+// The offered session, unless another tab took it up since it was offered.
+async function resumeLastSession() {
+  const session = Module.trevolaLastSession;
+  if (await journal().isLive(session.name)) {
+    document.getElementById('last-session').hidden = true;
+    showLine('journal-status', 'The last session is running in another tab now.');
+    return;
+  }
+  resumeJournal(session.bytes, 'the last session', session.name);
+}
+
+// Without the browser's storage the Session text promises nothing after a reload.
+function journalKept(kept) {
+  if (kept) return;
+  showLine('journal-hint', 'This browser does not let the page keep the session journal: a ' +
+                               'session can be resumed after q while the page is open, not ' +
+                               'after a reload. Download the journal to keep it.');
+}
+
 function downloadJournal() {
   const bytes = journal() && journal().currentBytes();
-  if (!bytes) return;
+  if (!bytes) {
+    showLine('journal-status', 'This session has no journal yet: it keeps one from its first ' +
+                                   'key or click.');
+    return;
+  }
   saveBytes(bytes, journal().currentName());
 }
 
@@ -361,9 +419,9 @@ function preparePage() {
   setSharp(savedSharp());
   document.getElementById('start-again').addEventListener('click', () => startAgain(kStartAgain));
   document.getElementById('resume').addEventListener(
-      'click', () => resumeJournal(journal().currentBytes(), 'where you left off'));
-  document.getElementById('resume-last').addEventListener(
-      'click', () => resumeJournal(Module.trevolaLastSession.bytes, 'the last session'));
+      'click', () => resumeJournal(journal().currentBytes(), 'the session that ended',
+                                   journal().currentName()));
+  document.getElementById('resume-last').addEventListener('click', resumeLastSession);
   document.getElementById('download-journal').addEventListener('click', downloadJournal);
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());

@@ -40,9 +40,10 @@ _trevola() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   case $prev in
     --at) COMPREPLY=(); return ;;
-    --resume) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
+    --resume | --history) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
   esac
-  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions' -- "$cur"
+  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions
+    --history' -- "$cur"
 }
 
 _trevola_play() {
@@ -69,20 +70,22 @@ _trevola_convert() {
   case $prev in
     -o) _trevola_reply -f -- "$cur"; return ;;
     --to) _trevola_reply -W 'trv pix ans png' -- "$cur"; return ;;
+    --from) _trevola_reply -W 'trv pix ans png xb bin adf idf tnd pcb avt' -- "$cur"; return ;;
     --strip) _trevola_reply -W '1 2 3 4 5' -- "$cur"; return ;;
-    --scale | --column | --sauce | --text-column) COMPREPLY=(); return ;;
+    --scale | --column | --sauce | --text-column | --text-row) COMPREPLY=(); return ;;
     --wrap) _trevola_reply -W 'dos terminal' -- "$cur"; return ;;
-    --glyphs) _trevola_reply -W 'blend background' -- "$cur"; return ;;
+    --glyphs) _trevola_reply -W 'blend program background' -- "$cur"; return ;;
     --fit) _trevola_reply -W 'stretch contain cover' -- "$cur"; return ;;
     --dither) _trevola_reply -W 'none floyd-steinberg' -- "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
-    _trevola_reply -W '-o --to --strip --single --double --all --scale --column --utf8
-      --sauce --force --progress --info --text-column --wrap --ice --glyphs --fit --dither
+    _trevola_reply -W '-o --to --from --strip --single --double --all --scale --column --utf8
+      --sauce --force --progress --info --text-column --text-row --wrap --ice --glyphs --fit --dither
       -h --help --version' -- "$cur"
   else
-    # The files trevola-convert reads: folders and the four formats.
-    _trevola_files '*.@(trv|pix|ans|png)' "$cur"
+    # The files trevola-convert reads: folders, the formats it knows by name and the
+    # names ANSI art is found with.
+    _trevola_files '*.@(trv|pix|ans|png|xb|xbin|bin|adf|idf|tnd|pcb|avt|asc|diz|nfo|txt)' "$cur"
   fi
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cli/shown_text.h"
 #include "trevola_version.h"
 
 namespace trevola::cli {
@@ -118,26 +119,6 @@ std::string optionName(const Option& option) {
   return name;
 }
 
-// The message with its control characters written as escapes, so that an
-// argument quoted in it cannot break the line or move the terminal's cursor.
-std::string oneLine(std::string_view message) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string line;
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      line += c;
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else {
-      line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  }
-  return line;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> parseSessionTime(std::string_view text) {
@@ -205,19 +186,22 @@ Take setWhole(std::string_view option, int low, int high, int& number) {
 }
 
 int refuse(std::string_view program, const std::string& message, std::ostream& err) {
-  err << program << ": " << oneLine(message) << "\nTry '" << program
+  err << program << ": " << shown(message) << "\nTry '" << program
       << " --help' for more information.\n";
   return kExitBadUsage;
+}
+
+int outputFailure(std::string_view program, int code, std::ostream& err) {
+  err << program << ": standard output: cannot be written";
+  if (code != 0) err << ": " << std::strerror(code);
+  err << "\n";
+  return kExitFailed;
 }
 
 int finishOutput(std::string_view program, std::ostream& out, std::ostream& err, int status) {
   errno = 0;
   if (out.flush()) return status;
-  const int code = errno;
-  err << program << ": cannot write standard output";
-  if (code != 0) err << ": " << std::strerror(code);
-  err << "\n";
-  return kExitFailed;
+  return outputFailure(program, errno, err);
 }
 
 Take setFlag(bool& flag) {

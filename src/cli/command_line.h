@@ -76,6 +76,10 @@ Take setWhole(std::string_view option, int low, int high, int& number);
 // Writes bad usage to `err`: "NAME: MESSAGE" and where the help is. Returns kExitBadUsage.
 int refuse(std::string_view program, const std::string& message, std::ostream& err);
 
+// Tells that standard output cannot be written, with the reason `code` (an
+// errno, 0 for none). Returns kExitFailed.
+int outputFailure(std::string_view program, int code, std::ostream& err);
+
 // Flushes `out`, which holds what the program was asked to print: kExitFailed
 // with a message naming the reason when it cannot be written, else `status`.
 int finishOutput(std::string_view program, std::ostream& out, std::ostream& err, int status = 0);

@@ -68,12 +68,13 @@ CellPixels blendRule(const TerminalCell& cell, bool doublePixel, const GlyphInk&
   const auto partial = [](int lit, int of) { return lit > 0 && lit < of; };
   if (!doublePixel) {
     const int whole = upper + lower;
-    return {blendedColour(cell.foreground, cell.background, whole, kGlyphPixels), 0,
-            partial(whole, kGlyphPixels)};
+    return {blendedColour(cell.foreground, cell.background, whole, 2 * ink.halfPixels), 0,
+            partial(whole, 2 * ink.halfPixels)};
   }
-  return {blendedColour(cell.foreground, cell.background, upper, kHalfGlyphPixels),
-          blendedColour(cell.foreground, cell.background, lower, kHalfGlyphPixels),
-          partial(upper, kHalfGlyphPixels) || partial(lower, kHalfGlyphPixels)};
+  const int half = ink.halfPixels;
+  return {blendedColour(cell.foreground, cell.background, upper, half),
+          blendedColour(cell.foreground, cell.background, lower, half),
+          partial(upper, half) || partial(lower, half)};
 }
 
 void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPicture& picture) {
@@ -82,7 +83,7 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
   for (int line = 0; line < lines; ++line) {
     for (int x = 0; x < kStripWidth; ++x) {
       const TerminalCell& cell = terminal.cellAt(x, line);
-      const CellPixels pixels = rule == GlyphRule::kBlend
+      const CellPixels pixels = rule != GlyphRule::kBackground
                                     ? blendRule(cell, picture.doublePixel, ink)
                                     : backgroundRule(cell);
       picture.fittedCells += pixels.fitted;
@@ -94,7 +95,28 @@ void draw(const Terminal& terminal, GlyphRule rule, const GlyphInk& ink, AnsiPic
       }
     }
   }
-  picture.linesBeyond = terminal.rowsShownFrom(lines);
+  picture.linesBeyond = terminal.rowsShownFrom(picture.firstRow + lines);
+  picture.linesAbove = terminal.rowsShownAbove(picture.firstRow);
+}
+
+}  // namespace
+
+namespace {
+
+GlyphInk inkOf(GlyphRule rule) {
+  return rule == GlyphRule::kProgram ? fontInk() : vgaInk();
+}
+
+// What every format shares once its terminal holds the screen: the pixel mode
+// and the strip drawn from the cells.
+void finish(const Terminal& terminal, const AnsiReading& reading, const GlyphInk& ink,
+            AnsiPicture& picture) {
+  picture.counts = terminal.counts();
+  picture.rows = terminal.rowsWritten();
+  picture.doublePixel = reading.mode == PixelMode::kAuto
+                            ? picture.counts.halfBlocks > 0 || picture.rows <= kDoubleLines
+                            : reading.mode == PixelMode::kDouble;
+  draw(terminal, reading.glyphs, ink, picture);
 }
 
 }  // namespace
@@ -105,11 +127,13 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
   const auto text = pictureText(bytes, picture.sauce);
   picture.utf8 = isUtf8Text(text);
   const int sauceColumns = picture.sauce ? sauceWidth(*picture.sauce) : 0;
-  picture.width = sauceColumns > 0 ? sauceColumns : kStripWidth;
+  picture.width = sauceColumns > 0 ? sauceColumns : reading.width > 0 ? reading.width : kStripWidth;
   picture.firstColumn = reading.firstColumn;
+  picture.firstRow = reading.firstRow;
   picture.ice = reading.ice || (picture.sauce && sauceIceColours(*picture.sauce));
-  const GlyphInk ink = fontInk();
-  TerminalSetup setup{picture.width, picture.firstColumn, WrapRule::kDos, picture.ice};
+  const GlyphInk ink = inkOf(reading.glyphs);
+  TerminalSetup setup{picture.width, picture.firstColumn, picture.firstRow, WrapRule::kDos,
+                      picture.ice};
   if (reading.wrap) {
     setup.wrap = *reading.wrap;
     picture.wrapReason = WrapReason::kOption;
@@ -125,12 +149,32 @@ AnsiPicture readAnsi(std::span<const std::uint8_t> bytes, const AnsiReading& rea
     terminal = runTerminal(text, picture.utf8, setup, ink);
   }
   picture.wrap = setup.wrap;
-  picture.counts = terminal.counts();
-  picture.rows = terminal.rowsWritten();
-  picture.doublePixel = reading.mode == PixelMode::kAuto
-                            ? picture.counts.halfBlocks > 0 || picture.rows <= kDoubleLines
-                            : reading.mode == PixelMode::kDouble;
-  draw(terminal, reading.glyphs, ink, picture);
+  finish(terminal, reading, ink, picture);
+  return picture;
+}
+
+AnsiPicture readCells(const CellScreen& screen, const AnsiReading& reading) {
+  AnsiPicture picture;
+  picture.width = screen.width;
+  picture.widthSource = screen.widthSource;
+  picture.firstColumn = reading.firstColumn;
+  picture.firstRow = reading.firstRow;
+  picture.ice = screen.ice;
+  picture.iceSource = screen.iceSource;
+  const GlyphInk ink = screen.ink.value_or(inkOf(reading.glyphs));
+  Terminal terminal(
+      {screen.width, picture.firstColumn, picture.firstRow, WrapRule::kDos, screen.ice}, ink);
+  const auto width = static_cast<std::size_t>(screen.width);
+  for (std::size_t at = 0; at < screen.cells.size(); ++at) {
+    terminal.place(static_cast<int>(at % width), static_cast<int>(at / width), screen.cells[at]);
+  }
+  finish(terminal, reading, ink, picture);
+  const auto yesNo = [](bool yes) { return std::string(yes ? "yes" : "no"); };
+  picture.cellFacts = {
+      "own palette: " + yesNo(screen.palette) +
+          (screen.palette ? ", each colour the nearest of the 16" : ""),
+      "own font: " + yesNo(screen.font) + (screen.font ? ", the glyphs' ink from it" : ""),
+      "compressed: " + yesNo(screen.compressed)};
   return picture;
 }
 

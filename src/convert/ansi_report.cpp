@@ -32,6 +32,7 @@ std::string wrapRuleText(const AnsiPicture& picture) {
 
 std::string iceText(const AnsiPicture& picture) {
   if (!picture.ice) return "off";
+  if (!picture.iceSource.empty()) return "on (" + picture.iceSource + ")";
   const bool bySauce = picture.sauce && sauceIceColours(*picture.sauce);
   return bySauce ? "on (its SAUCE record)" : "on (--ice)";
 }
@@ -40,11 +41,31 @@ int lastStripColumn(const AnsiPicture& picture) {
   return picture.firstColumn + kStripWidth - 1;
 }
 
+int lastStripRow(const AnsiPicture& picture) {
+  return picture.firstRow + (picture.doublePixel ? kStripHeight / 2 : kStripHeight) - 1;
+}
+
+std::string rowsText(const AnsiPicture& picture) {
+  return "text rows " + range(picture.firstRow, lastStripRow(picture));
+}
+
+// The text rows that show something and lie outside those the strip is made of.
+std::string rowsWarning(const AnsiPicture& picture) {
+  std::string outside;
+  if (picture.linesAbove > 0) outside = counted(picture.linesAbove, "line", "lines") + " above";
+  if (picture.linesAbove > 0 && picture.linesBeyond > 0) outside += " and ";
+  if (picture.linesBeyond > 0) {
+    outside += counted(picture.linesBeyond, "line", "lines") + " below";
+  }
+  return rowsText(picture) + " become the strip: " + outside +
+         " them not read (--text-row picks others)";
+}
+
 // Where the strip's columns lie in the picture, when that is not simply all of it.
 std::optional<std::string> widthWarning(const AnsiPicture& picture) {
   if (picture.width == kStripWidth && picture.firstColumn == 0) return std::nullopt;
   std::string text = "is " + counted(picture.width, "column", "columns") + " wide";
-  if (picture.width != kStripWidth) text += " by its SAUCE record";
+  if (picture.width != kStripWidth) text += " " + picture.widthSource;
   text += "; text columns " + range(picture.firstColumn, lastStripColumn(picture)) +
           " become the strip";
   if (lastStripColumn(picture) >= picture.width) {
@@ -132,10 +153,7 @@ std::vector<std::string> ansiWarnings(const AnsiPicture& picture) {
                        "the 16");
   }
   addCellWarnings(picture, warnings);
-  if (picture.linesBeyond > 0) {
-    warnings.push_back(counted(picture.linesBeyond, "line", "lines") +
-                       " below the picture not read");
-  }
+  if (picture.linesBeyond > 0 || picture.linesAbove > 0) warnings.push_back(rowsWarning(picture));
   if (picture.counts.otherSequences > 0) {
     warnings.push_back(
         counted(picture.counts.otherSequences, "escape sequence", "escape sequences") +
@@ -148,15 +166,19 @@ std::string ansiInfo(const AnsiPicture& picture) {
   std::string info = "format: ANSI\n";
   addLine(info, "characters", picture.utf8 ? "UTF-8" : "code page 437");
   addLine(info, "size", sizeText(picture));
-  addLine(info, "strip", "text columns " + range(picture.firstColumn, lastStripColumn(picture)));
-  addLine(info, "wrap rule", wrapRuleText(picture));
+  addLine(info, "strip",
+          "text columns " + range(picture.firstColumn, lastStripColumn(picture)) + ", " +
+              rowsText(picture));
+  if (picture.cellFacts.empty()) addLine(info, "wrap rule", wrapRuleText(picture));
   addLine(info, "iCE colours", iceText(picture));
+  for (const std::string& fact : picture.cellFacts) info += fact + "\n";
   addLine(info, "cells fitted by their glyph's ink", std::to_string(picture.fittedCells));
   addLine(info, "other characters", std::to_string(picture.otherCharacters));
   addLine(info, "characters with no glyph", std::to_string(picture.noGlyphCharacters));
   addLine(info, "256-colour and true-colour selections",
           std::to_string(picture.counts.extendedColours));
   addLine(info, "blinking cells", std::to_string(picture.counts.blinking));
+  addLine(info, "lines above the picture", std::to_string(picture.linesAbove));
   addLine(info, "lines below the picture", std::to_string(picture.linesBeyond));
   addLine(info, "other escape sequences", std::to_string(picture.counts.otherSequences));
   if (picture.sauce) addSauceInfo(*picture.sauce, info);

@@ -4,6 +4,7 @@
 
 #include "convert/ansi_output.h"
 #include "convert/ansi_report.h"
+#include "convert/art_reader.h"
 #include "convert/colour_fit.h"
 #include "convert/counted.h"
 #include "convert/trv_file.h"
@@ -25,11 +26,12 @@ struct Source {
   std::vector<Strip> strips;
   Screen screen{};
   std::vector<std::string> warnings;
+  std::optional<SauceFields> sauce;  // the title, author and group the input carries
 };
 
 bool readTrvSource(std::span<const std::uint8_t> input, Source& source, std::string& error) {
   LoadedTrv loaded;
-  if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+  if (!loadTrv(input, loaded)) return error = noTrvData(input.size()), false;
   if (const auto note = damageNote(loaded)) {
     source.warnings.push_back(*note + "; converted as the program loads it");
   }
@@ -62,11 +64,14 @@ AnsiReading ansiReading(const Options& options, Format to) {
   return reading;
 }
 
-void readAnsiSource(std::span<const std::uint8_t> input, const AnsiReading& reading,
-                    Source& source) {
-  const AnsiPicture picture = readAnsi(input, reading);
+bool readArtSource(std::span<const std::uint8_t> input, Format from, const AnsiReading& reading,
+                   Source& source, std::string& error) {
+  AnsiPicture picture;
+  if (!readArt(input, from, reading, picture, error)) return false;
   source.strips = {picture.strip};
   source.warnings = ansiWarnings(picture);
+  if (picture.sauce) source.sauce = picture.sauce->fields;
+  return true;
 }
 
 bool readPngSource(std::span<const std::uint8_t> input, Format to, const Fitting& fitting,
@@ -92,13 +97,11 @@ bool readSource(std::span<const std::uint8_t> input, Format from, Format to, con
     case Format::kPix:
       readPixSource(input, source);
       return true;
-    case Format::kAns:
-      readAnsiSource(input, ansiReading(options, to), source);
-      return true;
     case Format::kPng:
       return readPngSource(input, to, options.fitting, source, error);
+    default:
+      return readArtSource(input, from, ansiReading(options, to), source, error);
   }
-  return false;
 }
 
 // The one strip an .ans or .png is made of.
@@ -118,16 +121,33 @@ bool chosenStrip(const Source& source, Format from, const Options& options, Stri
   return true;
 }
 
-Bytes ansiBytes(const Strip& strip, const Options& options) {
+// The source's SAUCE fields with those --sauce gives in their place.
+std::optional<SauceFields> sauceFields(const Source& source, const Options& options) {
+  if (!options.sauce) return source.sauce;
+  if (!source.sauce) return options.sauce;
+  SauceFields fields = *source.sauce;
+  const auto given = [](const std::string& value, std::string& field) {
+    if (!value.empty()) field = value;
+  };
+  given(options.sauce->title, fields.title);
+  given(options.sauce->author, fields.author);
+  given(options.sauce->group, fields.group);
+  return fields;
+}
+
+Bytes ansiBytes(const Source& source, const Strip& strip, const Options& options,
+                std::vector<std::string>& warnings) {
   const bool doublePixel = options.pixelMode != PixelMode::kSingle;
   std::string text =
       doublePixel ? formats::doublePixelExport(strip) : formats::singlePixelExport(strip);
   if (options.utf8) text = blocksAsUtf8(text);
   Bytes bytes(text.begin(), text.end());
-  if (options.sauce) {
+  if (const auto fields = sauceFields(source, options)) {
+    const SauceDate date = sauceDate();
+    if (date.warning) warnings.push_back(*date.warning);
     const SauceText facts{static_cast<std::uint32_t>(bytes.size()), 80,
-                          doublePixel ? kDoubleTextLines : kSingleTextLines, sauceDate()};
-    const Bytes trailer = sauceTrailer(*options.sauce, facts);
+                          doublePixel ? kDoubleTextLines : kSingleTextLines, date.date};
+    const Bytes trailer = sauceTrailer(*fields, facts);
     bytes.insert(bytes.end(), trailer.begin(), trailer.end());
   }
   return bytes;
@@ -174,6 +194,12 @@ Bytes trvBytes(Source& source, Format from) {
 bool writeTarget(Source& source, Format from, Format to, const Options& options, Bytes& bytes,
                  std::string& error) {
   if (to == Format::kTrv) {
+    Strip strip{};
+    if (from == Format::kTrv && options.stripChosen) {
+      // A .trv written again holds the strip --strip chose alone, else all it holds.
+      if (!chosenStrip(source, from, options, strip, error)) return false;
+      source.strips = {strip};
+    }
     bytes = trvBytes(source, from);
     return true;
   }
@@ -185,7 +211,8 @@ bool writeTarget(Source& source, Format from, Format to, const Options& options,
   Strip strip{};
   const bool needsStrip = !(to == Format::kPng && (from == Format::kPix || options.all));
   if (needsStrip && !chosenStrip(source, from, options, strip, error)) return false;
-  bytes = to == Format::kAns ? ansiBytes(strip, options) : pngBytes(source, from, strip, options);
+  bytes = to == Format::kAns ? ansiBytes(source, strip, options, source.warnings)
+                             : pngBytes(source, from, strip, options);
   return true;
 }
 
@@ -218,8 +245,8 @@ bool pngInfo(std::span<const std::uint8_t> input, std::string& info, std::string
 
 bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
                   const Options& options, Converted& result, std::string& error) {
-  if (from == to && from != Format::kAns) {
-    error = "is a " + std::string(extensionOf(from)) + " file already";
+  if (from == to && from == Format::kPix) {
+    error = "is a " + extensionOf(from) + " file already";
     return false;
   }
   Source source;
@@ -229,25 +256,39 @@ bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
   return true;
 }
 
-bool describeBytes(std::span<const std::uint8_t> input, Format format, const Options& options,
-                   std::string& info, std::string& error) {
+namespace {
+
+bool describeFormat(std::span<const std::uint8_t> input, Format format, const Options& options,
+                    std::string& info, std::string& error) {
   switch (format) {
     case Format::kTrv: {
       LoadedTrv loaded;
-      if (!loadTrv(input, loaded)) return error = "holds no TRV data: the file is empty", false;
+      if (!loadTrv(input, loaded)) return error = noTrvData(input.size()), false;
       info = trvInfo(loaded);
       return true;
     }
     case Format::kPix:
       info = pixInfo(input.size());
       return true;
-    case Format::kAns:
-      info = ansiInfo(readAnsi(input, ansiReading(options)));
-      return true;
     case Format::kPng:
       return pngInfo(input, info, error);
+    default: {
+      AnsiPicture picture;
+      if (!readArt(input, format, ansiReading(options), picture, error)) return false;
+      info = ansiInfo(picture);
+      return true;
+    }
   }
-  return false;
+}
+
+}  // namespace
+
+bool describeBytes(std::span<const std::uint8_t> input, const ToldFormat& told,
+                   const Options& options, std::string& info, std::string& error) {
+  if (!describeFormat(input, told.format, options, info, error)) return false;
+  // Each description begins with its format's line, which gets how it was told.
+  info = "format: " + toldText(told) + info.substr(info.find('\n'));
+  return true;
 }
 
 }  // namespace trevola::convert

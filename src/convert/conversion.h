@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/art_reader.h"
 #include "convert/options.h"
 
 namespace trevola::convert {
@@ -21,8 +22,9 @@ struct Converted {
 bool convertBytes(std::span<const std::uint8_t> input, Format from, Format to,
                   const Options& options, Converted& result, std::string& error);
 
-// What the file holds, a line a fact; false with a message when it cannot be read.
-bool describeBytes(std::span<const std::uint8_t> input, Format format, const Options& options,
-                   std::string& info, std::string& error);
+// What the file holds, a line a fact, the first its format and how it was
+// told; false with a message when it cannot be read.
+bool describeBytes(std::span<const std::uint8_t> input, const ToldFormat& told,
+                   const Options& options, std::string& info, std::string& error);
 
 }  // namespace trevola::convert

@@ -1,8 +1,12 @@
 #include "convert/glyph_ink.h"
 
+#include <algorithm>
 #include <bit>
+#include <span>
 
 #include "machine/machine.h"
+
+extern const unsigned char kCp437Font8x16[];
 
 namespace trevola::convert {
 
@@ -86,6 +90,39 @@ GlyphInk fontInk() {
     const std::size_t g = kFirstBlockElement + static_cast<std::size_t>(b);
     ink.upper[g] = static_cast<std::uint8_t>(lit(rows.data(), 4));
     ink.lower[g] = static_cast<std::uint8_t>(lit(rows.data() + 4, 4));
+  }
+  return ink;
+}
+
+GlyphInk fontInk(std::span<const std::uint8_t> glyphs, int height) {
+  const GlyphInk shapes = fontInk();
+  GlyphInk ink;
+  const int half = height / 2;
+  ink.halfPixels = std::max(8 * half, 1);
+  // The block elements beyond the file's 256 glyphs on its scale.
+  const auto scaled = [&ink](int pixels) {
+    return static_cast<std::uint8_t>(pixels * ink.halfPixels / kHalfGlyphPixels);
+  };
+  for (std::size_t g = 0; g < ink.upper.size(); ++g) {
+    ink.upper[g] = scaled(shapes.upper[g]);
+    ink.lower[g] = scaled(shapes.lower[g]);
+  }
+  for (std::size_t g = 0; g < 256 && half > 0; ++g) {
+    const std::uint8_t* rows = &glyphs[g * static_cast<std::size_t>(height)];
+    ink.upper[g] = static_cast<std::uint8_t>(lit(rows, half));
+    ink.lower[g] = static_cast<std::uint8_t>(lit(rows + height - half, half));
+  }
+  return ink;
+}
+
+GlyphInk vgaInk() {
+  constexpr std::size_t kFontBytes = 256 * 16;
+  GlyphInk ink = fontInk(std::span<const std::uint8_t>(kCp437Font8x16, kFontBytes), 16);
+  // The full, half and side blocks as their exact shapes.
+  const GlyphInk shapes = fontInk();
+  for (std::size_t g = 0xDB; g <= 0xDF; ++g) {
+    ink.upper[g] = static_cast<std::uint8_t>(shapes.upper[g] * ink.halfPixels / kHalfGlyphPixels);
+    ink.lower[g] = static_cast<std::uint8_t>(shapes.lower[g] * ink.halfPixels / kHalfGlyphPixels);
   }
   return ink;
 }

@@ -10,18 +10,56 @@ namespace trevola::convert {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Format>, 4> kExtensions{{
-    {".trv", Format::kTrv},
-    {".pix", Format::kPix},
-    {".ans", Format::kAns},
-    {".png", Format::kPng},
+struct FormatNames {
+  Format format;
+  std::string_view word;       // for --from and --to, and the extension after a dot
+  std::string_view extension;  // another extension it is found with, or ""
+  std::string_view title;
+};
+
+constexpr std::size_t kWrittenFormats = 4;
+constexpr std::array<FormatNames, 11> kFormats{{
+    {Format::kTrv, "trv", "", "TRV"},
+    {Format::kPix, "pix", "", "album screen image"},
+    {Format::kAns, "ans", "", "ANSI"},
+    {Format::kPng, "png", "", "PNG"},
+    {Format::kXbin, "xb", "xbin", "XBin"},
+    {Format::kBin, "bin", "", "BIN"},
+    {Format::kAdf, "adf", "", "Artworx ADF"},
+    {Format::kIdf, "idf", "", "iCE Draw"},
+    {Format::kTundra, "tnd", "", "Tundra Draw"},
+    {Format::kPcboard, "pcb", "", "PCBoard"},
+    {Format::kAvatar, "avt", "", "Avatar"},
 }};
 
-cli::Take takeFormat(std::optional<Format>& to) {
-  return [&to](std::optional<std::string_view> text) {
-    to = formatOfName("." + std::string(*text));
-    if (to) return std::string();
-    return "--to takes trv, pix, ans or png, not '" + std::string(*text) + "'";
+std::string lowerExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  std::string extension(name.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+std::optional<Format> formatOfWord(std::string_view word, std::size_t formats) {
+  for (std::size_t i = 0; i < formats; ++i) {
+    if (!word.empty() && (word == kFormats[i].word || word == kFormats[i].extension))
+      return kFormats[i].format;
+  }
+  return std::nullopt;
+}
+
+const FormatNames& namesOf(Format format) {
+  return kFormats[static_cast<std::size_t>(format)];
+}
+
+cli::Take takeFormat(std::optional<Format>& kept, std::size_t formats, std::string_view option,
+                     std::string_view words) {
+  return [&kept, formats, option, words](std::optional<std::string_view> text) {
+    kept = formatOfWord(*text, formats);
+    if (kept) return std::string();
+    return std::string(option) + " takes " + std::string(words) + ", not '" + std::string(*text) +
+           "'";
   };
 }
 
@@ -48,8 +86,9 @@ constexpr std::array<std::pair<std::string_view, WrapRule>, 2> kWrapRules{{
     {"dos", WrapRule::kDos},
     {"terminal", WrapRule::kTerminal},
 }};
-constexpr std::array<std::pair<std::string_view, GlyphRule>, 2> kGlyphRules{{
+constexpr std::array<std::pair<std::string_view, GlyphRule>, 3> kGlyphRules{{
     {"blend", GlyphRule::kBlend},
+    {"program", GlyphRule::kProgram},
     {"background", GlyphRule::kBackground},
 }};
 constexpr std::array<std::pair<std::string_view, FitRule>, 3> kFitRules{{
@@ -104,31 +143,43 @@ cli::TakeOperand takeInput(std::vector<std::string>& inputs) {
   };
 }
 
+// --strip, which also marks the strip as chosen.
+cli::Take takeStrip(Options& options) {
+  return cli::setWhole("--strip", 1, kStripSlots, [&options](std::int64_t n) {
+    options.strip = static_cast<int>(n);
+    options.stripChosen = true;
+  });
+}
+
 }  // namespace
 
 std::optional<Format> formatOfName(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [text, format] : kExtensions) {
-    if (extension == text) return format;
-  }
-  return std::nullopt;
+  return formatOfWord(lowerExtension(name), kWrittenFormats);
 }
 
-std::string_view extensionOf(Format format) {
-  for (const auto& [text, f] : kExtensions) {
-    if (f == format) return text;
-  }
-  return "";
+std::optional<Format> inputFormatOfName(std::string_view name) {
+  return formatOfWord(lowerExtension(name), kFormats.size());
+}
+
+std::string extensionOf(Format format) {
+  return "." + std::string(namesOf(format).word);
+}
+
+std::string_view formatWord(Format format) {
+  return namesOf(format).word;
+}
+std::string_view formatTitle(Format format) {
+  return namesOf(format).title;
+}
+
+bool isTextArt(Format format) {
+  return format != Format::kTrv && format != Format::kPix && format != Format::kPng;
 }
 
 std::string checkOptions(const Options& options) {
   if (options.inputs.empty()) return "no input file given";
   for (const std::string& input : options.inputs) {
-    if (input == "-") return "'-' cannot be an input: the format comes from the file's name";
+    if (input == "-") return "'-' cannot be an input: inputs are read from files";
     if (input.empty()) return "an input file has an empty name";
   }
   if (!options.info) return "";
@@ -146,7 +197,11 @@ cli::Command commandLine(Options& options) {
       .operands = "INPUT... [-o OUTPUT]",
       .about =
           "       trevola-convert --info FILE...\n"
-          "Converts between .trv, .pix, .ans and .png.\n",
+          "Converts between .trv, .pix, .ans and .png, and reads the scene's other text\n"
+          "art: XBin (.xb), BIN (.bin), Artworx (.adf), iCE Draw (.idf), Tundra Draw\n"
+          "(.tnd), PCBoard (.pcb) and Avatar (.avt). An input's format is told by its\n"
+          "SAUCE record, then its header, then its name; any other name is ANSI text\n"
+          "(.asc, .diz, .nfo, .txt).\n",
       .options =
           {
               {"-o", Takes::kValue, "FILE|DIR|-",
@@ -156,10 +211,14 @@ cli::Command commandLine(Options& options) {
               {"--to", Takes::kValue, "FORMAT",
                "the output format: trv, pix, ans or png (needed with\n"
                "-o DIR or without -o, which writes beside each input)",
-               takeFormat(options.to)},
+               takeFormat(options.to, kWrittenFormats, "--to", "trv, pix, ans or png")},
+              {"--from", Takes::kValue, "FORMAT",
+               "read every input as trv, pix, ans, png, xb, bin, adf,\n"
+               "idf, tnd, pcb or avt, whatever it holds or is named",
+               takeFormat(options.from, kFormats.size(), "--from",
+                          "trv, pix, ans, png, xb, bin, adf, idf, tnd, pcb or avt")},
               {"--strip", Takes::kValue, "N",
-               "the strip of a five-strip .trv to export (1..5,\ndefault 1)",
-               cli::setWhole("--strip", 1, kStripSlots, options.strip)},
+               "the strip of a five-strip .trv to export (1..5,\ndefault 1)", takeStrip(options)},
               {"--single", Takes::kNothing, "",
                "one pixel a character cell (.ans out, or reading an\n.ans)",
                takePixelMode(PixelMode::kSingle, options.pixelMode)},
@@ -177,7 +236,9 @@ cli::Command commandLine(Options& options) {
                "an .ans with Unicode blocks in UTF-8 instead of code\npage 437",
                cli::setFlag(options.utf8)},
               {"--sauce", Takes::kValue, "\"TITLE|AUTHOR|GROUP\"",
-               "append a SAUCE record to an .ans", takeSauce(options.sauce)},
+               "the SAUCE record of an .ans; an input's own title,\n"
+               "author and group are kept where these are empty",
+               takeSauce(options.sauce)},
               {"--force", Takes::kNothing, "", "replace output files that exist",
                cli::setFlag(options.force)},
               {"--progress", Takes::kNothing, "",
@@ -186,11 +247,16 @@ cli::Command commandLine(Options& options) {
                cli::setFlag(options.progress)},
               {"--info", Takes::kNothing, "", "print what each file holds, convert nothing",
                cli::setFlag(options.info)},
-              {"", Takes::kNothing, "", "Reading an .ans:", nullptr},
+              {"", Takes::kNothing, "", "Reading an .ans (and the other text art):", nullptr},
               {"--text-column", Takes::kValue, "X",
                "the first of the 80 text columns of a wide .ans that\n"
                "become the strip (0 the leftmost, the default)",
                cli::setWhole("--text-column", 0, kMaxTextColumn, options.ansi.firstColumn)},
+              {"--text-row", Takes::kValue, "R",
+               "the first of the text rows of a tall .ans that become\n"
+               "the strip, 100 (200 with --single) from row R (0 the\n"
+               "top, the default)",
+               cli::setWhole("--text-row", 0, kLastRow, options.ansi.firstRow)},
               {"--wrap", Takes::kValue, "RULE",
                "dos: the cursor wraps as the last cell of a line is\n"
                "written (ANSI.SYS); terminal: at the next character\n"
@@ -200,9 +266,10 @@ cli::Command commandLine(Options& options) {
                "blink as bright backgrounds (iCE colours), as the SAUCE\nflag asks",
                cli::setFlag(options.ansi.ice)},
               {"--glyphs", Takes::kValue, "RULE",
-               "blend: each pixel the mean colour of a glyph's ink\n"
-               "(default); background: glyphs other than spaces and\n"
-               "blocks as their background",
+               "blend: each pixel the mean colour of a glyph's ink in\n"
+               "the VGA 8 x 16 font (default); program: the same in the\n"
+               "program's 8 x 8 font; background: glyphs other than\n"
+               "spaces and blocks as their background",
                takeChoice("--glyphs", kGlyphRules, options.ansi.glyphs)},
               {"", Takes::kNothing, "", "Reading a .png:", nullptr},
               {"--fit", Takes::kValue, "RULE",

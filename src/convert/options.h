@@ -13,17 +13,27 @@
 
 namespace trevola::convert {
 
-enum class Format { kTrv, kPix, kAns, kPng };
+// The formats written are the first four; the others are read only.
+enum class Format { kTrv, kPix, kAns, kPng, kXbin, kBin, kAdf, kIdf, kTundra, kPcboard, kAvatar };
 
-// The format a file name's extension names, in any case.
+// The format written to a file of that name, by its extension in any case.
 std::optional<Format> formatOfName(std::string_view name);
-std::string_view extensionOf(Format format);
+// The format read from a file of that name: any of them.
+std::optional<Format> inputFormatOfName(std::string_view name);
+std::string extensionOf(Format format);  // with its dot
+// The word --from and --to take for it, and the name --info gives it.
+std::string_view formatWord(Format format);
+std::string_view formatTitle(Format format);
+// The formats read as text art, each becoming one strip as an .ans does.
+bool isTextArt(Format format);
 
 struct Options {
   std::vector<std::string> inputs;
   std::optional<std::string> output;  // a file, a directory, or "-" for standard output
   std::optional<Format> to;
+  std::optional<Format> from;              // the input format, whatever the file holds or is named
   int strip = 1;                           // 1..5
+  bool stripChosen = false;                // --strip given: a .trv written again holds it alone
   PixelMode pixelMode = PixelMode::kAuto;  // exports are double unless --single
   bool all = false;
   int scale = 1;

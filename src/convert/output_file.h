@@ -16,8 +16,4 @@ namespace trevola::convert {
 bool writeWholeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                     bool replace, std::string& error);
 
-// Reads a whole input file of at most `limit` bytes.
-bool readWholeFile(const std::filesystem::path& file, std::size_t limit,
-                   std::vector<std::uint8_t>& bytes, std::string& error);
-
 }  // namespace trevola::convert

@@ -1,12 +1,16 @@
 #include "convert/run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include "cli/shown_text.h"
 #include "convert/conversion.h"
 #include "convert/output_file.h"
+#include "machine/input_file.h"
 
 namespace trevola::convert {
 
@@ -16,8 +20,6 @@ namespace {
 
 constexpr std::size_t kInputLimit = 64u * 1024 * 1024;
 constexpr std::string_view kName = "trevola-convert: ";
-constexpr const char* kUnknownFormat =
-    "cannot tell its format from the name (.trv, .pix, .ans or .png)";
 
 enum class Destination { kStandardOutput, kDirectory, kFile, kBesideInput };
 
@@ -132,31 +134,29 @@ class Batch {
     const std::string line = "converting " + std::to_string(index + 1) + " of " +
                              std::to_string(total) + ": " + options_.inputs[index];
     if (terminal_)
-      messages_ << "\r\x1b[K" << line << std::flush;
+      messages_ << "\r\x1b[K" << cli::shown(line) << std::flush;
     else
-      messages_ << kName << line << "\n";
+      messages_ << kName << cli::shown(line) << "\n";
   }
 
   void fail(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << file << ": " << message << "\n";
+    messages_ << kName << cli::shown(file) << ": " << cli::shown(message) << "\n";
     failed_ = true;
   }
 
   void warn(const std::string& file, const std::string& message) {
     if (terminal_) messages_ << "\r\x1b[K";
-    messages_ << kName << "warning: " << file << ": " << message << "\n";
+    messages_ << kName << "warning: " << cli::shown(file) << ": " << cli::shown(message) << "\n";
   }
 
   void convertOne(const std::string& input) {
-    const auto from = formatOfName(input);
-    if (!from) return fail(input, kUnknownFormat);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    if (!machine::readInputFile(input, kInputLimit, bytes, error)) return fail(input, error);
+    const Format from = tellFormat(bytes, input, options_.from).format;
     Converted converted;
-    if (!convertBytes(bytes, *from, plan_.to, options_, converted, error))
-      return fail(input, error);
+    if (!convertBytes(bytes, from, plan_.to, options_, converted, error)) return fail(input, error);
     for (const std::string& warning : converted.warnings) warn(input, warning);
     if (plan_.destination == Destination::kStandardOutput) {
       out_.write(reinterpret_cast<const char*>(converted.bytes.data()),
@@ -193,30 +193,34 @@ class Batch {
 // Prints what one file holds, each fact indented under its name.
 bool describeOne(const std::string& input, const Options& options, std::ostream& out,
                  std::string& error) {
-  const auto format = formatOfName(input);
-  if (!format) return error = kUnknownFormat, false;
   std::vector<std::uint8_t> bytes;
   std::string info;
-  if (!readWholeFile(input, kInputLimit, bytes, error) ||
-      !describeBytes(bytes, *format, options, info, error)) {
+  if (!machine::readInputFile(input, kInputLimit, bytes, error) ||
+      !describeBytes(bytes, tellFormat(bytes, input, options.from), options, info, error)) {
     return false;
   }
-  out << input << "\n";
+  // The facts may quote the file, such as a SAUCE record's fields.
+  out << cli::shown(input) << "\n";
   for (std::size_t at = 0; at < info.size();) {
-    const std::size_t end = info.find('\n', at);
-    out << "  " << info.substr(at, end - at + 1);
+    const std::size_t end = std::min(info.find('\n', at), info.size());
+    out << "  " << cli::shown(std::string_view(info).substr(at, end - at)) << "\n";
     at = end + 1;
   }
   return true;
 }
 
+// A standard output that cannot be written (its reader gone) ends the listing,
+// said once.
 int describe(const Options& options, std::ostream& out, std::ostream& messages) {
   int status = kExitConverted;
   for (const std::string& input : options.inputs) {
     std::string error;
-    if (describeOne(input, options, out, error)) continue;
-    messages << kName << input << ": " << error << "\n";
-    status = kExitFileFailed;
+    if (!describeOne(input, options, out, error)) {
+      messages << kName << cli::shown(input) << ": " << cli::shown(error) << "\n";
+      status = kExitFileFailed;
+    }
+    errno = 0;
+    if (!out.flush()) return cli::outputFailure(kProgram, errno, messages);
   }
   return cli::finishOutput(kProgram, out, messages, status);
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace trevola::convert {
 
@@ -126,18 +127,46 @@ std::vector<std::uint8_t> sauceTrailer(const SauceFields& fields, const SauceTex
   return out;
 }
 
-std::string sauceDate() {
-  std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-    long long seconds = 0;
-    const char* end = epoch + std::char_traits<char>::length(epoch);
-    if (std::from_chars(epoch, end, seconds).ptr == end) now = static_cast<std::time_t>(seconds);
-  }
+namespace {
+
+// CCYYMMDD of the moment, or nothing when its year has not four digits.
+std::optional<std::string> dateOf(std::time_t moment) {
   std::tm parts{};
-  gmtime_r(&now, &parts);
+  if (gmtime_r(&moment, &parts) == nullptr || parts.tm_year + 1900 > 9999) return std::nullopt;
   char date[16];
   std::strftime(date, sizeof date, "%Y%m%d", &parts);
-  return date;
+  return std::string(date);
+}
+
+// The moment SOURCE_DATE_EPOCH gives: digits only, seconds since 1970.
+std::optional<std::time_t> epochOf(std::string_view value) {
+  long long seconds = 0;
+  const char* end = value.data() + value.size();
+  if (value.empty() ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const auto [stop, problem] = std::from_chars(value.data(), end, seconds);
+  if (stop != end || problem != std::errc()) return std::nullopt;
+  return static_cast<std::time_t>(seconds);
+}
+
+}  // namespace
+
+SauceDate sauceDate() {
+  SauceDate result;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    const auto moment = epochOf(epoch);
+    if (const auto date = moment ? dateOf(*moment) : std::nullopt) {
+      result.date = *date;
+      return result;
+    }
+    result.warning = "SOURCE_DATE_EPOCH is '" + std::string(epoch) +
+                     "', not a number of seconds since 1970 before the year 10000; the SAUCE "
+                     "date is today's";
+  }
+  result.date = dateOf(std::time(nullptr)).value_or("99991231");
+  return result;
 }
 
 std::optional<SauceRecord> readSauce(std::span<const std::uint8_t> file) {

@@ -43,8 +43,14 @@ struct SauceText {
 std::vector<std::uint8_t> sauceTrailer(const SauceFields& fields, const SauceText& text);
 
 // Today's date as CCYYMMDD, or the one of SOURCE_DATE_EPOCH when that is set,
-// so that a build can make the same file twice.
-std::string sauceDate();
+// so that a build can make the same file twice. A SOURCE_DATE_EPOCH that is no
+// count of seconds (a sign, a fraction, a date past 9999) gives today's date
+// and a warning that says so.
+struct SauceDate {
+  std::string date;
+  std::optional<std::string> warning;
+};
+SauceDate sauceDate();
 
 // A record read from a file; text in code page 437 without its padding.
 struct SauceRecord {

@@ -65,6 +65,12 @@ int Terminal::rowsShownFrom(int first) const {
   return static_cast<int>(std::count(shown_.begin() + first, shown_.end(), true));
 }
 
+int Terminal::rowsShownAbove(int end) const {
+  const auto last = std::min(shown_.size(), static_cast<std::size_t>(std::max(end, 0)));
+  return static_cast<int>(
+      std::count(shown_.begin(), shown_.begin() + static_cast<long>(last), true));
+}
+
 // Counts how a line filled to its last column goes on: colours and control
 // strings leave the question open.
 void Terminal::noteFullLine(const Token& token) {
@@ -99,6 +105,12 @@ void Terminal::character(Glyph glyph, bool noGlyph) {
   } else {
     moveTo(0, y_ + 1);
   }
+}
+
+void Terminal::place(int x, int y, const TerminalCell& cell) {
+  write(x, y, cell);
+  rowsWritten_ = std::max(rowsWritten_, y + 1);
+  if (cell.glyph == kLowerHalfBlock || cell.glyph == kUpperHalfBlock) ++counts_.halfBlocks;
 }
 
 void Terminal::control(std::uint8_t c) {
@@ -257,8 +269,8 @@ TerminalCell Terminal::blank() const {
   return {' ', rendition_.foreground(), rendition_.background(), false};
 }
 
-TerminalRow& Terminal::keptRow(int y) {
-  const auto index = static_cast<std::size_t>(y);
+TerminalRow& Terminal::keptRow(int row) {
+  const auto index = static_cast<std::size_t>(row);
   if (rows_.size() <= index) rows_.resize(index + 1, filledRow(below_));
   return rows_[index];
 }
@@ -280,16 +292,17 @@ void Terminal::markShown(int y, bool shown) {
 
 void Terminal::write(int x, int y, const TerminalCell& cell) {
   if (shows(cell)) markShown(y, true);
-  const int column = x - setup_.firstColumn;
-  if (y >= kKeptRows || column < 0 || column >= kStripWidth) return;
-  keptRow(y)[static_cast<std::size_t>(column)] = cell;
+  const int column = x - setup_.firstColumn, row = keptIndex(y);
+  if (row < 0 || row >= kKeptRows || column < 0 || column >= kStripWidth) return;
+  keptRow(row)[static_cast<std::size_t>(column)] = cell;
 }
 
 void Terminal::eraseRow(int y, int fromX, int toX, const TerminalCell& cell) {
   const int first = std::max(fromX - setup_.firstColumn, 0);
   const int last = std::min(toX - setup_.firstColumn, kStripWidth - 1);
-  if (y < kKeptRows && first <= last) {
-    TerminalRow& row = keptRow(y);
+  const int kept = keptIndex(y);
+  if (kept >= 0 && kept < kKeptRows && first <= last) {
+    TerminalRow& row = keptRow(kept);
     std::fill(row.begin() + first, row.begin() + last + 1, cell);
   }
   const bool wholeRow = fromX == 0 && toX == setup_.width - 1;
@@ -299,9 +312,13 @@ void Terminal::eraseRow(int y, int fromX, int toX, const TerminalCell& cell) {
 // The rows below the cursor: the kept ones end at the cursor's row, and what is
 // below shows the erase.
 void Terminal::eraseBelow(const TerminalCell& cell) {
-  if (y_ < kKeptRows) {
-    keptRow(y_);
-    rows_.resize(static_cast<std::size_t>(y_) + 1);
+  const int row = keptIndex(y_);
+  if (row < 0) {
+    rows_.clear();
+    below_ = cell;
+  } else if (row < kKeptRows) {
+    keptRow(row);
+    rows_.resize(static_cast<std::size_t>(row) + 1);
     below_ = cell;
   }
   if (shown_.size() > static_cast<std::size_t>(y_) + 1)
@@ -311,7 +328,7 @@ void Terminal::eraseBelow(const TerminalCell& cell) {
 // The rows above the cursor; of those beyond the kept rows only the marks of
 // what they show are not cleared.
 void Terminal::eraseAbove(const TerminalCell& cell) {
-  const int last = std::min(y_, kKeptRows);
+  const int last = std::min(y_, setup_.firstRow + kKeptRows);
   for (int y = 0; y < last; ++y) eraseRow(y, 0, setup_.width - 1, cell);
 }
 

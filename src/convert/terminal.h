@@ -36,6 +36,7 @@ inline constexpr int kLastRow = (1 << 24) - 1;  // the cursor goes no further do
 struct TerminalSetup {
   int width = kStripWidth;  // the columns a line holds
   int firstColumn = 0;      // the first of the 80 columns kept
+  int firstRow = 0;         // the first of the kKeptRows rows kept
   WrapRule wrap = WrapRule::kDos;
   bool ice = false;
 };
@@ -54,14 +55,17 @@ class Terminal {
   Terminal(const TerminalSetup& setup, const GlyphInk& ink);
 
   void apply(const Token& token);
+  // Sets one cell as a file stored cell by cell gives it, the cursor left alone.
+  void place(int x, int y, const TerminalCell& cell);
 
-  // The cell at `column` of the 80 kept and `row` < kKeptRows.
+  // The cell at `column` of the 80 kept and `row` < kKeptRows of the rows kept.
   const TerminalCell& cellAt(int column, int row) const;
   // The text lines down to the last one a character was written in since the
   // screen was last cleared.
   int rowsWritten() const { return rowsWritten_; }
-  // The rows from `first` on that show anything other than black.
+  // The rows from `first` on, and those above `end`, that show anything other than black.
   int rowsShownFrom(int first) const;
+  int rowsShownAbove(int end) const;
   const TerminalCounts& counts() const { return counts_; }
 
  private:
@@ -74,7 +78,9 @@ class Terminal {
   bool moveCursor(std::uint8_t final, const std::vector<int>& parameters);
   bool erase(std::uint8_t final, int mode);
   TerminalCell blank() const;
-  TerminalRow& keptRow(int y);
+  TerminalRow& keptRow(int row);
+  // The row of the kept rows that screen row `y` is; outside 0..kKeptRows - 1 when not kept.
+  int keptIndex(int y) const { return y - setup_.firstRow; }
   void write(int x, int y, const TerminalCell& cell);
   void eraseRow(int y, int fromX, int toX, const TerminalCell& blank);
   void eraseBelow(const TerminalCell& blank);

@@ -31,6 +31,13 @@ std::string damagePlace(const LoadedTrv& loaded) {
 
 }  // namespace
 
+std::string noTrvData(std::size_t fileSize) {
+  if (fileSize == 0) return "holds no TRV data: the file is empty";
+  return "holds no TRV data: the file is " + std::to_string(fileSize) +
+         (fileSize == 1 ? " byte" : " bytes") +
+         " long, too short for its first word, the strip count";
+}
+
 bool loadTrv(std::span<const std::uint8_t> bytes, LoadedTrv& loaded) {
   loaded.contents = formats::readTrvBytes(bytes, formats::TrvRead::kWholeFile);
   if (!loaded.contents.stripCount) return false;

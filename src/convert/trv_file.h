@@ -25,6 +25,10 @@ struct LoadedTrv {
 // keep the previous strip's. False when the file holds not even a strip count.
 bool loadTrv(std::span<const std::uint8_t> bytes, LoadedTrv& loaded);
 
+// Why a file that holds not even a strip count gives nothing: empty, or too
+// short for that first 16-bit word.
+std::string noTrvData(std::size_t fileSize);
+
 // Where the data ends and why, for a warning; nothing for an intact file.
 std::optional<std::string> damageNote(const LoadedTrv& loaded);
 

@@ -12,6 +12,12 @@ using formats::AnsiLines;
 using formats::kTrvHeight;
 using formats::kTrvWidth;
 using formats::RunWords;
+
+// The buffers the loads and saves lend from picture/ hold what the TRV format
+// reads and packs.
+static_assert(picture::kLineWords == formats::kTrvBufferSize + 1);
+static_assert(picture::kTrvPackingEntries == formats::kTrvEntries);
+static_assert(picture::kScratchWords == formats::kTrvMaxRunWords + 1);
 using formats::TrvContents;
 using formats::TrvDamage;
 using formats::TrvPicture;

@@ -12,8 +12,11 @@ std::int64_t steadyMillis() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Real time is looked at only every so many ticks: ticks come after every service.
+// Real time is looked at only every so many ticks, as ticks come after every
+// service, or once virtual time has moved on this far: in the window a tick
+// may be a whole frame, and virtual time keeps pace with real time there.
 constexpr std::uint32_t kPollsPerClockLook = 64;
+constexpr machine::Micros kVirtualMicrosPerClockLook = 10'000;
 
 Record recordOf(RecordKind kind, machine::Micros at) {
   Record record;
@@ -93,8 +96,10 @@ void Recorder::fileResult(machine::Micros at, machine::FileService service,
 void Recorder::poll(machine::Micros now) {
   if (stopped_ || pending_.empty()) return;
   if (pending_.size() >= kFlushBytes) return writeBlock(now);
-  if (++pollsSinceClock_ < kPollsPerClockLook) return;
+  if (++pollsSinceClock_ < kPollsPerClockLook && now - lastClockLook_ < kVirtualMicrosPerClockLook)
+    return;
   pollsSinceClock_ = 0;
+  lastClockLook_ = now;
   if (realMillis_() - lastWrite_ >= kFlushMillis) writeBlock(now);
 }
 

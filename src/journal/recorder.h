@@ -69,6 +69,7 @@ class Recorder final : public machine::OutsideTap {
   std::span<const std::uint8_t> screen_;
   std::int64_t lastWrite_ = 0;
   std::uint32_t pollsSinceClock_ = 0;
+  machine::Micros lastClockLook_ = 0;
   std::optional<machine::Micros> programEnded_;
   std::function<void()> onNextInput_;
   std::uint64_t records_ = 0;

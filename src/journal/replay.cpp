@@ -21,17 +21,8 @@ bool isEnd(const Record& record) {
 // asks for it.
 constexpr machine::Micros kUntakenBound = 1'000'000;
 
-// Session time as minutes, seconds and milliseconds, such as 1:23.456.
-std::string sessionTime(machine::Micros at) {
-  const auto millis = at / 1000;
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
-                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
-  return text;
-}
-
 ReplayDiverged divergedAt(machine::Micros at, const std::string& what) {
-  return ReplayDiverged("the replay differs from the journal at " + sessionTime(at) +
+  return ReplayDiverged("the replay differs from the journal at " + sessionTimeText(at) +
                         " of session time: " + what);
 }
 
@@ -87,10 +78,19 @@ std::string upperCase(std::string_view text) {
 
 }  // namespace
 
+std::string sessionTimeText(machine::Micros at) {
+  const auto millis = at / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60'000),
+                static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+  return text;
+}
+
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
     : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {
   const bool programEnded =
-      stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd;
+      (stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd) ||
+      (stop_ == records_.size() && options_.endsWithoutEndRecord);
   if (options_.dropFinalQuit && programEnded) stop_ = endingInput(records_, stop_);
   if (options_.goLive && !programEnded) cutBeforeUnclosedOpen();
   for (std::size_t i = 0; i < stop_; ++i) endTime_ = std::max(endTime_, records_[i].at);

@@ -21,11 +21,17 @@
 
 namespace trevola::journal {
 
+// Session time as minutes, seconds and milliseconds, such as 1:23.456.
+std::string sessionTimeText(machine::Micros at);
+
 struct ReplayOptions {
   machine::Micros until = std::numeric_limits<machine::Micros>::max();
   // Resume: leave out the input that ended the program ("q", QUIT clicked, the
   // key on the failure screen): the last key or button press and what follows it.
   bool dropFinalQuit = false;
+  // With dropFinalQuit: the program ends itself within the journal's input,
+  // although no end was recorded (killed while it quit).
+  bool endsWithoutEndRecord = false;
   // Called when the replay is done; the back-end it returns goes on live.
   std::function<machine::Backend*()> goLive;
   // Told, while resuming, what the resume left out for the live session to redo.

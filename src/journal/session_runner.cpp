@@ -1,8 +1,10 @@
 #include "journal/session_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "journal/held_sink.h"
@@ -35,6 +37,62 @@ std::unique_ptr<Recorder> recorderFor(const SessionJournal& journal, HeldSink*& 
   return std::make_unique<Recorder>(std::move(sink), header, journal.report);
 }
 
+// Hears only whether the program ended itself.
+class EndWatch final : public machine::OutsideTap {
+ public:
+  void keyPushed(machine::Micros, std::string_view) override {}
+  void capsLockToggled(machine::Micros) override {}
+  void mouseChanged(machine::Micros, const machine::MouseState&) override {}
+  void clockAdvanced(machine::Micros, machine::Micros) override {}
+  void clockRead(machine::Micros, double) override {}
+  void fileResult(machine::Micros, machine::FileService, const machine::FileResult&) override {}
+  void programEnded(machine::Micros) override { ended = true; }
+  bool ended = false;
+};
+
+// A back-end with no input that halts the machine at `haltAt`.
+struct IdleMoment final : machine::Backend {
+  void tick(machine::HostPort& host) override {
+    if (host.now() >= haltAt) throw machine::MachineHalt{0};
+  }
+  double secondsSinceMidnight() override { return 0; }
+  machine::Micros haltAt = 0;
+};
+
+constexpr machine::Micros kMomentToTakeInput = 200'000;
+
+bool hasEndRecord(const Journal& recorded) {
+  return std::any_of(recorded.records.begin(), recorded.records.end(), [](const Record& record) {
+    return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
+  });
+}
+
+// Whether the program ends itself on the journal's input although the journal
+// records no end: a kill while it quit can leave the ending key in one block
+// and lose the end in the next. A replay on a machine of its own tells.
+bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
+  if (hasEndRecord(recorded)) return false;
+  machine::Machine machine(std::filesystem::temp_directory_path() / "trevola-replay-has-no-folder");
+  // Past the journal's end the program is given a moment with no input in
+  // which to take what the replay put in.
+  IdleMoment moment;
+  ReplayOptions options;
+  options.goLive = [&]() -> machine::Backend* {
+    moment.haltAt = machine.now() + kMomentToTakeInput;
+    return &moment;
+  };
+  ReplayBackend replay(recorded, std::move(options));
+  EndWatch watch;
+  machine.setTap(&watch);
+  machine.setFileReplay(&replay);
+  try {
+    machine::runAttached(machine, replay, program);
+  } catch (const ReplayDiverged&) {
+    return false;  // the resume itself says so
+  }
+  return watch.ended;
+}
+
 void makeAtFirstInput(Recorder* recorder, HeldSink* held) {
   if (recorder != nullptr && held != nullptr) recorder->onNextInput([held] { held->release(); });
 }
@@ -63,11 +121,8 @@ std::string minutesAndSecondsInWords(machine::Micros micros) {
   return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
 }
 
-namespace {
-
-// A file written: an open, a write and the close after them.
-std::size_t filesWrittenIn(const Journal& journal) {
-  std::size_t written = 0;
+std::vector<machine::Micros> writesIn(const Journal& journal) {
+  std::vector<machine::Micros> written;
   bool writing = false;
   for (const Record& record : journal.records) {
     if (record.kind != RecordKind::kFile || record.file.error != machine::FileError::kNone)
@@ -76,16 +131,14 @@ std::size_t filesWrittenIn(const Journal& journal) {
     if (record.service == FileService::kWriteWord || record.service == FileService::kWriteLine)
       writing = true;
     if (record.service != FileService::kCloseAll) continue;
-    written += writing ? 1 : 0;
+    if (writing) written.push_back(record.at);
     writing = false;
   }
   return written;
 }
 
-}  // namespace
-
 SessionLine sessionLine(int number, const std::string& name, const Journal& journal) {
-  return {number, journal.header.startUnixMs, workIn(journal), filesWrittenIn(journal), name};
+  return {number, journal.header.startUnixMs, workIn(journal), writesIn(journal).size(), name};
 }
 
 std::string describeSessionLine(const SessionLine& line) {
@@ -128,6 +181,12 @@ std::string describeResumed(const Resumed& resumed) {
          withThousands(resumed.events) + " events) in " + took + " s";
 }
 
+std::string asSentence(std::string message) {
+  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+    message[0] = static_cast<char>(message[0] - 'a' + 'A');
+  return message;
+}
+
 int resumeSession(machine::Machine& machine, const Journal& recorded, const ResumeHooks& hooks,
                   const SessionJournal& journal, const Program& program,
                   std::optional<machine::Micros> at) {
@@ -137,6 +196,7 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
+  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program);
   options.report = hooks.notice;
   if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "journal/format.h"
 #include "journal/recorder.h"
@@ -29,6 +30,9 @@ using MakeJournal =
 std::string minutesAndSeconds(machine::Micros micros);
 // "N min S s" of session time, for sentences.
 std::string minutesAndSecondsInWords(machine::Micros micros);
+
+// When each file the session wrote was closed: an open, a write and the close after them.
+std::vector<machine::Micros> writesIn(const Journal& journal);
 
 // What the list of sessions shows of one: its number in the list (1 is the
 // newest), the start in local time, the length of work, the inputs, the files
@@ -72,6 +76,10 @@ struct Resumed {
   double seconds = 0.0;      // real time the replay took
 };
 std::string describeResumed(const Resumed& resumed);
+
+// A message as the user reads it where it stands alone (a title, a box, a
+// line on the page): its first letter a capital.
+std::string asSentence(std::string message);
 
 struct ResumeHooks {
   // Opens the live back-end when the replay is done; nullptr when it cannot.

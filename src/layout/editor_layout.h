@@ -4,27 +4,9 @@
 // screen. Where the pointer's rectangle is not the drawn one, its comment says
 // how and why; tests/layout pins each of those edges with its reason.
 
+#include "layout/rect.h"
+
 namespace trevola::layout {
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  constexpr int width() const { return right - left + 1; }
-  constexpr int height() const { return bottom - top + 1; }
-  constexpr bool contains(int x, int y) const {
-    return x >= left && x <= right && y >= top && y <= bottom;
-  }
-  // The rectangle d pixels in from every edge.
-  constexpr Rect inset(int d) const { return {left + d, top + d, right - d, bottom - d}; }
-};
 
 // ------------------------------------------------------------ the three parts
 

@@ -149,6 +149,16 @@ std::optional<std::string> dosName(std::string_view hostName) {
   return upperCase(*name);
 }
 
+bool isDosDevice(std::string_view name83) {
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+  static constexpr std::string_view kNumbered[] = {"COM", "LPT"};  // COM1..COM9, LPT1..LPT9
+  const std::string name = upperCase(split(name83).name);
+  if (std::find(std::begin(kDevices), std::end(kDevices), name) != std::end(kDevices)) return true;
+  return name.size() == 4 && name[3] >= '1' && name[3] <= '9' &&
+         std::find(std::begin(kNumbered), std::end(kNumbered), name.substr(0, 3)) !=
+             std::end(kNumbered);
+}
+
 bool matchesDosPattern(std::string_view pattern, std::string_view name83) {
   const Parts p = split(pattern);
   const Parts n = split(name83);
@@ -160,6 +170,7 @@ std::vector<DosEntry> dosEntries(const fs::path& folder) {
   std::vector<DosEntry> entries;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_symlink(ec)) continue;
     if (auto name = dosName(entry.path().filename().string())) {
       entries.push_back({entry, std::move(*name)});
     }
@@ -175,21 +186,24 @@ DosPath dosPath(const fs::path& directory, std::string_view name, NameUse use) {
   if (hasDrive(name) || isSeparator(name.front())) return refused(FileError::kPathNotFound);
   const auto parts = splitAtSeparators(name);
   std::vector<fs::path> folders{directory};  // from the directory down
+  DosPath out;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     if (parts[i] == ".") continue;
     if (parts[i] == "..") {
       if (folders.size() == 1) return refused(FileError::kPathNotFound);
       folders.pop_back();
+      out.subfolders.pop_back();
       continue;
     }
     const auto next = subfolder(folders.back(), parts[i]);
     if (!next) return refused(FileError::kPathNotFound);
     folders.push_back(*next);
+    out.subfolders.push_back(next->filename().string());
   }
   if (parts.back().empty()) return refused(FileError::kPathNotFound);
   const auto leaf = shortForm(parts.back(), use == NameUse::kPattern);
   if (!leaf) return refused(FileError::kBadFileName);
-  DosPath out;
+  if (use == NameUse::kFile && isDosDevice(*leaf)) return refused(FileError::kBadFileName);
   out.folder = folders.back();
   out.leaf = *leaf;
   if (use == NameUse::kFile) {

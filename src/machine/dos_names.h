@@ -30,16 +30,24 @@ enum class NameUse {
 // are matched case-insensitively; "." and ".." work as on DOS, with the
 // program's directory as the root. A drive, a leading separator, a missing or
 // unusable folder give kPathNotFound; a last part DOS refuses gives
-// kBadFileName. Each part keeps at most 8.3 characters, as DOS cuts it.
+// kBadFileName, and so does a file named as a DOS device (CON, NUL, COM1, ...),
+// which no file can be. Each part keeps at most 8.3 characters, as DOS cuts it.
 struct DosPath {
   FileError error = FileError::kNone;
   std::filesystem::path folder;  // an existing folder inside the directory
-  std::string leaf;              // the last part in its 8.3 form, in the case given
-  std::filesystem::path path;    // kFile: the entry of that name, or where a new file goes
+  // The host names of the folders from the directory down to `folder`.
+  std::vector<std::string> subfolders;
+  std::string leaf;            // the last part in its 8.3 form, in the case given
+  std::filesystem::path path;  // kFile: the entry of that name, or where a new file goes
 };
 DosPath dosPath(const std::filesystem::path& directory, std::string_view name, NameUse use);
 
-// The entries of a folder that DOS can show, sorted by host name.
+// Whether DOS takes the 8.3 name for a device: CON, PRN, AUX, NUL, CLOCK$,
+// COM1 to COM9 and LPT1 to LPT9, with any extension or none.
+bool isDosDevice(std::string_view name83);
+
+// The entries of a folder that DOS can show, sorted by host name. Links are
+// left out: DOS has none, and following one could lead out of the directory.
 struct DosEntry {
   std::filesystem::directory_entry entry;
   std::string name83;

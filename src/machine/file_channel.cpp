@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include "machine/descriptor.h"
 #include "machine/dos_names.h"
+#include "machine/save_copies.h"
 
 namespace trevola::machine {
 
@@ -22,56 +26,67 @@ namespace {
 // What a read window, a write run and one step of a copy hold at most.
 constexpr std::size_t kChunk = 64 * 1024;
 
-// The DOS read-only attribute is a file without write permission. The mode bits
-// decide it, since the kernel lets root write any file; for other users the
-// kernel's own refusal counts too.
-FileError writeAccess(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return FileError::kNone;
-  if (fs::is_directory(status)) return FileError::kAccessError;
-  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-    return FileError::kAccessError;
-  }
-  std::FILE* probe = std::fopen(path.c_str(), "r+b");  // neither creates nor shortens
-  if (probe == nullptr) {
-    return errno == EACCES || errno == EPERM ? FileError::kAccessError : fileErrorFromErrno(errno);
-  }
-  std::fclose(probe);
-  return FileError::kNone;
+// Where a file is: its folder, reached from the program's directory without
+// following a link on the way, and the file's host name in that folder. Every
+// call on the file goes through the folder's descriptor, so nothing put in the
+// way after the name was looked up can lead out of the directory.
+struct Place {
+  FileError error = FileError::kNone;
+  Descriptor folder;
+  std::string name;
+  fs::path path;  // the same as a path, for the keeper
+};
+
+FileError folderError(int error) {
+  return error == EMFILE || error == ENFILE ? fileErrorFromErrno(error) : FileError::kPathNotFound;
 }
 
-// A file descriptor that closes itself.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-    return *this;
+Place placeOf(const fs::path& directory, std::string_view dosName) {
+  Place place;
+  const DosPath where = dosPath(directory, dosName, NameUse::kFile);
+  if (where.error != FileError::kNone) {
+    place.error = where.error;
+    return place;
   }
+  place.folder = Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const std::string& subfolder : where.subfolders) {
+    if (!place.folder) break;
+    place.folder = Descriptor(::openat(place.folder.get(), subfolder.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!place.folder) place.error = folderError(errno);
+  place.name = where.path.filename().string();
+  place.path = where.path;
+  return place;
+}
 
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Closes now; a failed close is an error like a failed write.
-  int close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
+// What is at the place now, not following a link; false with error 0 when
+// nothing is.
+bool entryAt(const Place& place, struct stat& info, int& error) {
+  if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return true;
   }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  error = errno == ENOENT ? 0 : errno;
+  return false;
+}
 
- private:
-  int fd_ = -1;
-};
+// The DOS read-only attribute is a file without write permission. The mode bits
+// decide it, since the kernel lets root write any file; for other users the
+// kernel's own refusal counts too. Only a plain file is written over: a
+// folder, a link or a device in the way is an access error.
+FileError writeAccess(const Place& place) {
+  struct stat info {};
+  int error = 0;
+  if (!entryAt(place, info, error)) return fileErrorFromErrno(error);
+  if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return FileError::kAccessError;
+  // Opened for writing only to ask: neither created nor shortened.
+  const Descriptor probe(::openat(place.folder.get(), place.name.c_str(),
+                                  O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!probe) {
+    return errno == EACCES || errno == EPERM ? FileError::kAccessError : fileErrorFromErrno(errno);
+  }
+  return FileError::kNone;
+}
 
 // Reads up to `size` bytes at `at`, fewer only at the end of the file.
 // Returns the count, or -errno.
@@ -121,10 +136,11 @@ DataRun nextData(int fd, std::uint64_t at, std::uint64_t limit) {
 #endif
 }
 
-// An open for reading refused: a name gone by now is not found, a file the
-// kernel will not let us read is an access error, as DOS calls them.
+// An open for reading refused: a name gone by now is not found, and so is a
+// link, which DOS does not see; a file the kernel will not let us read is an
+// access error, as DOS calls them.
 FileError openError(int error) {
-  if (error == ENOENT) return FileError::kFileNotFound;
+  if (error == ENOENT || error == ELOOP) return FileError::kFileNotFound;
   if (error == EACCES || error == EPERM) return FileError::kAccessError;
   return fileErrorFromErrno(error);
 }
@@ -135,9 +151,10 @@ struct OldFile {
   Descriptor fd;
   std::uint64_t size = 0;
 };
-OldFile openOld(const fs::path& path) {
+OldFile openOld(const Place& place) {
   OldFile old;
-  old.fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  old.fd = Descriptor(
+      ::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (!old.fd) {
     old.error = openError(errno);
@@ -150,6 +167,29 @@ OldFile openOld(const fs::path& path) {
   return old;
 }
 
+// A new file with no name in the folder, open for reading and writing, or
+// none where the file system or the kernel has no such files. It is linked
+// into the folder through /proc, so that is asked for first. The browser's
+// file system has neither.
+Descriptor unnamedFileIn(int folder) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  if (::access("/proc/self/fd", X_OK) != 0) return Descriptor();
+  Descriptor file(::openat(folder, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) file.reset();
+  return file;
+#else
+  (void)folder;
+  return Descriptor();
+#endif
+}
+
+// Gives an unnamed file its name; 0 or the errno.
+int linkUnnamedFile(int fd, int folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 // The file open on channel 1. Its bytes are the new file's for 0..copied_ (with
@@ -159,17 +199,14 @@ class OpenFile {
  public:
   // `old` is the file as it was, or none; a file opened with `dirty` is
   // written at close even when nothing was written to it.
-  OpenFile(fs::path target, Descriptor old, std::uint64_t oldSize, bool dirty, bool writable,
+  OpenFile(Place target, Descriptor old, std::uint64_t oldSize, bool dirty, bool writable,
            FileKeeper* keeper)
       : target_(std::move(target)),
         old_(std::move(old)),
         oldSize_(oldSize),
         writable_(writable),
         dirty_(dirty),
-        keeper_(keeper) {
-    copyPath_ = target_;
-    copyPath_ += ".trevola-tmp";
-  }
+        keeper_(keeper) {}
   ~OpenFile() { discardCopy(); }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -184,17 +221,20 @@ class OpenFile {
   bool fillWindow(std::uint64_t at);
   void flushPending();
   bool makeCopy();
+  bool nameCopy(const std::function<int(const std::string&)>& give);
   void copyOldBytes(std::uint64_t from, std::uint64_t to);
   void extendCopy(std::uint64_t length);
   void replaceTarget();
+  void keepOwnerAndMode();
+  void renameOverTarget();
   void fail(int error) {
     if (error_ == FileError::kNone && error != 0) error_ = fileErrorFromErrno(error);
   }
   void discardCopy();
   void keepCopy();
 
-  fs::path target_;
-  fs::path copyPath_;
+  Place target_;
+  std::string copyName_;
   Descriptor old_;
   std::uint64_t oldSize_ = 0;
   Descriptor copy_;
@@ -267,17 +307,37 @@ void OpenFile::flushPending() {
   pending_.clear();
 }
 
+// The new file has no name while it is written where the file system allows
+// it, so a kill leaves nothing; elsewhere it is created under a fresh name,
+// and only if nothing has that name. Either way a link or a file planted
+// beside the target is never written through.
 bool OpenFile::makeCopy() {
   if (error_ != FileError::kNone) return false;
   if (copy_) return true;
-  const int fd = ::open(copyPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    fail(errno);
-    return false;
+  copy_ = unnamedFileIn(target_.folder.get());
+  if (copy_) return true;
+  return nameCopy([&](const std::string& name) {
+    copy_ = Descriptor(::openat(target_.folder.get(), name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    return copy_ ? 0 : errno;
+  });
+}
+
+// Tries fresh names until `give` takes one (returns 0) or fails otherwise.
+bool OpenFile::nameCopy(const std::function<int(const std::string&)>& give) {
+  constexpr int kAttempts = 64;  // a clash of fresh names is already unlikely
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+    std::string name = newCopyName(target_.name);
+    error = give(name);
+    if (error == 0) {
+      copyName_ = std::move(name);
+      copyExists_ = true;
+      return true;
+    }
   }
-  copy_ = Descriptor(fd);
-  copyExists_ = true;
-  return true;
+  fail(error);
+  return false;
 }
 
 // Copies the old file's bytes from..to into the new file at the same places,
@@ -326,40 +386,58 @@ void OpenFile::replaceTarget() {
   if (!makeCopy()) return;
   extendCopy(std::max(copied_, oldSize_));
   if (error_ == FileError::kNone && ::fsync(copy_.get()) != 0) fail(errno);
-  const int closing = copy_.close();
-  fail(closing);
-  if (error_ != FileError::kNone) return;
-  // The new file keeps the old one's permissions; a read-only target is left alone.
-  if (const FileError access = writeAccess(target_); access != FileError::kNone) {
-    error_ = access;
-    return;
-  }
-  std::error_code ec;
-  const fs::file_status old = fs::status(target_, ec);
-  if (fs::exists(old)) fs::permissions(copyPath_, old.permissions(), ec);
+  // A read-only target, or one that is no plain file by now, is left alone.
+  if (error_ == FileError::kNone) error_ = writeAccess(target_);
+  keepOwnerAndMode();
   keepCopy();
-  if (error_ != FileError::kNone) return;
-  if (std::rename(copyPath_.c_str(), target_.c_str()) != 0) return fail(errno);
+  if (error_ == FileError::kNone && !copyExists_) {
+    // An unnamed new file gets a fresh name beside the target first.
+    nameCopy([&](const std::string& name) {
+      return linkUnnamedFile(copy_.get(), target_.folder.get(), name);
+    });
+  }
+  fail(copy_.close());
+  if (error_ == FileError::kNone) renameOverTarget();
+}
+
+// The new file keeps the old one's owner and group where the kernel lets it
+// (always for root, the group for a member of it) and its permissions.
+void OpenFile::keepOwnerAndMode() {
+  struct stat info {};
+  int error = 0;
+  if (error_ != FileError::kNone || !entryAt(target_, info, error)) return fail(error);
+  if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+      ::fchown(copy_.get(), info.st_uid, info.st_gid) != 0) {
+    (void)::fchown(copy_.get(), static_cast<uid_t>(-1), info.st_gid);
+  }
+  if (::fchmod(copy_.get(), info.st_mode & 07777) != 0) fail(errno);
+}
+
+// The rename is made lasting by syncing the folder too; where the file system
+// cannot sync a folder, the rename stands all the same.
+void OpenFile::renameOverTarget() {
+  const int folder = target_.folder.get();
+  if (::renameat(folder, copyName_.c_str(), folder, target_.name.c_str()) != 0) return fail(errno);
   copyExists_ = false;
+  ::fsync(folder);
 }
 
 // The keeper is handed the new file whole, read back from the copy; only a
 // back-end that keeps the folder elsewhere sets one, and its files are small.
 void OpenFile::keepCopy() {
-  if (keeper_ == nullptr) return;
-  const Descriptor copy(::open(copyPath_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (keeper_ == nullptr || error_ != FileError::kNone) return;
   struct stat info {};
-  if (!copy || ::fstat(copy.get(), &info) != 0) return fail(errno);
+  if (::fstat(copy_.get(), &info) != 0) return fail(errno);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  const long long got = readAll(copy.get(), bytes.data(), bytes.size(), 0);
+  const long long got = readAll(copy_.get(), bytes.data(), bytes.size(), 0);
   if (got < 0) return fail(static_cast<int>(-got));
   bytes.resize(static_cast<std::size_t>(got));
-  error_ = keeper_->keep(target_, bytes);
+  error_ = keeper_->keep(target_.path, bytes);
 }
 
 void OpenFile::discardCopy() {
   copy_.reset();
-  if (copyExists_) std::remove(copyPath_.c_str());
+  if (copyExists_) ::unlinkat(target_.folder.get(), copyName_.c_str(), 0);
   copyExists_ = false;
 }
 
@@ -375,22 +453,20 @@ FileChannel::~FileChannel() = default;
 FileError FileChannel::openPath(std::string_view name, Access access) {
   // A file open before is closed first; its failure is this open's.
   if (const FileError closing = closeAll(); closing != FileError::kNone) return closing;
-  const DosPath where = dosPath(directory_, name, NameUse::kFile);
-  if (where.error != FileError::kNone) return where.error;
+  Place place = placeOf(directory_, name);
+  if (place.error != FileError::kNone) return place.error;
   if (access != Access::kRead) {
-    if (const FileError refused = writeAccess(where.path); refused != FileError::kNone) {
-      return refused;
-    }
+    if (const FileError refused = writeAccess(place); refused != FileError::kNone) return refused;
   }
   OldFile old;
   if (access != Access::kEmptied) {
-    old = openOld(where.path);
+    old = openOld(place);
     if (access == Access::kUpdate && old.error == FileError::kFileNotFound) old.error = {};
     if (old.error != FileError::kNone) return old.error;
   }
   // An emptied file, or a missing one, is written at close whatever happens.
   const bool dirty = access == Access::kEmptied || (access == Access::kUpdate && !old.fd);
-  file_ = std::make_unique<OpenFile>(where.path, std::move(old.fd), old.size, dirty,
+  file_ = std::make_unique<OpenFile>(std::move(place), std::move(old.fd), old.size, dirty,
                                      access != Access::kRead, keeper_);
   return FileError::kNone;
 }
@@ -440,9 +516,9 @@ FileError FileChannel::closeAll() {
 }
 
 FilePrefix FileChannel::readPrefix(std::string_view name, std::size_t maxBytes) const {
-  const DosPath where = dosPath(directory_, name, NameUse::kFile);
-  if (where.error != FileError::kNone) return {where.error, {}};
-  OldFile old = openOld(where.path);
+  const Place place = placeOf(directory_, name);
+  if (place.error != FileError::kNone) return {place.error, {}};
+  OldFile old = openOld(place);
   if (old.error != FileError::kNone) return {old.error, {}};
   FilePrefix prefix;
   prefix.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, old.size)));
@@ -455,10 +531,10 @@ FilePrefix FileChannel::readPrefix(std::string_view name, std::size_t maxBytes) 
 // The whole file written through an emptied channel file, so that it replaces
 // the old one only when complete.
 FileError FileChannel::replace(std::string_view name, std::span<const std::uint8_t> bytes) const {
-  const DosPath where = dosPath(directory_, name, NameUse::kFile);
-  if (where.error != FileError::kNone) return where.error;
-  if (const FileError access = writeAccess(where.path); access != FileError::kNone) return access;
-  OpenFile file(where.path, Descriptor(), 0, true, true, keeper_);
+  Place place = placeOf(directory_, name);
+  if (place.error != FileError::kNone) return place.error;
+  if (const FileError access = writeAccess(place); access != FileError::kNone) return access;
+  OpenFile file(std::move(place), Descriptor(), 0, true, true, keeper_);
   file.write(bytes);
   return file.finish();
 }

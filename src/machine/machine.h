@@ -40,6 +40,12 @@ inline constexpr std::size_t kKeyBufferSize = 15;
 // A block buffer: signed 16-bit words, index 0 first. A block is a header of
 // two words (width in bits, height) followed by the pixels, row by row.
 using BlockBuffer = std::vector<std::int16_t>;
+inline constexpr int kBlockHeaderWords = 2;
+inline constexpr int kBlockHeaderBytes = 2 * kBlockHeaderWords;
+// The words a block of width x height pixels takes, a byte a pixel.
+constexpr int blockWords(int width, int height) {
+  return kBlockHeaderWords + (width * height + 1) / 2;
+}
 
 enum class LineKind { kLine = 0, kBox = 1, kFilledBox = 2 };
 
@@ -107,6 +113,9 @@ class Machine {
   bool capsLock() const { return capsLock_; }
 
   // --- mouse driver, interrupt 33h ---
+  // The functions the program calls; any other number costs a service call and
+  // returns the state unchanged.
+  enum MouseFunction : int { kShowPointer = 1, kHidePointer = 2, kReadState = 3 };
   MouseState mouse(int function);
   bool pointerVisible() const { return pointerCounter_ >= 0; }
   int pointerCounter() const { return pointerCounter_; }
@@ -176,7 +185,11 @@ class Machine {
   template <class LiveCall>
   FileResult fileCall(FileService service, LiveCall live, std::string_view name = {});
   void service(Micros cost);
-  void plot(int x, int y, int colour);
+  // Inline: the text and the boxes plot every pixel, and a replay runs them all.
+  void plot(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    memory_[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour);
+  }
   void drawLine(int x1, int y1, int x2, int y2, int colour);
   int worldToColumn(double x) const;
   int worldToRow(double y) const;

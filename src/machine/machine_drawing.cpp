@@ -26,11 +26,6 @@ void Machine::setMode13h() {
   service(cost::kDrawCall);
 }
 
-void Machine::plot(int x, int y, int colour) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  memory_[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour);
-}
-
 namespace {
 
 // Liang-Barsky clipping of a segment to the screen; false when none of it is on it.
@@ -127,8 +122,9 @@ void Machine::line(double x1, double y1, double x2, double y2, int colour, LineK
     case LineKind::kFilledBox: {
       const int left = std::max(std::min(ax, bx), 0), right = std::min(std::max(ax, bx), 319);
       const int top = std::max(std::min(ay, by), 0), bottom = std::min(std::max(ay, by), 199);
-      for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) plot(x, y, c);
+      for (int y = top; y <= bottom && left <= right; ++y) {
+        const auto row = memory_.begin() + y * kScreenWidth;
+        std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(c));
       }
       if (left <= right && top <= bottom) {
         advanceFractional((right - left + 1.0) * (bottom - top + 1.0) * cost::kPerPixelWritten);

@@ -50,15 +50,15 @@ bool Machine::typeCharacter(char character) {
 
 MouseState Machine::mouse(int function) {
   switch (function) {
-    case 1:
+    case kShowPointer:
       pointerCounter_ = std::min(pointerCounter_ + 1, 0);
       service(cost::kMouseShowHide);
       break;
-    case 2:
+    case kHidePointer:
       --pointerCounter_;
       service(cost::kMouseShowHide);
       break;
-    case 3:
+    case kReadState:
       ++mouseReads_;
       service(cost::kMouseRead);
       break;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's mouse service: calls the driver through one register record.
-// Only a read (function 3) sets the buttons and position registers, so after a
+// Only a read (kReadState) sets the buttons and position registers, so after a
 // show or a hide the record still holds the state of the last read.
 
 #include "machine/machine.h"
@@ -12,19 +12,18 @@ struct MouseRecord {
 };
 
 inline MouseState callMouse(Machine& machine, MouseRecord& record, int function) {
-  constexpr int kReadState = 3;
   const MouseState state = machine.mouse(function);
-  if (function == kReadState) record.last = state;
+  if (function == Machine::kReadState) record.last = state;
   return record.last;
 }
 inline void showPointer(Machine& machine, MouseRecord& record) {
-  callMouse(machine, record, 1);
+  callMouse(machine, record, Machine::kShowPointer);
 }
 inline void hidePointer(Machine& machine, MouseRecord& record) {
-  callMouse(machine, record, 2);
+  callMouse(machine, record, Machine::kHidePointer);
 }
 inline MouseState readMouse(Machine& machine, MouseRecord& record) {
-  return callMouse(machine, record, 3);
+  return callMouse(machine, record, Machine::kReadState);
 }
 
 // Reads the mouse until no button is pressed; returns at once when the last

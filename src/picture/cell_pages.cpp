@@ -6,10 +6,10 @@ using machine::LineKind;
 using machine::Machine;
 
 void allocateBuffers(CanvasState& canvas, StripState& strips, WorkBuffers& buffers) {
-  canvas.cellPages.assign(12002, 0);
-  buffers.scratch.assign(32002, 0);
-  buffers.line.assign(16003, 0);
-  for (auto& slot : strips.slots) slot.assign(16002, 0);
+  canvas.cellPages.assign(kCellPagesSize, 0);
+  buffers.scratch.assign(kScratchWords, 0);
+  buffers.line.assign(kLineWords, 0);
+  for (auto& slot : strips.slots) slot.assign(kSlotWords, 0);
 }
 
 std::int16_t& cellAt(CanvasState& canvas, Page page, int column, int row) {

@@ -29,10 +29,27 @@ static_assert(layout::kScreen.width() == machine::kScreenWidth &&
               layout::kScreen.height() == machine::kScreenHeight);
 
 enum class Page { kWorking = 0, kUndo = 1, kRedo = 2 };
+inline constexpr int kPageCount = 3;
+
+// The buffers' sizes in elements, from what each holds.
+// The three cell pages, and two spare cells after them that nothing reads.
+inline constexpr int kCellPagesSize = kPageCount * kPageCells + 2;
+// The ScratchBlock: one whole-screen block.
+inline constexpr int kScratchWords =
+    machine::blockWords(machine::kScreenWidth, machine::kScreenHeight);
+// A StripSlot: a strip's block header and a word for each of its pixels, twice
+// the room its block takes.
+inline constexpr int kSlotWords = machine::kBlockHeaderWords + kStripWidth * kStripHeight;
+// The LineBlock: the TRV packing buffer (index 0 unused, then a strip's
+// pixels' entries and one more, see formats/trv_format.h) and one word more; it
+// also holds every row, band and field block, all smaller.
+inline constexpr int kTrvPackingEntries = kStripWidth * kStripHeight + 1;
+inline constexpr int kLineWords = 1 + kTrvPackingEntries + 1;
+static_assert(machine::blockWords(kStripWidth, kStripHeight) <= kSlotWords);
 
 // Cell colours, brush and current colour.
 struct CanvasState {
-  std::vector<std::int16_t> cellPages;  // indices 0..12001: three pages of 4000 cells
+  std::vector<std::int16_t> cellPages;  // kCellPagesSize: three pages of kPageCells
   bool undoAvailable = false;
   bool undoShowsRedo = false;  // the next plain undo press shows the redo page
   int brushWidth = 0;
@@ -41,7 +58,7 @@ struct CanvasState {
 };
 
 struct StripState {
-  std::array<BlockBuffer, kSlotCount> slots;  // each indices 0..16001
+  std::array<BlockBuffer, kSlotCount> slots;  // each kSlotWords
   int current = 0;                            // 1..5 once start-up has run
   int copied = 0;                             // 0: no slot copied
   bool snap = false;
@@ -58,8 +75,8 @@ struct TransformState {
 // The work buffers lent to several operations; albumHeld says whether the
 // ScratchBlock still holds the album image.
 struct WorkBuffers {
-  BlockBuffer scratch;  // indices 0..32001: one whole-screen block
-  BlockBuffer line;     // indices 0..16002: rows, bands and the TRV packing buffer
+  BlockBuffer scratch;  // kScratchWords: one whole-screen block
+  BlockBuffer line;     // kLineWords: rows, bands and the TRV packing buffer
   bool albumHeld = false;
 };
 

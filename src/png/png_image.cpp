@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "machine/machine.h"
+#include "png/png_reader.h"
 
 namespace trevola::png {
 
@@ -33,31 +34,19 @@ std::array<std::uint8_t, 768> vgaPalette() {
   return palette;
 }
 
-// Reads the header.
-bool openRead(png_image& image, std::span<const std::uint8_t> file, std::string& error) {
-  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) != 0) return true;
-  error = image.message[0] != '\0' ? image.message : "not a PNG file";
-  return false;
-}
-
 // Whether the image is small enough to decode; a message when not.
-bool withinLimit(const png_image& image, std::string& error) {
-  if (static_cast<std::uint64_t>(image.width) * image.height <= kMaxPngPixels) return true;
-  error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+bool withinLimit(const detail::Header& header, std::string& error) {
+  if (static_cast<std::uint64_t>(header.width) * header.height <= kMaxPngPixels) return true;
+  error = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
           " pixels, more than the " + std::to_string(kMaxPngPixels) +
           " (such as 8192 x 4096) that trevola-convert reads";
   return false;
 }
 
-bool beginRead(png_image& image, std::span<const std::uint8_t> file, std::string& error) {
-  return openRead(image, file, error) && withinLimit(image, error);
+bool beginRead(detail::Reader& reader, detail::Header& header, std::string& error) {
+  if (!reader.readHeader(header)) return error = reader.message(), false;
+  return withinLimit(header, error);
 }
-
-// The colour type and bit depth stand in the header chunk, which libpng has
-// checked by now: after the 8-byte signature, the chunk's length and name and
-// the width and height.
-constexpr std::size_t kBitDepthAt = 24;
-constexpr std::size_t kColourTypeAt = 25;
 
 std::string colourTypeName(int type) {
   switch (type) {
@@ -74,12 +63,6 @@ std::string colourTypeName(int type) {
     default:
       return "unknown (" + std::to_string(type) + ")";
   }
-}
-
-bool finishRead(png_image& image, void* pixels, void* colormap, std::string& error) {
-  if (png_image_finish_read(&image, nullptr, pixels, 0, colormap) != 0) return true;
-  error = image.message;
-  return false;
 }
 
 }  // namespace
@@ -120,48 +103,39 @@ std::vector<std::uint8_t> encodeScreenPng(std::span<const std::uint8_t> screen) 
 
 bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& result,
                       std::string& error) {
-  ImageGuard guard;
-  png_image& image = guard.get();
-  if (!beginRead(image, file, error)) return false;
-  if ((image.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
-    error = "the PNG has no palette";
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.pixels.assign(PNG_IMAGE_SIZE(image), 0);
-  result.palette.assign(PNG_IMAGE_COLORMAP_SIZE(image), 0);
-  if (!finishRead(image, result.pixels.data(), result.palette.data(), error)) return false;
-  result.palette.resize(3 * static_cast<std::size_t>(image.colormap_entries));
+  detail::Reader reader(file);
+  detail::Header header;
+  if (!beginRead(reader, header, error)) return false;
+  if (!reader.readIndexed(result.pixels, result.palette)) return error = reader.message(), false;
+  result.width = static_cast<int>(header.width);
+  result.height = static_cast<int>(header.height);
   return true;
 }
 
 bool readPngFacts(std::span<const std::uint8_t> file, PngFacts& facts, std::string& error) {
-  ImageGuard guard;
-  png_image& image = guard.get();
-  if (!openRead(image, file, error)) return false;
-  facts.width = static_cast<int>(image.width);
-  facts.height = static_cast<int>(image.height);
-  facts.bitDepth = file[kBitDepthAt];
-  facts.colourType = colourTypeName(file[kColourTypeAt]);
-  facts.transparency = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  detail::Reader reader(file);
+  detail::Header header;
+  if (!reader.readHeader(header)) return error = reader.message(), false;
+  facts.width = static_cast<int>(header.width);
+  facts.height = static_cast<int>(header.height);
+  facts.bitDepth = header.bitDepth;
+  facts.colourType = colourTypeName(header.colourType);
+  facts.transparency = header.transparency;
   std::string tooLarge;
-  facts.tooLarge = !withinLimit(image, tooLarge);
+  facts.tooLarge = !withinLimit(header, tooLarge);
   return true;
 }
 
 bool decodeRgbPng(std::span<const std::uint8_t> file, RgbImage& result, std::string& error) {
-  ImageGuard guard;
-  png_image& image = guard.get();
-  if (!beginRead(image, file, error)) return false;
+  detail::Reader reader(file);
+  detail::Header header;
+  if (!beginRead(reader, header, error)) return false;
   // Read with its alpha, which is then applied to the sRGB values themselves:
   // libpng would compose in linear light, brighter than a browser shows it.
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!finishRead(image, rgba.data(), nullptr, error)) return false;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
+  std::vector<std::uint8_t> rgba;
+  if (!reader.readRgba(rgba)) return error = reader.message(), false;
+  result.width = static_cast<int>(header.width);
+  result.height = static_cast<int>(header.height);
   result.rgb.resize(rgba.size() / 4 * 3);
   for (std::size_t p = 0, n = rgba.size() / 4; p < n; ++p) {
     const unsigned alpha = rgba[4 * p + 3];

@@ -1,5 +1,7 @@
 #include "screens/album_dialog.h"
 
+#include "layout/album_layout.h"
+
 namespace trevola::screens {
 
 using machine::LineKind;
@@ -7,10 +9,7 @@ using machine::randomColour;
 
 namespace {
 
-constexpr int kFieldX = 55, kFieldY = 94;  // the backdrop kept behind the name
-constexpr int kFieldRight = 263, kFieldBottom = 128;
-constexpr int kNameX = 65, kNameY = 100;
-constexpr int kTextScale = 3;
+constexpr layout::Rect kField = layout::kAlbumNameField;  // the backdrop kept behind the name
 
 bool typeable(std::string_view key) {
   if (key.size() != 1 || key == ".") return false;
@@ -24,9 +23,9 @@ int textColour(machine::Machine& machine) {
 
 // Puts the saved backdrop back over the old name and draws the new one.
 void redrawName(modes::Context& c, const std::string& name) {
-  c.machine.blockPut(kFieldX, kFieldY, c.buffers.line);
-  display::scaledText(c.machine, c.display, kNameX, kNameY, name, textColour(c.machine),
-                      kTextScale);
+  c.machine.blockPut(kField.left, kField.top, c.buffers.line);
+  display::scaledText(c.machine, c.display, layout::kAlbumNameText.x, layout::kAlbumNameText.y,
+                      name, textColour(c.machine), layout::kAlbumTextScale);
 }
 
 }  // namespace
@@ -59,11 +58,14 @@ void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int first
 
 std::optional<std::string> albumNameDialog(modes::Context& c, std::string_view title) {
   machine::Machine& m = c.machine;
-  ringBackdrop(m, 160, 100, 200, 13, 16);
-  m.blockCopy(kFieldX, kFieldY, kFieldRight, kFieldBottom, c.buffers.line);
+  ringBackdrop(m, layout::kRingCentre.x, layout::kRingCentre.y, layout::kFirstRingRadius,
+               layout::kRingStep, layout::kFirstRingColour);
+  m.blockCopy(kField.left, kField.top, kField.right, kField.bottom, c.buffers.line);
   std::string name;
-  m.line(30, 30, 290, 160, randomColour(m, 63, 0), LineKind::kBox);
-  display::scaledText(m, c.display, 40, 55, title, textColour(m), kTextScale);
+  const layout::Rect& frame = layout::kAlbumDialogFrame;
+  m.line(frame.left, frame.top, frame.right, frame.bottom, randomColour(m, 63, 0), LineKind::kBox);
+  display::scaledText(m, c.display, layout::kAlbumTitleText.x, layout::kAlbumTitleText.y, title,
+                      textColour(m), layout::kAlbumTextScale);
   for (;;) {
     switch (editAlbumName(name, m.pollKeyboard())) {
       case NameEdit::kIgnored:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/file_lookup.h"
+#include "layout/album_layout.h"
 #include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
@@ -19,8 +20,6 @@ using modes::Next;
 
 namespace {
 
-constexpr int kColumnStep = 40;
-constexpr int kLastColumn = layout::kStripColumn.left;  // where the editor shows the Strip
 constexpr layout::Rect kScreen = layout::kScreen;
 constexpr const char* kExtension = ".pix";
 
@@ -82,7 +81,8 @@ machine::MouseState Album::readColumn() {
 }
 
 void Album::frameColumn() {
-  c_.machine.line(column(), 0, column() + picture::kStripWidth - 1, picture::kStripHeight - 1,
+  const layout::Rect frame = layout::albumFrame(column());
+  c_.machine.line(frame.left, frame.top, frame.right, frame.bottom,
                   randomColour(c_.machine, 100, 0), LineKind::kBox);
 }
 
@@ -101,8 +101,9 @@ void Album::highlightColumn() {
   frameColumn();
   highlighted_ = true;
   const std::string digit(1, static_cast<char>('0' + c_.strips.current));
-  display::scaledText(c_.machine, c_.display, column() + 15, 70, digit,
-                      -randomColour(c_.machine, 30, 200), 8);
+  const layout::Point at{column() + layout::kAlbumDigitOffset.x, layout::kAlbumDigitOffset.y};
+  display::scaledText(c_.machine, c_.display, at.x, at.y, digit, -randomColour(c_.machine, 30, 200),
+                      layout::kAlbumDigitScale);
   c_.showPointer();
 }
 
@@ -234,7 +235,8 @@ void Album::loadFile(const std::string& file) {
 }  // namespace
 
 int albumColumn(int pointerX) {
-  return std::min(pointerX / kColumnStep * kColumnStep, kLastColumn);
+  return std::min(pointerX / layout::kAlbumColumnStep * layout::kAlbumColumnStep,
+                  layout::kLastAlbumColumn);
 }
 
 Next albumScreen(modes::Context& context) {

@@ -1,44 +1,36 @@
 #include "screens/dialog_rules.h"
 
+#include "layout/dialog_layout.h"
 #include "layout/editor_layout.h"
 
 namespace trevola::screens {
-
-namespace {
-
-bool between(int v, int lowExclusive, int highExclusive) {
-  return v > lowExclusive && v < highExclusive;
-}
-
-}  // namespace
 
 bool inStripColumn(int x) {
   return x >= layout::kStripColumnHit.left;
 }
 
 bool onFormatValue(int x, int y) {
-  return between(x, 154, 211) && between(y, 20, 33);
+  return layout::kFormatValueHit.contains(x, y);
 }
 
 bool onPixelLabel(int x, int y) {
-  return between(x, 25, 213) && between(y, 65, 78);
+  return layout::kPixelHit.contains(x, y);
 }
 
 bool inButtonRow(int y) {
-  return between(y, 160, 174);
+  return layout::kSaveHit.spansY(y);
 }
 
 ButtonRowHit buttonRowHit(int x) {
-  if (between(x, 23, 85)) return ButtonRowHit::kSave;
-  if (between(x, 99, 161)) return ButtonRowHit::kLoad;
-  if (between(x, 177, 217)) return ButtonRowHit::kClose;
+  if (layout::kSaveHit.spansX(x)) return ButtonRowHit::kSave;
+  if (layout::kLoadHit.spansX(x)) return ButtonRowHit::kLoad;
+  if (layout::kCloseHit.spansX(x)) return ButtonRowHit::kClose;
   return ButtonRowHit::kNone;
 }
 
 PromptHit overwritePromptHit(int x, int y) {
-  if (!between(y, 136, 143)) return PromptHit::kNone;
-  if (between(x, 44, 115)) return PromptHit::kOverwrite;
-  if (between(x, 142, 187)) return PromptHit::kCancel;
+  if (layout::kOverwriteHit.contains(x, y)) return PromptHit::kOverwrite;
+  if (layout::kCancelHit.contains(x, y)) return PromptHit::kCancel;
   return PromptHit::kNone;
 }
 

@@ -3,6 +3,7 @@
 #include "files/file_lookup.h"
 #include "files/strip_files.h"
 #include "formats/ansi_export.h"
+#include "layout/dialog_layout.h"
 #include "layout/editor_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
@@ -17,6 +18,14 @@ namespace {
 
 // Dialog texts leave the background as it is.
 constexpr int kKeepBackground = 0xFF00;
+
+// The standard colours the dialog is drawn in.
+constexpr int kRed = 4;
+constexpr int kGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
 
 enum class Outcome {
   kStay,    // the loop goes on
@@ -48,17 +57,15 @@ class Dialog {
   Outcome overwritePrompt();
   void errorPrompt(std::string_view heading, FileError error);
 
-  void text(int x, int y, std::string_view s, int colour, int scale = 2);
+  void text(layout::Point at, std::string_view s, int colour, int scale = layout::kDialogTextScale);
   int randomTextColour() { return -randomColour(c_.machine, 45, 210); }
-  void box(int x1, int y1, int x2, int y2, int colour, LineKind kind) {
-    c_.machine.line(x1, y1, x2, y2, colour, kind);
-  }
   void box(const layout::Rect& r, int colour, LineKind kind) {
-    box(r.left, r.top, r.right, r.bottom, colour, kind);
+    c_.machine.line(r.left, r.top, r.right, r.bottom, colour, kind);
   }
   void drawFormatLabel();
   void drawPixelLabel();
   void drawNameField();
+  void drawPromptBox();
   std::string fullName() const { return fullFileName(state_.name, format_); }
 
   modes::Context& c_;
@@ -66,9 +73,9 @@ class Dialog {
   FileFormat format_;
 };
 
-void Dialog::text(int x, int y, std::string_view s, int colour, int scale) {
+void Dialog::text(layout::Point at, std::string_view s, int colour, int scale) {
   const int word = colour < 0 ? colour : kKeepBackground | colour;
-  display::scaledText(c_.machine, c_.display, x, y, s, word, scale);
+  display::scaledText(c_.machine, c_.display, at.x, at.y, s, word, scale);
 }
 
 void Dialog::open() {
@@ -81,34 +88,41 @@ void Dialog::open() {
 }
 
 void Dialog::drawFormatLabel() {
-  box(25, 19, 212, 35, 7, LineKind::kFilledBox);
-  text(26, 20, format_ == FileFormat::kTrv ? "FORMAT  TRV" : "FORMAT  ANSI", randomTextColour());
+  box(layout::kFormatLabel, kGrey, LineKind::kFilledBox);
+  text(layout::kFormatText, format_ == FileFormat::kTrv ? "FORMAT  TRV" : "FORMAT  ANSI",
+       randomTextColour());
 }
 
 void Dialog::drawPixelLabel() {
   c_.hidePointer();
-  box(24, 66, 214, 79, 7, LineKind::kFilledBox);
-  text(25, 65, state_.pixelDouble ? "PIXEL DOUBLE" : "PIXEL SINGLE", 4);
+  box(layout::kPixelLabel, kGrey, LineKind::kFilledBox);
+  text(layout::kPixelText, state_.pixelDouble ? "PIXEL DOUBLE" : "PIXEL SINGLE", kRed);
   c_.showPointer();
 }
 
 void Dialog::drawNameField() {
   c_.hidePointer();
-  box(55, 125, 215, 142, 7, LineKind::kFilledBox);
-  text(56, 127, state_.name, 14);
+  box(layout::kNameField, kGrey, LineKind::kFilledBox);
+  text(layout::kNameText, state_.name, kYellow);
   c_.showPointer();
+}
+
+// The prompts' frame and box, each in a random colour.
+void Dialog::drawPromptBox() {
+  box(layout::kPromptFrame, randomColour(c_.machine, 100, 0), LineKind::kBox);
+  box(layout::kPromptBox, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
 }
 
 void Dialog::draw() {
   c_.hidePointer();
-  box(10, 10, 229, 189, 7, LineKind::kFilledBox);
+  box(layout::kDialogBackdrop, kGrey, LineKind::kFilledBox);
   drawFormatLabel();
-  text(25, 160, "SAVE", 15);
-  text(100, 160, "LOAD", 15);
-  text(175, 160, "(X)", 15);
-  text(50, 95, "FILE SPEC", 12);
-  box(12, 12, 227, 187, 8, LineKind::kBox);
-  box(20, 15, 220, 40, 8, LineKind::kBox);
+  text(layout::kSaveText, "SAVE", kWhite);
+  text(layout::kLoadText, "LOAD", kWhite);
+  text(layout::kCloseText, "(X)", kWhite);
+  text(layout::kFileSpecText, "FILE SPEC", kLightRed);
+  box(layout::kDialogFrame, kDarkGrey, LineKind::kBox);
+  box(layout::kFormatFrame, kDarkGrey, LineKind::kBox);
   drawPixelLabel();
   drawNameField();
   c_.buffers.albumHeld = false;
@@ -279,10 +293,10 @@ Outcome Dialog::load() {
 
 Outcome Dialog::overwritePrompt() {
   c_.hidePointer();
-  box(25, 120, 215, 148, randomColour(c_.machine, 100, 0), LineKind::kBox);
-  box(26, 121, 214, 147, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
-  text(29, 125, "THIS FILE ALREADY EXIST", randomTextColour(), 1);
-  text(45, 136, "OVERWRITE   CANCEL", randomTextColour(), 1);
+  drawPromptBox();
+  text(layout::kPromptHeading, "THIS FILE ALREADY EXIST", randomTextColour(),
+       layout::kPromptTextScale);
+  text(layout::kPromptChoices, "OVERWRITE   CANCEL", randomTextColour(), layout::kPromptTextScale);
   c_.showPointer();
   for (;;) {
     c_.readMouse();
@@ -299,10 +313,10 @@ Outcome Dialog::overwritePrompt() {
 void Dialog::errorPrompt(std::string_view heading, FileError error) {
   c_.waitButtonsUp();
   c_.hidePointer();
-  box(25, 120, 215, 148, randomColour(c_.machine, 100, 0), LineKind::kBox);
-  box(26, 121, 214, 147, randomColour(c_.machine, 100, 0), LineKind::kFilledBox);
-  text(29, 125, heading, randomTextColour(), 1);
-  text(29, 136, machine::describe(error), randomTextColour(), 1);
+  drawPromptBox();
+  text(layout::kPromptHeading, heading, randomTextColour(), layout::kPromptTextScale);
+  text(layout::kPromptDetail, machine::describe(error), randomTextColour(),
+       layout::kPromptTextScale);
   c_.showPointer();
   for (;;) {
     c_.readMouse();

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "backends/host/pointer_shape.h"
+#include "machine/replace_file.h"
 
 namespace trevola::timelapse {
 
@@ -46,10 +47,13 @@ Box changedBox(const std::vector<std::uint8_t>& before, const std::vector<std::u
   return box;
 }
 
-// Opens the GIF for writing. The file is made with the mode every output gets,
-// 0666 less the umask, where giflib's own open would make it 0600.
-GifFileType* openGif(const std::filesystem::path& file) {
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// Opens the GIF for writing into the new file beside the target. giflib
+// closes the descriptor it is given, so it gets a copy: the new file's own
+// stays open to be synced once giflib is done.
+GifFileType* openGif(const std::filesystem::path& file, const machine::ReplacementFile& output) {
+  if (output.descriptor() < 0 || !output.error().empty())
+    throw std::runtime_error("cannot write '" + file.string() + "': " + output.error());
+  const int descriptor = ::fcntl(output.descriptor(), F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0)
     throw std::runtime_error("cannot write '" + file.string() + "': " + std::strerror(errno));
   int error = 0;
@@ -62,16 +66,18 @@ GifFileType* openGif(const std::filesystem::path& file) {
 }  // namespace
 
 struct GifTimeLapse::Gif {
+  explicit Gif(const std::filesystem::path& target) : output(target) {}
+  machine::ReplacementFile output;  // the old GIF stays until the new one is whole
   GifFileType* file = nullptr;
   bool failed = false;
   void check(int result) { failed = failed || result == GIF_ERROR; }
 };
 
 GifTimeLapse::GifTimeLapse(const std::filesystem::path& file, TimeLapseOptions options)
-    : gif_(std::make_unique<Gif>()), options_(options) {
+    : gif_(std::make_unique<Gif>(file)), options_(options) {
   options_.scale = std::clamp(options_.scale, 1, 16);
   options_.fps = std::clamp(options_.fps, 1, 100);
-  gif_->file = openGif(file);
+  gif_->file = openGif(file, gif_->output);
   GifColorType colours[256];
   for (int c = 0; c < 256; ++c) {
     const auto rgb = machine::paletteRgb(c);
@@ -201,10 +207,18 @@ bool GifTimeLapse::finish(const machine::HostPort& host, std::string& error) {
   takeFinal(host);
   writePending();
   int code = 0;
+  errno = 0;
   const bool closed = EGifCloseFile(gif_->file, &code) == GIF_OK;
+  const int writeError = errno;
   gif_->file = nullptr;
-  if (closed && !gif_->failed) return true;
+  if (closed && !gif_->failed) {
+    if (gif_->output.commit()) return true;
+    error = gif_->output.error();
+    return false;
+  }
   error = closed ? "writing the GIF failed" : GifErrorString(code);
+  // giflib's own words for a failed write leave out why: a full disk, a size limit.
+  if (writeError != 0) error += std::string(": ") + std::strerror(writeError);
   return false;
 }
 

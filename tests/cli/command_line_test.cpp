@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--value=1", "--value", "2"}, "--value may be given once"},
         BadCase{{"-h", "--help"}, "--help may be given once"},
         // An argument quoted in the message cannot break its line.
-        BadCase{{"--a\nb\x1b[2J\t"}, "unknown option '--a\\nb\\x1b[2J\\t'"},
+        BadCase{{"--a\nb\x1b[2J\t"}, "unknown option '--a\\nb\\033[2J\\t'"},
         // Bad usage wins over --help.
         BadCase{{"--help", "--frob"}, "unknown option '--frob'"}));
 

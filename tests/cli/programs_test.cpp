@@ -381,8 +381,39 @@ TEST(CommandLine, AFullStandardOutputIsAFailure) {
             .run();
     EXPECT_EQ(ran.status, 1) << program << " " << arguments;
     EXPECT_EQ(ran.errors, fs::path(program).filename().string() +
-                              ": cannot write standard output: " + std::strerror(ENOSPC) + "\n")
+                              ": standard output: cannot be written: " + std::strerror(ENOSPC) +
+                              "\n")
         << program << " " << arguments;
+  }
+}
+
+// A name that would clear the screen and set the terminal's title, were it printed raw.
+TEST(ProgramMessages, ShowControlCharactersInNamesEscaped) {
+  const TempDir work;
+  const std::string name = "e\x1b[2J\x1b]0;PWNED\ax";
+  const std::string escaped = "e\\033[2J\\033]0;PWNED\\ax";
+  testing::writeFile(work.path() / (name + ".pix"), std::string(10, '\1'));
+  const struct {
+    std::vector<std::string> argv;
+    std::string shown;
+  } cases[] = {
+      {{TREVOLA_CONVERT, "--info", name + ".pix"}, escaped + ".pix\n"},
+      {{TREVOLA_CONVERT, "--info", name + ".trv"}, "trevola-convert: " + escaped + ".trv: "},
+      {{TREVOLA_CONVERT, name + ".pix", "-o", name + ".gif"}, "'" + escaped + ".gif'"},
+      {{TREVOLA_PLAY, name + ".txt"}, "cannot read script '" + escaped + ".txt'"},
+      {{TREVOLA_PLAY, "--journal", name + ".journal"}, "trevola-play: " + escaped + ".journal: "},
+      {{TREVOLA_WINDOW, "--resume=" + name + ".journal"},
+       "trevola: cannot resume " + escaped + ".journal: "},
+  };
+  for (const auto& c : cases) {
+    testing::Command command(c.argv);
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      command.withoutEnvironment(variable);
+    }
+    const Output ran = command.in(work.path()).run();
+    const std::string printed = ran.out + ran.errors;
+    EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+    EXPECT_EQ(printed.find_first_of("\x1b\a"), std::string::npos) << printed;
   }
 }
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(39, ' ') + "\r\n\x1b[41m" + std::string(80, ' '),
                 {std::string(80, '1'), std::string(40, '1') + "8" + std::string(39, '1'),
                  std::string(80, '4'), std::string(80, '4')},
-                {},
+                glyphsBy(GlyphRule::kProgram),  // whose L shows in its lower half
                 2,
                 0,
                 1},
@@ -333,6 +333,13 @@ INSTANTIATE_TEST_SUITE_P(
                               kWide,
                               {std::string(40, '1'), std::string(40, '1'), std::string(40, '1')},
                               singleWith(std::nullopt, false, 120)},
+                      // Row 2 is kept before the block at text column 80 of row 1
+                      // is written, which must not reach row 2's first cell.
+                      Fixture{"text column 80 is past the kept row",
+                              "\x1b[2;6H\x1b[32m" + kFullBlock + "\x1b[1;81H\x1b[31m" + kFullBlock +
+                                  "\x1b[0m" + sauceRecord(160, 2, false),
+                              {"", "000002"},
+                              single()},
                       Fixture{"a SAUCE width of 40 wraps at 40",
                               "\x1b[31m" + times(41, kFullBlock) + sauceRecord(40, 2, false),
                               {std::string(40, '4'), "4"},
@@ -346,15 +353,32 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"shades blend", "\x1b[1;33;41m\xb0\xb1\xb2", doubled({"6ce"}), {}, 0, 0, 3},
         Fixture{
             "shades at one pixel a cell", "\x1b[1;33;41m\xb0\xb1\xb2", {"6ce"}, single(), 0, 0, 3},
-        // White on blue: the dot's four lit pixels of 32 leave blue; # and @ are
-        // light above, A and L lighter blue all over.
-        Fixture{"letters come out as their weight",
+        // White on blue in the program's 8 x 8 font: the dot's four lit pixels of
+        // 32 leave blue; # and @ are light above, A and L lighter blue all over.
+        Fixture{"letters come out as their weight in the program's font",
                 "\x1b[1;37;44m.#@AL",
                 {"17799", "19999"},
+                glyphsBy(GlyphRule::kProgram),
+                0,
+                0,
+                5},
+        // The VGA 8 x 16 font draws the box lines ─ and ═ in the upper half of the
+        // cell (─ too thin to lighten it), where the 8 x 8 font has ─ in the lower
+        // half and ═ across both; its letters are lighter above than below.
+        Fixture{"box lines and letters in the VGA font",
+                "\x1b[1;37;44m\xc4\xcd#AL",
+                {"19999", "11999"},
                 {},
                 0,
                 0,
                 5},
+        Fixture{"box lines in the program's font",
+                "\x1b[1;37;44m\xc4\xcd",
+                {"19", "99"},
+                glyphsBy(GlyphRule::kProgram),
+                0,
+                0,
+                2},
         Fixture{"--glyphs background keeps the background",
                 "\x1b[1;33;41m\xb0\xb1\xb2"
                 "AL\xdb\xdf",
@@ -368,13 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 3}));
 
-// White on blue: the glyphs of bytes 1, 2, 7, 12, 31 and 127, then a block.
+// White on blue: the glyphs of bytes 1, 2, 7, 12, 31 and 127 in the program's
+// font, then a block.
 INSTANTIATE_TEST_SUITE_P(
     Controls, AnsiFixtures,
     ::testing::Values(Fixture{"control characters are their code page 437 glyphs",
                               "\x1b[1;37;44m\x01\x02\x07\x0c\x1f\x7f\xdb",
                               {"7f1999f"},
-                              single(),
+                              singleWith(std::nullopt, false, 0, GlyphRule::kProgram),
                               0,
                               0,
                               6},
@@ -400,6 +425,55 @@ TEST(AnsiReader, LinesBelowThePictureAreAllCounted) {
   EXPECT_EQ(readAnsi(bytesOf(black), AnsiReading{}).linesBeyond, 0);
   const std::string cleared = times(300, "\x1b[31m\xdc\r\n") + "\x1b[0m\x1b[2J\xdc";
   EXPECT_EQ(readAnsi(bytesOf(cleared), AnsiReading{}).linesBeyond, 0);
+}
+
+// The PC colour of ANSI colour a (30 + a): the two orders of red, green and blue.
+std::uint8_t pcOfAnsi(int a) {
+  constexpr std::array<std::uint8_t, 8> kPc{0, 4, 2, 6, 1, 5, 3, 7};
+  return kPc[static_cast<std::size_t>(a)];
+}
+
+// Line n of the text a lower half block in colour 1 + n % 7 over n / 8 % 8, so
+// that a strip row tells the line it came from and every line shows.
+std::string numberedLines(int lines) {
+  std::string text;
+  for (int n = 0; n < lines; ++n) {
+    text += "\x1b[0;" + std::to_string(31 + n % 7) + ";4" + std::to_string(n / 8 % 8) + "m\xdc\r\n";
+  }
+  return text;
+}
+
+TEST(AnsiReader, TheTextRowChosenIsTheStripsFirst) {
+  const std::string text = numberedLines(400);
+  for (const int first : {0, 1, 7, 250, 390}) {
+    AnsiReading reading;
+    reading.firstRow = first;
+    const AnsiPicture picture = readAnsi(bytesOf(text), reading);
+    ASSERT_TRUE(picture.doublePixel);
+    EXPECT_EQ(picture.firstRow, first);
+    EXPECT_EQ(picture.linesAbove, first) << first;
+    EXPECT_EQ(picture.linesBeyond, std::max(0, 400 - first - 100)) << first;
+    for (int line = 0; line < 100; ++line) {
+      const int n = first + line;
+      const std::uint8_t lower = n < 400 ? pcOfAnsi(1 + n % 7) : 0;
+      const std::uint8_t upper = n < 400 ? pcOfAnsi(n / 8 % 8) : 0;
+      ASSERT_EQ(picture.strip[static_cast<std::size_t>(2 * line * kStripWidth)], upper) << n;
+      ASSERT_EQ(picture.strip[static_cast<std::size_t>((2 * line + 1) * kStripWidth)], lower) << n;
+    }
+  }
+}
+
+// Erasing from a cursor above the rows kept clears them all; erasing above a
+// cursor inside them clears the kept rows above it.
+TEST(AnsiReader, ErasesReachTheRowsKeptFromAnyCursor) {
+  AnsiReading reading;
+  reading.firstRow = 50;
+  const std::string text = numberedLines(200);
+  const AnsiPicture below = readAnsi(bytesOf(text + "\x1b[0m\x1b[10;1H\x1b[J"), reading);
+  EXPECT_TRUE(std::all_of(below.strip.begin(), below.strip.end(), [](auto c) { return c == 0; }));
+  const AnsiPicture above = readAnsi(bytesOf(text + "\x1b[0m\x1b[61;1H\x1b[1J"), reading);
+  EXPECT_EQ(above.strip[9 * 2 * kStripWidth], 0);
+  EXPECT_EQ(above.strip[(11 * 2 + 1) * kStripWidth], pcOfAnsi(1 + 61 % 7));
 }
 
 TEST(AnsiReader, TheWrapRuleAndItsReasonAreTold) {

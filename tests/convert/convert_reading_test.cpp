@@ -14,6 +14,7 @@
 #include "convert/ansi_output.h"
 #include "convert/ansi_reader.h"
 #include "convert/sauce.h"
+#include "convert_run.h"
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
@@ -24,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace trevola::convert::commands;
+using testing::convert;
+using trevola::testing::Ran;
 using trevola::testing::TempDir;
 
 std::string times(int n, const std::string& text) {
@@ -43,16 +46,6 @@ std::string sauceRecord(int width, int lines, bool ice,
   if (!comments.empty()) block = "COMNT";
   for (const std::string& line : comments) block += line + std::string(64 - line.size(), ' ');
   return "\x1a" + block + std::string(trailer.begin() + 1, trailer.end());
-}
-
-// The strip the converter wrote as a PNG.
-png::IndexedImage convertedPicture(const fs::path& directory, const std::string& arguments) {
-  const Ran converted = convert(directory, "--force " + arguments + " -o converted.png");
-  EXPECT_EQ(converted.status, 0) << converted.errors;
-  png::IndexedImage image;
-  std::string error;
-  EXPECT_TRUE(png::decodeIndexedPng(readFile(directory / "converted.png"), image, error)) << error;
-  return image;
 }
 
 struct Reference {
@@ -166,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                "--text-column 40",
                {"is 80 columns wide; text columns 40..119 become the strip, black from column 80 "
                 "on"}},
+        Warned{"a tall picture",
+               times(300, "\x1b[31m\xdc\r\n"),
+               "",
+               {"text rows 0..99 become the strip: 200 lines below them not read (--text-row "
+                "picks others)"}},
+        Warned{"rows chosen from the middle",
+               times(300, "\x1b[31m\xdc\r\n"),
+               "--text-row 150",
+               {"text rows 150..249 become the strip: 150 lines above and 50 lines below them "
+                "not read"}},
         Warned{"the terminal wrap rule",
                "\x1b[31m" + times(80, "\xdb") + "\r\n\xdb",
                "",
@@ -213,23 +216,28 @@ TEST(ConvertInfo, TellsWhatEachFileIs) {
   const Ran info =
       convert(work.path(), "--info art.ans alpha.png palette.png huge.png short.pix full.pix");
   ASSERT_EQ(info.status, 0) << info.errors;
-  const std::string listing = text(info.out);
+  const std::string listing = info.out;
   for (const std::string line : {
-           "art.ans\n  format: ANSI\n  characters: code page 437\n"
+           "art.ans\n  format: ANSI (told by its SAUCE record)\n  characters: code page 437\n"
            "  size: 80 x 2 cells, 80 x 4 pixels at 2 pixels a cell\n"
-           "  strip: text columns 0..79\n  wrap rule: dos (chosen for its SAUCE record)\n"
+           "  strip: text columns 0..79, text rows 0..99\n"
+           "  wrap rule: dos (chosen for its SAUCE record)\n"
            "  iCE colours: on (its SAUCE record)\n",
            "  SAUCE record:\n    title: Sunset \u00a2\n    author: Ana Lee\n    group: The Group\n"
            "    date: 19961224\n    data type: 1, file type 1\n    width: 80\n    lines: 2\n"
            "    iCE colours: yes\n    font: IBM VGA\n    comment lines: 2\n"
            "      First comment line\n      Zweite Zeile \u00e4\u00f6\u00fc\n",
-           "alpha.png\n  format: PNG\n  size: 4 x 3\n  colour type: RGB with alpha, 8 bits\n"
+           "alpha.png\n  format: PNG (told by its header)\n  size: 4 x 3\n  colour type: RGB with "
+           "alpha, 8 bits\n"
            "  transparency: yes\n",
-           "palette.png\n  format: PNG\n  size: 4 x 4\n  colour type: palette, 8 bits\n",
-           "huge.png\n  format: PNG\n  size: 20000 x 20000 (too large to convert)\n",
-           "short.pix\n  format: album screen image\n"
+           "palette.png\n  format: PNG (told by its header)\n  size: 4 x 4\n  colour type: "
+           "palette, 8 bits\n",
+           "huge.png\n  format: PNG (told by its header)\n  size: 20000 x 20000 (too large to "
+           "convert)\n",
+           "short.pix\n  format: album screen image (told by its name)\n"
            "  size: 1000 bytes, short of a full screen's 64000: the rest is black\n",
-           "full.pix\n  format: album screen image\n  size: 64000 bytes, a full screen of 320 x "
+           "full.pix\n  format: album screen image (told by its name)\n  size: 64000 bytes, a full "
+           "screen of 320 x "
            "200\n",
        }) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;

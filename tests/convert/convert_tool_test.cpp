@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/watchdog.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
@@ -31,6 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using trevola::testing::TempDir;
 using namespace trevola::convert::commands;
+using testing::convert;
+using trevola::testing::Ran;
 
 // A picture of all 16 colours that changes from pixel to pixel.
 Strip colourfulStrip(int seed, int colours = 16) {
@@ -171,8 +175,10 @@ TEST(ConvertTool, OutputsEqualTheProgramsFilesForTheSameStrips) {
 
 // Runs a play script of tests/data/play in `directory`, as the program's own session.
 void playSession(const fs::path& directory, const std::string& script) {
-  const Ran played = run(directory, {TREVOLA_PLAY, "--seed", "3600",
-                                     std::string(TREVOLA_TEST_DATA) + "/play/" + script});
+  const Ran played = trevola::testing::Command({TREVOLA_PLAY, "--seed", "3600",
+                                                std::string(TREVOLA_TEST_DATA) + "/play/" + script})
+                         .in(directory)
+                         .run();
   ASSERT_EQ(played.status, 0) << played.errors;
 }
 
@@ -245,6 +251,21 @@ TEST(ConvertTool, AnsiloveRendersTheAnsiOutputCellForCell) {
   }
 }
 
+TEST(ConvertTool, MalformedSourceDateEpochIsNamedInAWarning) {
+  const TempDir work;
+  writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
+  const Ran converted = convert(work.path(), {"--sauce", "Sunset", "in.trv", "-o", "art.ans"},
+                                {"SOURCE_DATE_EPOCH=-1199021"});
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  EXPECT_NE(converted.errors.find("warning: in.trv: SOURCE_DATE_EPOCH is '-1199021', not a number "
+                                  "of seconds since 1970"),
+            std::string::npos)
+      << converted.errors;
+  const Bytes file = readFile(work.path() / "art.ans");
+  const std::string date = text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90));
+  EXPECT_TRUE(date >= "20000101" && date <= "99991231") << date;
+}
+
 TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   const TempDir work;
   writeFile(work.path() / "in.trv", saveTrv(fiveStrips()));
@@ -261,9 +282,9 @@ TEST(ConvertTool, SauceRecordIsAppendedAndAnsiloveReadsIt) {
   EXPECT_EQ(text(Bytes(file.end() - 128, file.end() - 121)), "SAUCE00");
   EXPECT_EQ(text(Bytes(file.end() - 128 + 82, file.end() - 128 + 90)), "19700102");
 
-  const Ran shown = run(work.path(), {"ansilove", "-s", "art.ans"});
+  const Ran shown = trevola::testing::Command({"ansilove", "-s", "art.ans"}).in(work.path()).run();
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  const std::string listing = text(shown.out);
+  const std::string listing = shown.out;
   for (const std::string line :
        {"Title: Sunset", "Author: Ana Lee", "Group: The Group", "Date: 19700102", "Datatype: 1",
         "Filetype: 1", "Tinfo1: 80", "Tinfo2: 101"}) {
@@ -279,7 +300,7 @@ TEST(ConvertTool, Utf8ToStandardOutputShowsAStripInATerminal) {
   writeFile(work.path() / "five.trv", saveTrv(fiveStrips()));
   const Ran shown = convert(work.path(), "--utf8 five.trv -o -");
   ASSERT_EQ(shown.status, 0) << shown.errors;
-  EXPECT_TRUE(text(shown.out) == blocksAsUtf8(formats::doublePixelExport(fiveStrips()[0])));
+  EXPECT_TRUE(shown.out == blocksAsUtf8(formats::doublePixelExport(fiveStrips()[0])));
   EXPECT_FALSE(fs::exists(work.path() / "five.ans"));
 }
 
@@ -344,7 +365,7 @@ TEST(ConvertTool, ADamagedTrvConvertsWithAWarningNamingFileAndWord) {
 
   const Ran info = convert(work.path(), "--info cut.trv");
   EXPECT_EQ(info.status, 0) << info.errors;
-  const std::string listing = text(info.out);
+  const std::string listing = info.out;
   for (const std::string line :
        {"strip count: 5", "strip 1: 298 run words of ", "damaged at word 300"}) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << " in\n" << listing;
@@ -394,18 +415,25 @@ void writeBadInputFiles(const fs::path& directory) {
   const std::array<Strip, 1> one{colourfulStrip(0)};
   writeFile(directory / "one.trv", saveTrv(one));
   writeFile(directory / "empty.trv", Bytes{});
+  writeFile(directory / "byte.trv", Bytes{1});
+  writeFile(directory / "album.pix", Bytes(64000, 1));
   writeFile(directory / "text.png", bytesOf("not a picture"));
   Bytes cut = png::encodeVgaPng(one[0], 80, 200);
   cut.resize(cut.size() / 2);
   writeFile(directory / "cut.png", cut);
-  writeFile(directory / "notes.txt", bytesOf("hello"));
+  writeFile(directory / "cut.xb", bytesOf(std::string("XBIN\x1a\x50\0", 7)));
   writeFile(directory / "exists.ans", bytesOf("keep me"));
   writeFile(directory / "locked.ans", bytesOf("keep me"));
   fs::permissions(directory / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directory(directory / "dir");
+  ::mkfifo((directory / "pipe.ans").c_str(), 0600);
+  fs::create_symlink("/dev/zero", directory / "zero.pix");
+  fs::create_directory(directory / "folder.trv");
 }
 
 TEST_P(ConvertToolBadInput, GivesTheMessageAndStatusAndChangesNothing) {
+  // A FIFO or a device read as a file would never end.
+  const trevola::testing::Watchdog watchdog{std::chrono::seconds(20)};
   const TempDir work;
   writeBadInputFiles(work.path());
   const Ran ran = convert(work.path(), GetParam().arguments);
@@ -439,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown wrap rule", "--wrap sideways one.ans -o out.trv", 2,
                  "--wrap takes dos or terminal, not 'sideways'"},
         BadInput{"unknown glyph rule", "--glyphs ink one.ans -o out.trv", 2,
-                 "--glyphs takes blend or background, not 'ink'"},
+                 "--glyphs takes blend, program or background, not 'ink'"},
         BadInput{"unknown fit rule", "--fit fill one.png -o out.trv", 2,
                  "--fit takes stretch, contain or cover, not 'fill'"},
         BadInput{"unknown dither", "--dither ordered one.png -o out.trv", 2,
@@ -462,14 +490,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown format", "--to gif one.trv -o dir", 2, "--to takes trv, pix, ans or png"},
         BadInput{"missing input", "gone.trv -o out.ans", 1,
                  "gone.trv: cannot be read: No such file"},
-        BadInput{"input of no known format", "notes.txt -o out.ans", 1,
-                 "notes.txt: cannot tell its format"},
+        BadInput{"FIFO as input", "pipe.ans -o out.trv", 1,
+                 "pipe.ans: is a FIFO (named pipe), not a regular file"},
+        BadInput{"device as input", "zero.pix -o out.trv", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"device for --info", "--info zero.pix", 1,
+                 "zero.pix: is a device, not a regular file"},
+        BadInput{"folder as input", "folder.trv -o out.ans", 1, "folder.trv: is a directory"},
+        BadInput{"XBin cut inside its header", "cut.xb -o out.ans", 1,
+                 "cut.xb: is damaged: it ends inside its header"},
+        BadInput{"unknown input format", "--from gif one.trv -o out.ans", 2,
+                 "--from takes trv, pix, ans, png, xb, bin, adf, idf, tnd, pcb or avt, not 'gif'"},
         BadInput{"text as PNG", "text.png -o out.ans", 1, "text.png: cannot read the PNG: "},
         BadInput{"truncated PNG", "cut.png -o out.ans", 1, "cut.png: cannot read the PNG: "},
-        BadInput{"empty TRV", "empty.trv -o out.ans", 1, "empty.trv: holds no TRV data"},
+        BadInput{"empty TRV", "empty.trv -o out.ans", 1,
+                 "empty.trv: holds no TRV data: the file is empty"},
+        BadInput{"one-byte TRV", "byte.trv -o out.ans", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long, too short for its first "
+                 "word, the strip count"},
+        BadInput{"one-byte TRV for --info", "--info byte.trv", 1,
+                 "byte.trv: holds no TRV data: the file is 1 byte long"},
         BadInput{"strip beyond the file", "--strip 3 one.trv -o out.ans", 1,
                  "one.trv: holds 1 strip, so there is no strip 3"},
-        BadInput{"same format", "one.trv --to trv -o dir", 1, "one.trv: is a .trv file already"},
+        BadInput{"same format", "album.pix --to pix -o dir", 1,
+                 "album.pix: is a .pix file already"},
+        BadInput{"strip beyond the file, written again", "--strip 2 one.trv --to trv -o dir", 1,
+                 "one.trv: holds 1 strip, so there is no strip 2"},
         BadInput{"existing output", "one.trv -o exists.ans", 1,
                  "exists.ans: exists (--force replaces it)"},
         BadInput{"read-only output", "--force one.trv -o locked.ans", 1,
@@ -484,8 +530,28 @@ TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_TRUE(fs::exists(work.path() / "dir" / "one.png"));
   EXPECT_NE(batch.errors.find("empty.trv: holds no TRV data"), std::string::npos) << batch.errors;
-  EXPECT_NE(batch.errors.find("text.png: is a .png file already"), std::string::npos)
-      << batch.errors;
+  EXPECT_NE(batch.errors.find("text.png: cannot read the PNG"), std::string::npos) << batch.errors;
+}
+
+// A .trv written again is the same file, or with --strip the one strip; a PNG
+// written again is the strip it is fitted to.
+TEST(ConvertTool, TrvAndPngAreWrittenAgainInTheirOwnFormat) {
+  const TempDir work;
+  std::vector<Strip> five;
+  for (int i = 0; i < 5; ++i) five.push_back(colourfulStrip(i));
+  writeFile(work.path() / "five.trv", saveTrv(five));
+  ASSERT_EQ(convert(work.path(), "five.trv -o again.trv").status, 0);
+  EXPECT_TRUE(readFile(work.path() / "again.trv") == readFile(work.path() / "five.trv"));
+  ASSERT_EQ(convert(work.path(), "--strip 3 five.trv -o three.trv").status, 0);
+  const std::array<Strip, 1> three{five[2]};
+  EXPECT_TRUE(readFile(work.path() / "three.trv") == saveTrv(three));
+  writeFile(work.path() / "strip.png", png::encodeVgaPng(five[1], 80, 200));
+  ASSERT_EQ(convert(work.path(), "--scale 2 strip.png -o big.png").status, 0);
+  png::IndexedImage big;
+  std::string error;
+  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "big.png"), big, error)) << error;
+  ASSERT_EQ(big.width, 160);
+  EXPECT_EQ(big.pixels[2 * 160 * 7 + 2 * 11], five[1][7 * 80 + 11]);
 }
 
 TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
@@ -500,6 +566,25 @@ TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
             std::string::npos)
       << batch.errors;
   EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
+}
+
+// Two inputs of one name in a batch into one folder: the first is written, the
+// second refused even with --force, so that no output holds the wrong picture.
+TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
+  const TempDir work;
+  fs::create_directories(work.path() / "a");
+  fs::create_directories(work.path() / "b");
+  const std::array<Strip, 1> first{colourfulStrip(0)}, second{colourfulStrip(9)};
+  writeFile(work.path() / "a" / "one.trv", saveTrv(first));
+  writeFile(work.path() / "b" / "one.trv", saveTrv(second));
+  fs::create_directories(work.path() / "dir");
+  ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
+  const Ran batch = convert(work.path(), "--force --to png a/one.trv b/one.trv -o dir");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is the output of an earlier input already"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "dir" / "one.png") == readFile(work.path() / "a" / "one.png"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Running trevola-convert and ansilove as commands for the converter's tests,
-// with the files they read and write.
+// What the converter's tests share besides running trevola-convert
+// (convert_run.h): ansilove's render of an ANSI file to compare with, and the
+// bytes of the files they read and write.
 
 #include <array>
 #include <cstdint>
@@ -8,32 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "png/png_image.h"
 #include "support/files.h"
+#include "support/png_file.h"
 
 namespace trevola::convert::commands {
 
 using Bytes = std::vector<std::uint8_t>;
 
+using trevola::testing::pngFile;
 using trevola::testing::readFile;
 using trevola::testing::writeFile;
 std::string text(const Bytes& bytes);
 Bytes bytesOf(const std::string& s);
 
-struct Ran {
-  int status = -1;
-  Bytes out;
-  std::string errors;
-};
-
-// Runs `argv` in `cwd`, with the NAME=value settings of `environment`.
-Ran run(const std::filesystem::path& cwd, std::vector<std::string> argv,
-        const std::vector<std::string>& environment = {});
-// Runs the built trevola-convert with `arguments`.
-Ran convert(const std::filesystem::path& cwd, std::vector<std::string> arguments,
-            const std::vector<std::string>& environment = {});
-// The same with literal arguments separated by blanks.
-Ran convert(const std::filesystem::path& cwd, const std::string& arguments,
-            const std::vector<std::string>& environment = {});
+// The strip the converter wrote as a PNG with `arguments` (--force and -o added).
+png::IndexedImage convertedPicture(const std::filesystem::path& directory,
+                                   const std::string& arguments);
 
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {
@@ -44,12 +36,10 @@ struct RenderedCells {
   }
 };
 
-// ansilove's render of `ans` in `directory`, with its options (such as -S).
+// ansilove's render of `ans` in `directory`, with its options (such as -S):
+// each half cell's colour at one pixel of it, or with `means` the nearest of the
+// 16 colours to the mean of its pixels.
 RenderedCells renderWithAnsilove(const std::filesystem::path& directory, const std::string& ans,
-                                 const std::vector<std::string>& options = {});
-
-// A PNG file written without any library, 8 bits a channel: `pixels` row by
-// row for the colour type (2 RGB, 6 RGB with alpha), uncompressed.
-Bytes pngFile(int width, int height, int colourType, const Bytes& pixels);
+                                 const std::vector<std::string>& options = {}, bool means = false);
 
 }  // namespace trevola::convert::commands

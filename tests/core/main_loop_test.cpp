@@ -80,11 +80,15 @@ TEST_F(Editor, AStrokePaintsWholeCellsAtEachReadInTheCurrentColour) {
   EXPECT_EQ(readoutWhilePainting, "(21,11)");
 }
 
+// The column comes first: (60, 30) is cell column 20 of row 10.
 TEST_F(Editor, WhilePaintingTheReadoutShowsTheBrushCellFromZero) {
-  std::string readout;
+  std::string atCorner, further;
   go(script("move 0 0\npress left\nwait 300\n") +
-     std::vector<ScriptStep>{check([&] { readout = testing::textAt(run.machine, 23, 8, 7); })});
-  EXPECT_EQ(readout, "( 0, 0)");
+     std::vector<ScriptStep>{check([&] { atCorner = testing::textAt(run.machine, 23, 8, 7); })} +
+     script("move 60 30\nwait 300\n") +
+     std::vector<ScriptStep>{check([&] { further = testing::textAt(run.machine, 23, 8, 7); })});
+  EXPECT_EQ(atCorner, "( 0, 0)");
+  EXPECT_EQ(further, "(20,10)");
 }
 
 TEST_F(Editor, StrokesStayInsideTheCanvasAndPaintNothingAtTheRightEdgeColumns) {

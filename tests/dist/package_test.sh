@@ -18,7 +18,8 @@ fail() {
   exit 1
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate lintian; do
+for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate lintian appstreamcli \
+  update-mime-database gio; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -62,6 +63,8 @@ check_listing() {
     usr/share/man/man1/trevola.1.gz usr/share/man/man1/trevola-play.1.gz
     usr/share/man/man1/trevola-convert.1.gz usr/share/applications/trevola.desktop
     usr/share/bash-completion/completions/trevola
+    usr/share/applications/trevola-history.desktop
+    usr/share/metainfo/org.example.trevola.metainfo.xml usr/share/mime/packages/trevola.xml
     usr/share/bash-completion/completions/trevola-play
     usr/share/bash-completion/completions/trevola-convert
     usr/share/fish/vendor_completions.d/trevola.fish
@@ -107,10 +110,40 @@ check_manuals() {
 }
 
 check_desktop_entry() {
-  local said
-  said=$(desktop-file-validate "$work/root/usr/share/applications/trevola.desktop" 2>&1) ||
-    fail "desktop-file-validate: $said"
-  [ -z "$said" ] || fail "desktop-file-validate: $said"
+  local said entry
+  for entry in "$work"/root/usr/share/applications/*.desktop; do
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $said"
+    [ -z "$said" ] || fail "desktop-file-validate: $said"
+  done
+}
+
+# The software centre's entry is valid AppStream and names this version.
+check_metainfo() {
+  local metainfo=$work/root/usr/share/metainfo/org.example.trevola.metainfo.xml said
+  said=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $said"
+  grep -q "<release version=\"$("$build/trevola-convert" --version | cut -d' ' -f2)\"" "$metainfo" ||
+    fail "the metainfo does not name this version as its release"
+}
+
+# Installed, the MIME types tell the program's files apart: a journal by its magic whatever
+# its name, strips and screens by their names.
+check_mime_types() {
+  local share=$work/root/usr/share file expected
+  update-mime-database "$share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+  mkdir -p "$work/files"
+  printf 'TREVOLAJ\002' >"$work/files/session.trvj"
+  cp "$work/files/session.trvj" "$work/files/renamed.bin"
+  printf '\001' >"$work/files/art.trv"
+  head -c 64000 /dev/zero >"$work/files/shot.pix"
+  for file in session.trvj:application/x-trevola-journal renamed.bin:application/x-trevola-journal \
+    art.trv:application/x-trevola-strips shot.pix:image/x-trevola-screen; do
+    expected=${file#*:}
+    said=$(XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$share gio info -a standard::content-type \
+      "$work/files/${file%%:*}" | awk '/content-type/ { print $2 }')
+    [ "$said" = "$expected" ] || fail "${file%%:*} is '$said', not $expected"
+  done
+  grep -q "MimeType=application/x-trevola-journal;" "$share/applications/trevola-history.desktop" ||
+    fail "no entry opens a journal"
 }
 
 # The copyright file is machine-readable (DEP-5), as Debian's python3-debian reads it.
@@ -146,5 +179,7 @@ check_unpacked_programs
 check_copyright
 check_manuals
 check_desktop_entry
+check_metainfo
+check_mime_types
 check_lintian
 echo "package test passed"

@@ -28,12 +28,6 @@ source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/window_steps.sh"
 export TREVOLA_JOURNAL_DIR="$work/journals"
 
-paint_at() {
-  click 1 210 185  # swatch 12
-  point_at "$1" "$2"
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2
-}
-
 wait_for_end() {
   for _ in $(seq 50); do
     kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return; }

@@ -13,13 +13,26 @@ point_at() {
 }
 click() { point_at "$2" "$3"; sleep 0.1; xdotool click "$1"; sleep 0.3; }
 
+# The colour index at (x, y) of the screen that journal FILE replays to: journal_pixel FILE X Y.
+journal_pixel() {
+  "$play" --journal "$1" --screen "$work/replayed.raw" --force 2>"$work/play.log" ||
+    fail "trevola-play --journal failed: $(cat "$work/play.log")"
+  od -An -tu1 -j $(($3 * 320 + $2)) -N1 "$work/replayed.raw" | tr -d ' '
+}
+
 # The colour index at (x, y) of the screen that the newest journal replays to.
 replayed_pixel() {
-  local newest
-  newest=$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)
-  "$play" --journal "$newest" --screen "$work/replayed.raw" --force 2>"$work/play.log" ||
-    fail "trevola-play --journal failed: $(cat "$work/play.log")"
-  od -An -tu1 -j $(($2 * 320 + $1)) -N1 "$work/replayed.raw" | tr -d ' '
+  journal_pixel "$(ls "$TREVOLA_JOURNAL_DIR"/*.trvj | sort | tail -n1)" "$1" "$2"
+}
+
+# Xvfb and the program, past its title into the editor.
+start_editor() {
+  start_xvfb
+  start_trevola "$1"
+  sleep 1
+  point_at 2 2
+  xdotool key space
+  sleep 0.5
 }
 
 kill_hard() {
@@ -29,3 +42,10 @@ kill_hard() {
   app_pid=""
 }
 
+
+# Paints a cell in colour 12 at screen pixel (x, y).
+paint_at() {
+  click 1 210 185  # swatch 12
+  point_at "$1" "$2"
+  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2
+}

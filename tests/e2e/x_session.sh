@@ -20,7 +20,7 @@ start_xvfb() {
 start_trevola() {
   local program=$1
   shift
-  mkdir "$work/run"
+  mkdir -p "$work/run"
   # The session journals go with the run, not into the user's state folder.
   export TREVOLA_JOURNAL_DIR=${TREVOLA_JOURNAL_DIR:-$work/journals}
   (cd "$work/run" && exec env "$@" "$program") >"$work/trevola.log" 2>&1 &
@@ -33,4 +33,12 @@ start_trevola() {
     sleep 0.1
   done
   fail "no window named TREVOLA within 10 s: $(cat "$work/trevola.log")"
+}
+
+# end_session: for `trap end_session EXIT`; stops the program and Xvfb and removes $work.
+end_session() {
+  [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
 }

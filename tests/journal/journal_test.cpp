@@ -623,6 +623,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::numeric_limits<machine::Micros>::max()}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// In the window a tick may be a whole frame (a stroke waits for the mouse
+// frame by frame), so what is recorded must reach the sink within a quarter
+// second of real time however few ticks there are.
+TEST(Recorder, WritesABlockWithinAQuarterSecondOfFrameLongTicks) {
+  constexpr machine::Micros kFrame = 14'000;
+  std::int64_t realMillis = 0;
+  auto sink = std::make_unique<journal::MemorySink>();
+  const auto* bytes = sink.get();
+  journal::Recorder recorder(std::move(sink), journal::currentHeader(3600, 0), {},
+                             [&realMillis] { return realMillis; });
+  const std::size_t headerSize = bytes->bytes().size();
+  recorder.mouseChanged(0, machine::MouseState{1, 200, 50});
+  machine::Micros now = 0;
+  while (bytes->bytes().size() == headerSize && realMillis < 1000) {
+    now += kFrame;
+    realMillis += kFrame / 1000;
+    recorder.poll(now);
+  }
+  EXPECT_LE(realMillis, journal::Recorder::kFlushMillis + 2 * kFrame / 1000);
+}
+
 TEST(ScreenChecksum, EveryTimeMarkCarriesTheScreensChecksum) {
   const testing::TempDir work;
   const Journal recorded = parse(recordSession(work.path(), scriptFile("paint.play")).bytes);

@@ -14,6 +14,7 @@
 #include "journal/session_files.h"
 #include "support/files.h"
 #include "support/harness.h"
+#include "support/kept_sink.h"
 
 namespace trevola {
 namespace {
@@ -21,19 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::operator+;
 
-// A journal in memory that outlives its recorder.
-class KeptSink final : public journal::Sink {
- public:
-  explicit KeptSink(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool write(std::span<const std::uint8_t> bytes, std::string&) override {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return true;
-  }
-  bool sync(std::string&) override { return true; }
-
- private:
-  std::vector<std::uint8_t>& bytes_;
-};
+using testing::KeptSink;
 
 // Journals made in memory; counts how many were asked for.
 struct MemoryJournals {
@@ -208,6 +197,10 @@ TEST(SessionWording, DurationsAndTheResumeReport) {
   EXPECT_EQ(journal::minutesAndSecondsInWords(125'000'000), "2 min 5 s");
   EXPECT_EQ(journal::describeResumed({125'000'000, 12'345, 0.31}),
             "resumed 2 min 5 s of work (12,345 events) in 0.3 s");
+  EXPECT_EQ(journal::asSentence("the session journal stopped: No space left on device"),
+            "The session journal stopped: No space left on device");
+  EXPECT_EQ(journal::asSentence("2 files"), "2 files");
+  EXPECT_EQ(journal::asSentence(""), "");
 }
 
 }  // namespace

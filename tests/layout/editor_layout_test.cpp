@@ -7,30 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <string>
 
+#include "layout/odd_edge.h"
+
 namespace trevola::layout {
-namespace {
-
-struct OddEdge {
-  const char* name;
-  int edge;   // the edge as the pointer finds it
-  int drawn;  // the edge as it is drawn
-  int offset;
-  const char* reason;
-};
-
-std::ostream& operator<<(std::ostream& out, const OddEdge& e) {
-  return out << e.name;
-}
-
-class OddEdges : public ::testing::TestWithParam<OddEdge> {};
 
 TEST_P(OddEdges, StayWhereTheirReasonPutsThem) {
   const OddEdge& e = GetParam();
   EXPECT_EQ(e.edge - e.drawn, e.offset) << e.reason;
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     Pointer, OddEdges,

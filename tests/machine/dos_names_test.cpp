@@ -124,7 +124,37 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"a|b.trv", NameUse::kPattern, "", FileError::kBadFileName},
         PathCase{"c:*.*", NameUse::kPattern, "", FileError::kPathNotFound},
         PathCase{"..\\*.*", NameUse::kPattern, "", FileError::kPathNotFound},
-        PathCase{"a*\\x.trv", NameUse::kPattern, "", FileError::kPathNotFound}));
+        PathCase{"a*\\x.trv", NameUse::kPattern, "", FileError::kPathNotFound},
+        // A DOS device is no file, in the directory or in a folder; a lookup
+        // may still ask for it.
+        PathCase{"con.trv", NameUse::kFile, "", FileError::kBadFileName},
+        PathCase{"art\\NUL", NameUse::kFile, "", FileError::kBadFileName},
+        PathCase{"con.trv", NameUse::kPattern, "con.trv"}));
+
+struct DeviceCase {
+  const char* name;
+  bool device;
+};
+
+class DosDeviceTest : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DosDeviceTest, TellsTheNamesDosKeepsForDevices) {
+  EXPECT_EQ(isDosDevice(GetParam().name), GetParam().device) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DosDeviceTest,
+    ::testing::Values(DeviceCase{"CON", true}, DeviceCase{"con.trv", true},
+                      DeviceCase{"Nul.ans", true}, DeviceCase{"AUX", true},
+                      DeviceCase{"prn.pix", true}, DeviceCase{"CLOCK$", true},
+                      DeviceCase{"clock$.trv", true}, DeviceCase{"COM1", true},
+                      DeviceCase{"com9.trv", true}, DeviceCase{"LPT1", true},
+                      DeviceCase{"lpt9.ans", true},
+                      // Only these exact names: longer, shorter or other numbers are files.
+                      DeviceCase{"CONS", false}, DeviceCase{"CO", false}, DeviceCase{"COM0", false},
+                      DeviceCase{"COM10", false}, DeviceCase{"LPT", false},
+                      DeviceCase{"CLOCK", false}, DeviceCase{"NULL.TRV", false},
+                      DeviceCase{"ACON.TRV", false}, DeviceCase{"TRV.CON", false}));
 
 }  // namespace
 }  // namespace trevola::machine

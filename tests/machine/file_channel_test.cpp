@@ -3,9 +3,12 @@
 #include "machine/file_channel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -68,12 +71,13 @@ TEST_F(FileChannelTest, NothingReachesTheDiskBeforeCloseAll) {
 
 TEST_F(FileChannelTest, AFailedFinalWriteKeepsTheOldFileIntact) {
   dir.write("keep.ans", "precious");
-  // Something in the way of the new file beside the old one: the write fails.
-  fs::create_directory(dir / "keep.ans.trevola-tmp");
+  // No room for the new file beside the old one: the write at close fails.
+  const testing::FileSizeLimit noRoom(4);
   ASSERT_EQ(channel.openTextOutput("keep.ans"), FileError::kNone);
   channel.writeLine("replacement");
-  EXPECT_NE(channel.closeAll(), FileError::kNone);
+  EXPECT_EQ(channel.closeAll(), FileError::kDiskFull);
   EXPECT_EQ(dir.readText("keep.ans"), "precious");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep.ans"});
   EXPECT_FALSE(channel.isOpen());
 }
 
@@ -119,18 +123,46 @@ TEST_F(FileChannelTest, AKeeperThatFailsFailsTheWriteAndTheOldFileStays) {
   EXPECT_FALSE(fs::exists(dir / "new.pix.trevola-tmp"));
 }
 
+// A save that runs out of room stays failed with a keeper that takes whatever
+// it is given: the keeper is never handed the cut file, and the old file stays.
+// The room runs out in the writes themselves, or only at the close, when the
+// new file is given the length of the old one, whose end is a hole.
+TEST_F(FileChannelTest, ASaveWithNoRoomIsNeitherKeptNorSaved) {
+  constexpr std::uintmax_t kOldLength = 1 << 20;
+  struct Case {
+    const char* where;
+    int words;
+  };
+  for (const Case& c : {Case{"in the writes", 32'768}, Case{"at the close", 1}}) {
+    RecordingKeeper keeper;
+    channel.keepWith(&keeper);
+    dir.write("keep.trv", "precious");
+    fs::resize_file(dir / "keep.trv", kOldLength);
+    {
+      const testing::FileSizeLimit noRoom(16 * 1024);
+      ASSERT_EQ(channel.openBinary("keep.trv"), FileError::kNone) << c.where;
+      for (int i = 0; i < c.words; ++i) channel.writeWord(static_cast<std::int16_t>(i));
+      EXPECT_EQ(channel.closeAll(), FileError::kDiskFull) << c.where;
+    }
+    EXPECT_TRUE(keeper.kept.empty()) << c.where;
+    EXPECT_EQ(fs::file_size(dir / "keep.trv"), kOldLength) << c.where;
+    EXPECT_EQ(dir.readText("keep.trv").substr(0, 8), "precious") << c.where;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep.trv"}) << c.where;
+  }
+}
+
 // Opening closes the file open before; when that close fails, the open says
 // so as a failed write would, and opens nothing.
 TEST_F(FileChannelTest, AnOpenReportsTheFailedCloseOfTheFileBefore) {
   dir.write("keep.ans", "precious");
   dir.write("next.trv", "next");
-  fs::create_directory(dir / "keep.ans.trevola-tmp");
+  const testing::FileSizeLimit noRoom(4);
   using Open = FileError (FileChannel::*)(std::string_view);
   for (const Open open :
        {&FileChannel::openTextOutput, &FileChannel::openBinary, &FileChannel::openForReading}) {
     ASSERT_EQ(channel.openTextOutput("keep.ans"), FileError::kNone);
     channel.writeLine("replacement");
-    EXPECT_EQ((channel.*open)("next.trv"), FileError::kAccessError);
+    EXPECT_EQ((channel.*open)("next.trv"), FileError::kDiskFull);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_EQ(dir.readText("keep.ans"), "precious");
     EXPECT_EQ(dir.readText("next.trv"), "next");
@@ -292,6 +324,31 @@ TEST_F(FileChannelTest, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status(dir / "mine.pix").permissions(), kMode);
 }
 
+// Only root may give a file away; for another user the new file is the
+// saver's, as the kernel has it.
+TEST_F(FileChannelTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheKernelAllows) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";
+  constexpr uid_t kOwner = 4242;
+  constexpr gid_t kGroup = 4343;
+  for (const char* name : {"art.ans", "art.trv", "art.pix"}) {
+    dir.write(name, "old");
+    ASSERT_EQ(::chown((dir / name).c_str(), kOwner, kGroup), 0);
+  }
+  ASSERT_EQ(channel.openTextOutput("art.ans"), FileError::kNone);
+  channel.writeLine("new");
+  ASSERT_EQ(channel.openBinary("art.trv"), FileError::kNone);
+  channel.writeWord(1);
+  ASSERT_EQ(channel.closeAll(), FileError::kNone);
+  ASSERT_EQ(channel.replace("art.pix", Bytes{1}), FileError::kNone);
+  for (const char* name : {"art.ans", "art.trv", "art.pix"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOwner) << name;
+    EXPECT_EQ(info.st_gid, kGroup) << name;
+    EXPECT_NE(dir.readText(name), "old") << name;
+  }
+}
+
 // An 8 GiB file that takes no room: a few bytes at its start and at its end,
 // holes between. Reading it whole would need 8 GiB of memory.
 class HugeFileTest : public FileChannelTest {
@@ -386,5 +443,77 @@ TEST(FileErrorTest, DescribeGivesTheDosMessages) {
   for (const auto& [error, text] : cases) EXPECT_EQ(describe(error), text);
 }
 
+// Links in the folder never lead a write or a read anywhere else: not a link
+// planted under the name of the new file beside the target, not a link in
+// place of the target, not a linked subfolder.
+class LinkTest : public FileChannelTest {
+ protected:
+  void SetUp() override {
+    fs::create_directory(elsewhere.path() / "folder");
+    elsewhere.write("victim.txt", "victim");
+  }
+  void expectVictimUntouched() {
+    EXPECT_FALSE(fs::is_symlink(elsewhere / "victim.txt"));
+    EXPECT_EQ(elsewhere.readText("victim.txt"), "victim");
+    EXPECT_TRUE(fs::is_empty(elsewhere / "folder"));
+  }
+  // Each way a file is written: text output, binary access, whole-file replace.
+  static std::vector<std::pair<const char*, std::function<FileError(FileChannel&)>>> writes() {
+    return {{"text output",
+             [](FileChannel& c) {
+               const FileError opened = c.openTextOutput("art.trv");
+               return opened != FileError::kNone ? opened : (c.writeLine("new"), c.closeAll());
+             }},
+            {"binary",
+             [](FileChannel& c) {
+               const FileError opened = c.openBinary("art.trv");
+               return opened != FileError::kNone ? opened : (c.writeWord(7), c.closeAll());
+             }},
+            {"replace", [](FileChannel& c) {
+               return c.replace("art.trv", Bytes{7, 0});
+             }}};
+  }
+  testing::TempDir elsewhere;
+};
+
+TEST_F(LinkTest, ALinkPlantedBesideTheTargetIsNotWrittenThrough) {
+  for (const bool targetExists : {false, true}) {
+    for (const auto& [what, write] : writes()) {
+      fs::remove(dir / "art.trv");
+      if (targetExists) dir.write("art.trv", "old");
+      fs::remove(dir / "art.trv.trevola-tmp");
+      fs::create_symlink(elsewhere / "victim.txt", dir / "art.trv.trevola-tmp");
+      EXPECT_EQ(write(channel), FileError::kNone) << what;
+      expectVictimUntouched();
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "art.trv"))) << what;
+      EXPECT_NE(dir.readText("art.trv"), "old") << what;
+      EXPECT_EQ(dir.entries(), (std::vector<std::string>{"art.trv", "art.trv.trevola-tmp"}))
+          << what;
+    }
+  }
+}
+
+TEST_F(LinkTest, ALinkInPlaceOfTheTargetIsNeitherWrittenNorRead) {
+  fs::create_symlink(elsewhere / "victim.txt", dir / "art.trv");
+  for (const auto& [what, write] : writes()) {
+    EXPECT_EQ(write(channel), FileError::kAccessError) << what;
+  }
+  EXPECT_EQ(channel.openForReading("art.trv"), FileError::kFileNotFound);
+  EXPECT_EQ(channel.readPrefix("art.trv", 100).error, FileError::kFileNotFound);
+  expectVictimUntouched();
+  EXPECT_TRUE(fs::is_symlink(dir / "art.trv"));
+}
+
+TEST_F(LinkTest, ALinkedSubfolderIsNotFound) {
+  fs::create_directory_symlink(elsewhere / "folder", dir / "t");
+  fs::create_directory_symlink(elsewhere.path(), dir / "up");
+  EXPECT_EQ(channel.openTextOutput("t/x.ans"), FileError::kPathNotFound);
+  EXPECT_EQ(channel.openBinary("T\\X.TRV"), FileError::kPathNotFound);
+  EXPECT_EQ(channel.replace("t/x.pix", Bytes{1}), FileError::kPathNotFound);
+  EXPECT_EQ(channel.openForReading("up/victim.txt"), FileError::kPathNotFound);
+  EXPECT_EQ(channel.readPrefix("up/victim.txt", 100).error, FileError::kPathNotFound);
+  channel.closeAll();
+  expectVictimUntouched();
+}
 }  // namespace
 }  // namespace trevola::machine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/png_file.h"
 
 namespace trevola::png {
 namespace {
@@ -112,6 +113,42 @@ TEST(Png, DamagedFilesGiveAMessage) {
     std::string error;
     EXPECT_FALSE(decodeRgbPng(file, png, error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Alpha is applied to each sRGB value and rounded to the nearest: 200 at 200
+// of 255 is 156.9, so 157.
+TEST(Png, AlphaScalesEachValueRoundedToTheNearest) {
+  struct Case {
+    std::uint8_t value, alpha, shown;
+  };
+  const Case cases[] = {{200, 200, 157}, {255, 128, 128}, {1, 128, 1}, {128, 1, 1},
+                        {127, 1, 0},     {255, 255, 255}, {255, 0, 0}, {100, 254, 100}};
+  std::vector<std::uint8_t> rgba;
+  for (const Case& c : cases) rgba.insert(rgba.end(), {c.value, c.value, c.value, c.alpha});
+  RgbImage png;
+  std::string error;
+  ASSERT_TRUE(decodeRgbPng(testing::pngFile(std::size(cases), 1, 6, rgba), png, error)) << error;
+  ASSERT_EQ(png.rgb.size(), 3 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(png.rgb[3 * i], c.shown) << int{c.value} << " at alpha " << int{c.alpha};
+    EXPECT_EQ(png.rgb[3 * i + 2], c.shown) << int{c.value} << " at alpha " << int{c.alpha};
+  }
+}
+
+// The size limit counts pixels, and an image of exactly that many is read.
+TEST(Png, AnImageOfExactlyThePixelLimitIsNotTooLarge) {
+  struct Case {
+    int width, height;
+    bool tooLarge;
+  };
+  for (const Case c : {Case{8192, 4096, false}, Case{32768, 1024, false}, Case{8192, 4097, true},
+                       Case{32769, 1024, true}}) {
+    PngFacts facts;
+    std::string error;
+    ASSERT_TRUE(readPngFacts(testing::pngFile(c.width, c.height, 2, {}), facts, error)) << error;
+    EXPECT_EQ(facts.tooLarge, c.tooLarge) << c.width << " x " << c.height;
   }
 }
 

@@ -334,6 +334,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Path not found", "key x\n"},
                       FailureCase{"SaveOverAFolder", "key s\ntype dir\nkey enter\n",
                                   "Path/File access error", "click left 100 100\n"},
+                      // A button held since before the notice, and its release, do
+                      // not answer it: only a press after it has shown does.
+                      FailureCase{"SaveWithAButtonHeld",
+                                  "key s\ntype a/b\npress left\nkey enter\nwait 200\nrelease\n",
+                                  "Path not found", "click left 100 100\n"},
                       // The lookup finds one.pix for the pattern, and the load refuses
                       // the name as the save/load dialog does.
                       FailureCase{"LoadAPattern", "key l\ntype *\nkey enter\n", "Bad file name",

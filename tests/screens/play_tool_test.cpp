@@ -2,8 +2,10 @@
 // writes. Each test runs the built executable in fresh directories.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "png/png_image.h"
 #include "support/harness.h"
 #include "support/process.h"
+#include "support/watchdog.h"
 
 namespace trevola {
 namespace {
@@ -200,6 +203,28 @@ INSTANTIATE_TEST_SUITE_P(PlayTool, PlayToolBadCommandLine,
                                            "--until -1 --journal j", "--every 0 --journal j",
                                            "--frobnicate script", "script script", "missing-script",
                                            ".", "script --seed"));
+
+// A script or journal that is a FIFO or a device is refused by name, never waited on or
+// read without end.
+TEST(PlayTool, InputsThatAreNoRegularFilesAreRefused) {
+  const testing::Watchdog watchdog{std::chrono::seconds(20)};
+  const TempDir work;
+  ASSERT_EQ(::mkfifo((work.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", work.path() / "zero");
+  const struct {
+    std::string arguments, message;
+  } cases[] = {
+      {"pipe", "cannot read script 'pipe': is a FIFO (named pipe), not a regular file"},
+      {"zero", "cannot read script 'zero': is a device, not a regular file"},
+      {"--journal pipe", "pipe: 'pipe' is not a regular file"},
+      {"--journal zero", "zero: 'zero' is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Played played = play(work.path(), words(c.arguments));
+    EXPECT_EQ(played.status, 2) << c.arguments;
+    EXPECT_NE(played.errors.find(c.message), std::string::npos) << played.errors;
+  }
+}
 
 TEST(PlayTool, MissingProgramDirectoryIsAnError) {
   const TempDir work;

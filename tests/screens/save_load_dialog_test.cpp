@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "formats/ansi_export.h"
 #include "formats/trv_format.h"
 #include "support/harness.h"
+#include "support/resource_limits.h"
 
 namespace trevola::screens {
 namespace {
@@ -121,6 +123,17 @@ std::vector<ScriptStep> startWithPatterns(testing::ProgramRun& run) {
          })};
 }
 
+// A TRV file of these strips, as the program saves them.
+std::vector<std::uint8_t> trvOf(const std::vector<TrvPicture>& pictures) {
+  std::vector<RunWords> strips;
+  std::vector<std::int16_t> buffer(kTrvBufferSize, 0);
+  for (const TrvPicture& p : pictures) {
+    packPicture(p, buffer);
+    strips.push_back(encodeRuns(buffer));
+  }
+  return trvFileBytes(strips);
+}
+
 class DialogSession : public ::testing::Test {
  protected:
   std::vector<ScriptStep> start() { return startWithPatterns(run); }
@@ -140,13 +153,7 @@ class DialogSession : public ::testing::Test {
     return pictures;
   }
   void writeTrv(const std::string& name, const std::vector<TrvPicture>& pictures) const {
-    std::vector<RunWords> strips;
-    std::vector<std::int16_t> buffer(kTrvBufferSize, 0);
-    for (const TrvPicture& p : pictures) {
-      packPicture(p, buffer);
-      strips.push_back(encodeRuns(buffer));
-    }
-    dir.write(name, trvFileBytes(strips));
+    dir.write(name, trvOf(pictures));
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
 
@@ -265,6 +272,28 @@ TEST_F(DialogSession, LoadingAMissingFileOrWithAnsiKeepsTheDialogOpen) {
   EXPECT_EQ(run.run(steps), 0);
   EXPECT_TRUE(dir.entries().empty());
   EXPECT_EQ(run.program.strips.current, 1);
+}
+
+// LOAD reads TRV files alone: in either ANSI mode a NAME.ans, even one that
+// holds a TRV, is not read, and the dialog stays open.
+TEST_F(DialogSession, LoadInTheAnsiFormatReadsNothing) {
+  const std::vector<TrvPicture> inFile{patternPicture(11), patternPicture(12), patternPicture(13),
+                                       patternPicture(14), patternPicture(15)};
+  for (const char* mode : {"key tab\n", "key tab\nkey tab\n"}) {
+    const testing::TempDir here;
+    testing::ProgramRun session(here.path(), 3600);
+    here.write("pic.ans", trvOf(inFile));
+    auto steps = startWithPatterns(session) +
+                 script(std::string(mode) + "type pic\nclick left 120 165\nwait 2000\ntype x\n");
+    steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine&) {
+              EXPECT_EQ(session.program.dialog.name, "picx") << mode;
+              for (int slot = 1; slot <= 5; ++slot) {
+                EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot))
+                    << mode << " slot " << slot;
+              }
+            })};
+    EXPECT_EQ(session.run(steps + script("key esc\nwait 2000\n")), 0) << mode;
+  }
 }
 
 TEST_F(DialogSession, DamagedFilesLoadWhatTheyHoldAndLeaveTheRestAlone) {
@@ -506,6 +535,7 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
     const char* message;
     bool readOnly = false;  // ab.trv may not be written
     const char* heading = "FILE NOT SAVED";
+    bool diskFull = false;  // no file may grow past 0 bytes
   };
   const std::vector<Case> cases = {
       {"sub/x", "key enter\n", "Path not found"},
@@ -516,6 +546,12 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
       // LOAD looks the pattern up too, then refuses it.
       {"a*", "click left 120 165\n", "Bad file name", false, "FILE NOT LOADED"},
       {"ab", "key enter\nkey o\n", "Path/File access error", true},
+      {"ab", "key enter\nkey o\n", "Disk full", false, "FILE NOT SAVED", true},
+      // A DOS device is no file, whatever the case of its name.
+      {"con", "key enter\n", "Bad file name"},
+      {"Nul", "key enter\n", "Bad file name"},
+      {"clock$", "key enter\n", "Bad file name"},
+      {"lpt1", "key enter\n", "Bad file name"},
   };
   for (const Case& c : cases) {
     const testing::TempDir here;
@@ -535,7 +571,10 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
               EXPECT_EQ(session.program.dialog.name, std::string(c.name) + "y") << c.name;
               EXPECT_FALSE(session.program.dialog.pixelDouble);
             })};
+    std::optional<testing::FileSizeLimit> noRoom;
+    if (c.diskFull) noRoom.emplace(0);
     EXPECT_EQ(session.run(steps + script("key esc\nwait 2000\nkey l\nkey esc\nwait 2000\n")), 0);
+    noRoom.reset();
     EXPECT_FALSE(session.machine.failed()) << c.name;
     EXPECT_EQ(here.entries(), std::vector<std::string>{"ab.trv"}) << c.name;
     EXPECT_EQ(here.readText("ab.trv"), "keep");
@@ -544,8 +583,9 @@ TEST_F(DialogSession, AFileErrorIsShownAndEverythingStaysAsItWas) {
 }
 
 // The channel writes a new file beside the old one and renames it at close; a
-// directory in the way of that file makes the write fail at the very end. Every
-// save and export reports it, and keeps the old file, the slots and the column.
+// file-size limit makes that write fail (the file-size signal is ignored, as
+// the programs ignore it). Every save and export reports it, and keeps the old
+// file, the slots and the column.
 TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn) {
   struct Case {
     const char* what;
@@ -559,23 +599,19 @@ TEST_F(DialogSession, AWriteThatFailsAtCloseKeepsTheOldFileTheSlotsAndTheColumn)
     const testing::TempDir here;
     testing::ProgramRun session(here.path(), 3600);
     here.write(c.file, std::string("old"));
-    std::filesystem::create_directory(here / (std::string(c.file) + ".trevola-tmp"));
+    const testing::FileSizeLimit noRoom(8);
     auto steps = startWithPatterns(session) +
                  script(std::string("key 2\nwait 100\n") + c.open +
                         "click right 280 100\ntype keep\nkey enter\nkey o\nwait 2000\n");
     steps = steps + std::vector<ScriptStep>{probe([&](machine::Machine& m) {
-              EXPECT_EQ(promptTextMask(m),
-                        expectedPromptMask("FILE NOT SAVED", "Path/File access error"))
+              EXPECT_EQ(promptTextMask(m), expectedPromptMask("FILE NOT SAVED", "Disk full"))
                   << c.what;
               EXPECT_EQ(session.program.strips.current, 2) << c.what;
               EXPECT_EQ(screens::columnPicture(session), flipped(patternPicture(2))) << c.what;
             })};
     EXPECT_EQ(session.run(steps + script("click left 100 100\nwait 100\nkey esc\nwait 2000\n")), 0);
     EXPECT_EQ(here.readText(c.file), "old") << c.what;
-    for (const std::string& name : here.entries()) {
-      EXPECT_TRUE(name == c.file || name == std::string(c.file) + ".trevola-tmp")
-          << c.what << " leaves " << name;
-    }
+    EXPECT_EQ(here.entries(), std::vector<std::string>{c.file}) << c.what;
     EXPECT_EQ(session.program.strips.current, 2) << c.what;
     for (int slot = 1; slot <= 5; ++slot) {
       EXPECT_EQ(screens::slotPicture(session, slot), patternPicture(slot)) << c.what << " " << slot;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/program.h"
@@ -194,13 +195,28 @@ class SaverInTheEditor : public ::testing::Test {
   std::vector<int> before;
 };
 
-TEST_F(SaverInTheEditor, AMoveDoesNotEndItAButtonDoesOnceReleased) {
-  bool afterMoves = false, whileHeld = false;
-  go(script("key i\nwait 200\nmove 10 10\nwait 100\nmove 300 150\nwait 100\n") +
-     std::vector<ScriptStep>{remember(afterMoves)} + script("press right\nwait 200\n") +
-     std::vector<ScriptStep>{remember(whileHeld)} + script("release\nwait 300\n"));
-  EXPECT_TRUE(afterMoves) << "still running after the pointer moved";
-  EXPECT_TRUE(whileHeld) << "waits for the button's release";
+TEST_F(SaverInTheEditor, AMoveDoesNotEndItEitherButtonDoesOnceReleased) {
+  struct Run {
+    const char* button;
+    bool afterMoves = false;
+    bool whileHeld = false;
+    bool afterRelease = true;
+  };
+  std::vector<Run> runs{{"right"}, {"left"}};
+  std::vector<ScriptStep> steps;
+  for (Run& r : runs) {
+    steps = steps + script("key i\nwait 200\nmove 10 10\nwait 100\nmove 300 150\nwait 100\n") +
+            std::vector<ScriptStep>{remember(r.afterMoves)} +
+            script(std::string("press ") + r.button + "\nwait 200\n") +
+            std::vector<ScriptStep>{remember(r.whileHeld)} + script("release\nwait 300\n") +
+            std::vector<ScriptStep>{remember(r.afterRelease)};
+  }
+  go(steps);
+  for (const Run& r : runs) {
+    EXPECT_TRUE(r.afterMoves) << r.button << ": still running after the pointer moved";
+    EXPECT_TRUE(r.whileHeld) << r.button << ": waits for the button's release";
+    EXPECT_FALSE(r.afterRelease) << r.button << ": ended by the button";
+  }
   EXPECT_TRUE(run.machine.pointerVisible());
   EXPECT_EQ(canvas(), before) << "the Canvas is back, the lines gone";
   EXPECT_EQ(run.pixel(176, 190), 8) << "the ToolPanel is drawn in screen pixels again";

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "machine/machine.h"
+#include "png/png_image.h"
 #include "support/files.h"
 
 namespace trevola::testing {
@@ -33,7 +35,71 @@ bool updateRequested() {
   return ::testing::AssertionSuccess();
 }
 
+// Palette entries of the difference picture: a grey ramp for the pixels that
+// agree, and one bright colour for those that differ.
+constexpr int kGreys = 128;
+constexpr std::uint8_t kDiffers = 255;
+
+std::uint8_t dimmedGrey(std::uint8_t colour) {
+  const auto rgb = machine::paletteRgb(colour);
+  const int light = (rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100;
+  return static_cast<std::uint8_t>(light * (kGreys - 1) / 255);
+}
+
+fs::path pictureOf(const fs::path& folder, const fs::path& golden, const char* what) {
+  return folder / (golden.stem().string() + "." + what + ".png");
+}
+
+void removePictures(const fs::path& folder, const fs::path& golden) {
+  std::error_code ec;
+  for (const char* what : {"actual", "expected", "difference"}) {
+    fs::remove(pictureOf(folder, golden, what), ec);
+  }
+}
+
+// The three pictures of a difference; what to add to the failure message.
+std::string writePictures(std::span<const std::uint8_t> actual,
+                          std::span<const std::uint8_t> expected, const fs::path& folder,
+                          const fs::path& golden) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const DifferencePicture difference = differencePicture(actual, expected);
+  const std::span<const std::uint8_t, 768> palette(difference.palette.data(), 768);
+  try {
+    writeFile(pictureOf(folder, golden, "actual"), png::encodeScreenPng(actual));
+    writeFile(pictureOf(folder, golden, "expected"), png::encodeScreenPng(expected));
+    writeFile(pictureOf(folder, golden, "difference"),
+              png::encodeIndexedPng(difference.pixels, 320, 200, palette));
+  } catch (const std::exception& e) {
+    return std::string("; the pictures could not be written to ") + folder.string() + ": " +
+           e.what();
+  }
+  return "; pictures in " + pictureOf(folder, golden, "{actual,expected,difference}").string();
+}
+
 }  // namespace
+
+fs::path failedScreensFolder() {
+  const char* folder = std::getenv("TREVOLA_FAILED_SCREENS");
+  return folder != nullptr && *folder != '\0' ? fs::path(folder) : fs::path(TREVOLA_FAILED_SCREENS);
+}
+
+DifferencePicture differencePicture(std::span<const std::uint8_t> actual,
+                                    std::span<const std::uint8_t> expected) {
+  DifferencePicture picture;
+  picture.palette.resize(768, 0);
+  for (int i = 0; i < kGreys; ++i) {
+    for (int c = 0; c < 3; ++c) picture.palette[static_cast<std::size_t>(3 * i + c)] = i;
+  }
+  picture.palette[3 * kDiffers] = 255;
+  picture.palette[3 * kDiffers + 2] = 255;
+  picture.pixels.resize(expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const bool differs = i >= actual.size() || actual[i] != expected[i];
+    picture.pixels[i] = differs ? kDiffers : dimmedGrey(expected[i]);
+  }
+  return picture;
+}
 
 std::string screenDifference(std::span<const std::uint8_t> actual,
                              std::span<const std::uint8_t> expected) {
@@ -87,7 +153,8 @@ std::optional<std::vector<std::uint8_t>> decodeRuns(std::span<const std::uint8_t
 }
 
 ::testing::AssertionResult compareWithGolden(std::span<const std::uint8_t> screen,
-                                             const fs::path& golden, bool update) {
+                                             const fs::path& golden, bool update,
+                                             const fs::path& pictures) {
   if (screen.size() != kScreenBytes) {
     return ::testing::AssertionFailure() << "a screen has 64000 pixels, not " << screen.size();
   }
@@ -99,14 +166,20 @@ std::optional<std::vector<std::uint8_t>> decodeRuns(std::span<const std::uint8_t
   const auto pixels = decodeRuns(readFile(golden), kScreenBytes);
   if (!pixels) return ::testing::AssertionFailure() << "malformed golden file " << golden;
   const std::string difference = screenDifference(screen, *pixels);
-  if (difference.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << golden.filename().string() << ": " << difference;
+  if (difference.empty()) {
+    if (!pictures.empty()) removePictures(pictures, golden);
+    return ::testing::AssertionSuccess();
+  }
+  const std::string written =
+      pictures.empty() ? "" : writePictures(screen, *pixels, pictures, golden);
+  return ::testing::AssertionFailure()
+         << golden.filename().string() << ": " << difference << written;
 }
 
 void expectScreen(std::span<const std::uint8_t> screen, const std::string& name, const char* file,
                   int line) {
   const fs::path golden = fs::path(TREVOLA_TEST_DATA) / "golden" / (name + ".rle");
-  const auto result = compareWithGolden(screen, golden, updateRequested());
+  const auto result = compareWithGolden(screen, golden, updateRequested(), failedScreensFolder());
   if (!result) ADD_FAILURE_AT(file, line) << result.message();
 }
 

@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,8 +77,10 @@ struct ChildSetup {
   if (::dup2(setup.in, 0) < 0 || ::dup2(setup.out, 1) < 0 || ::dup2(setup.err, 2) < 0) {
     ::_exit(127);
   }
+  ::signal(SIGPIPE, SIG_DFL);
   if (setup.fileSize != nullptr) {
-    ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec, so the write fails instead
+    // Not ignored for it: the program itself must turn the signal into an error.
+    ::signal(SIGXFSZ, SIG_DFL);
     if (::setrlimit(RLIMIT_FSIZE, setup.fileSize) != 0) ::_exit(127);
   }
   ::execvpe(setup.argv[0], setup.argv, setup.envp);
@@ -116,10 +119,28 @@ Command& Command::withOutputTo(std::filesystem::path file) {
   return *this;
 }
 
+Command& Command::withOutputReaderGone() {
+  outputReaderGone_ = true;
+  return *this;
+}
+
+namespace {
+
+// A pipe with its reading end closed; -1 when none can be made.
+int pipeWithoutReader() {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  ::close(ends[0]);
+  return ends[1];
+}
+
+}  // namespace
+
 Ran Command::run() const {
   Ran ran;
   const TempFile in = tempFile(input_), out = tempFile(), err = tempFile();
-  if (argv_.empty() || !in || !out || !err) {
+  const int gonePipe = outputReaderGone_ ? pipeWithoutReader() : -1;
+  if (argv_.empty() || !in || !out || !err || (outputReaderGone_ && gonePipe < 0)) {
     ran.errors = "the command cannot be started";
     return ran;
   }
@@ -137,7 +158,7 @@ Ran Command::run() const {
   }
   const ChildSetup setup{cwd.empty() ? nullptr : cwd.c_str(),
                          ::fileno(in.get()),
-                         ::fileno(named ? named.get() : out.get()),
+                         outputReaderGone_ ? gonePipe : ::fileno(named ? named.get() : out.get()),
                          ::fileno(err.get()),
                          fileSizeLimit_ ? &limit : nullptr,
                          argv.data(),
@@ -145,6 +166,7 @@ Ran Command::run() const {
 
   const pid_t child = ::fork();
   if (child == 0) execute(setup);
+  if (gonePipe >= 0) ::close(gonePipe);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) {
     ran.errors = "the command cannot be started";

@@ -32,10 +32,15 @@ class Command {
   Command& withEnvironment(std::string setting);
   // NAME unset.
   Command& withoutEnvironment(std::string name);
-  // Files may grow to this many bytes only: a write beyond fails with EFBIG.
+  // Files may grow to this many bytes only: a write beyond raises SIGXFSZ,
+  // which a program of ours ignores so that the write fails with EFBIG.
   Command& withFileSizeLimit(std::uintmax_t bytes);
   // Standard output into `file` (such as /dev/full) instead of being kept.
   Command& withOutputTo(std::filesystem::path file);
+
+  // Standard output is a pipe whose reader has gone: a write raises SIGPIPE,
+  // which a program of ours ignores so that the write fails with EPIPE.
+  Command& withOutputReaderGone();
 
   Ran run() const;
 
@@ -46,6 +51,7 @@ class Command {
   std::vector<std::string> environment_;
   std::optional<std::uintmax_t> fileSizeLimit_;
   std::filesystem::path outputFile_;
+  bool outputReaderGone_ = false;
 };
 
 // The words of a literal argument list, split at blanks.

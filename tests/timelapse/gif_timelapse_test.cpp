@@ -223,17 +223,22 @@ INSTANTIATE_TEST_SUITE_P(Umasks, GifFileMode,
                          ::testing::Values(ModeCase{022, 0644}, ModeCase{002, 0664},
                                            ModeCase{077, 0600}));
 
+// A session recorded by trevola-play into `journal`: the title, then the help screen.
+void recordSession(const fs::path& folder, const std::string& journal) {
+  const testing::Ran recorded = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir",
+                                                  folder.string(), "--record", journal, "-"})
+                                    .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
+                                    .run();
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+}
+
 // trevola-play's time-lapse of a recorded session ends on the screen the
 // replay ends on (the help screen, which shows no pointer), though --every
 // takes only the frame at the start, on the title.
 TEST(PlayTimeLapse, EndsOnTheScreenTheReplayEndsOn) {
   const testing::TempDir work;
   const std::string journal = (work.path() / "session.trvj").string();
-  const testing::Ran recorded = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir",
-                                                  work.path().string(), "--record", journal, "-"})
-                                    .withInput("key space\nwait 1000\nkey h\nwait 1000\n")
-                                    .run();
-  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  ASSERT_NO_FATAL_FAILURE(recordSession(work.path(), journal));
   const fs::path gifFile = work.path() / "lapse.gif", screenFile = work.path() / "end.raw";
   const testing::Ran replayed =
       testing::Command({TREVOLA_PLAY, "--journal", journal, "--every", "60000", "--gif",
@@ -267,6 +272,75 @@ TEST(PlayTimeLapse, AwayFromATerminalOnlyTheSummaryIsWritten) {
   const ReadGif gif(gifFile);
   ASSERT_EQ(gif.error(), "");
   EXPECT_GT((*gif).ImageCount, 2);
+}
+
+// The first frame of the time-lapse of one moment with the pointer shown at
+// (x, y), over a screen of colour 1, as indexed pixels.
+std::vector<std::uint8_t> frameWithPointerAt(int x, int y) {
+  const testing::TempDir work;
+  const auto file = work.path() / "lapse.gif";
+  timelapse::GifTimeLapse lapse(file, {});
+  machine::Machine m(work.path());
+  machine::HostPort host(m);
+  for (int py = 0; py < 200; ++py) {
+    for (int px = 0; px < 320; ++px) m.setPixel(px, py, 1);
+  }
+  m.mouse(1);
+  host.setMouse(2 * x, y, 0);
+  lapse.watch(host);
+  std::string error;
+  EXPECT_TRUE(lapse.finish(host, error)) << error;
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &code);
+  EXPECT_NE(gif, nullptr) << GifErrorString(code);
+  if (gif == nullptr) return {};
+  std::vector<std::uint8_t> pixels;
+  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1 &&
+      gif->SavedImages[0].ImageDesc.Width == 320) {
+    const GifByteType* bits = gif->SavedImages[0].RasterBits;
+    pixels.assign(bits, bits + 320 * gif->SavedImages[0].ImageDesc.Height);
+  }
+  DGifCloseFile(gif, &code);
+  return pixels;
+}
+
+// At the right edge only the pointer's first column is drawn: nothing of it
+// wraps round into the rows below, nor past the frame's end at the bottom.
+TEST(GifTimeLapse, APointerAtTheRightEdgeIsCutThere) {
+  for (const int y : {100, 199}) {
+    const std::vector<std::uint8_t> frame = frameWithPointerAt(319, y);
+    ASSERT_EQ(frame.size(), 64000u) << y;
+    EXPECT_NE(frame[static_cast<std::size_t>(y * 320 + 319)], 1) << "the pointer's tip at " << y;
+    int elsewhere = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      if (i % 320 != 319 && frame[i] != 1) ++elsewhere;
+    }
+    EXPECT_EQ(elsewhere, 0) << "pixels of the pointer left of the edge, pointer at y " << y;
+  }
+}
+
+// Outputs are replaced whole: a time-lapse or a screen that cannot be written
+// in full (files may not grow past 1 KiB here) leaves the old file as it was,
+// and nothing beside it.
+TEST(PlayTimeLapse, AFailedWriteLeavesTheOldFiles) {
+  const testing::TempDir work;
+  const std::string journal = (work.path() / "session.trvj").string();
+  ASSERT_NO_FATAL_FAILURE(recordSession(work.path(), journal));
+  work.write("lapse.gif", "old time-lapse");
+  work.write("end.raw", "old screen");
+  for (const std::vector<std::string>& outputs :
+       {std::vector<std::string>{"--gif", "lapse.gif", "--scale", "4", "--force"},
+        std::vector<std::string>{"--screen", "end.raw", "--force"}}) {
+    std::vector<std::string> argv{TREVOLA_PLAY, "--journal", journal};
+    argv.insert(argv.end(), outputs.begin(), outputs.end());
+    const testing::Ran replayed =
+        testing::Command(argv).in(work.path()).withFileSizeLimit(1024).run();
+    EXPECT_NE(replayed.status, 0) << outputs[0];
+    EXPECT_NE(replayed.errors.find("File too large"), std::string::npos) << replayed.errors;
+  }
+  EXPECT_EQ(work.readText("lapse.gif"), "old time-lapse");
+  EXPECT_EQ(work.readText("end.raw"), "old screen");
+  EXPECT_EQ(work.entries(), (std::vector<std::string>{"end.raw", "lapse.gif", "session.trvj"}));
 }
 
 }  // namespace

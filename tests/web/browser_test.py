@@ -7,12 +7,17 @@ screen that trevola-play leaves for the same script and seed; saves a TRV file
 in the page and requires its bytes to equal the file trevola-play writes;
 uploads files through the page and requires the DOS name rules and the stored
 folder to hold across a reload; resumes the session journal after "q", after a
-reload, from a journal trevola-play recorded, and replays the page's own
+reload, after 21 reloads without input, in a second tab once the first tab's
+session ended, from a journal trevola-play recorded, and replays the page's own
 journal in trevola-play, each to the same 64000 pixels; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
-again after "q", a hidden tab and the failure pages.
+again after "q", damaged journals refused while the program runs on, a live
+session not offered in another tab, pruning to the newest 20 sessions and the
+live ones, the Session text without storage, the controls' size on a touch
+screen, the keyboard after a resume and the click that gives it back, a hidden
+tab and the failure pages.
 
-Usage: browser_test.py --site BUILD-WEB --play TREVOLA-PLAY --data TESTS-DATA
+Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
 """
 
@@ -29,6 +34,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 SKIP = 77
 SEED = 40000
@@ -264,6 +270,26 @@ def canvas_rgb(driver):
     return base64.b64decode(encoded)
 
 
+def settled_canvas(driver, what, unlike=None, still=1.0):
+    """The screen canvas once it has stayed the same for `still` seconds (and differs
+    from `unlike`): the program waits for input there."""
+    seen = {"rgb": None, "since": 0.0}
+
+    def settled():
+        rgb = canvas_rgb(driver)
+        if rgb != seen["rgb"] or rgb == unlike:
+            seen.update(rgb=rgb, since=time.monotonic())
+            return None
+        return rgb if time.monotonic() - seen["since"] >= still else None
+
+    return wait_for(settled, FINAL_TIMEOUT, f"{what} to stay on the screen")
+
+
+def editor_canvas(rgb):
+    """The editor's Canvas (x 0..239, y 0..149) of an RGB screen."""
+    return b"".join(rgb[3 * SCREEN_WIDTH * y:3 * (SCREEN_WIDTH * y + 240)] for y in range(150))
+
+
 def differing_pixels(rgb, expected):
     return [i // 3 for i in range(0, len(expected), 3) if rgb[i:i + 3] != expected[i:i + 3]]
 
@@ -394,15 +420,18 @@ def upload_bytes(driver, name, data):
 
 
 def click_resume(driver, button_id):
-    """Clicks a Resume button and waits for the resumed program's first frame; the screen
-    canvas is cleared first, so only the resumed program can draw what is compared."""
+    """Clicks a Resume button and waits for the resumed program's first frame, a new one;
+    the screen canvas is cleared first, so only the resumed program can draw what is
+    compared."""
     wait_for(lambda: driver.find_element("id", button_id).is_displayed(), FINAL_TIMEOUT,
              f"the button {button_id}")
-    driver.execute_script(
-        "document.getElementById('screen').getContext('2d').clearRect(0, 0, 320, 200)")
+    before = driver.execute_script(
+        "document.getElementById('screen').getContext('2d').clearRect(0, 0, 320, 200);"
+        "return Module.firstFrameMs")
     driver.find_element("id", button_id).click()
-    wait_for(lambda: driver.execute_script("return Module.firstFrameMs"), PAGE_TIMEOUT,
-             f"the first frame after {button_id}")
+    # The page may look at the other tabs first, so the old first frame stays a while.
+    wait_for(lambda: driver.execute_script("return Module.firstFrameMs") not in (None, before),
+             PAGE_TIMEOUT, f"the first frame after {button_id}")
 
 
 def replayed_screen(play, palette, journal, directory):
@@ -425,6 +454,91 @@ def page_journal(driver):
         for (const b of bytes || []) text += String.fromCharCode(b);
         return [btoa(text), journal.pending === 0];""")
     return base64.b64decode(encoded), settled
+
+
+def shown_text(driver, element_id):
+    return driver.find_element("id", element_id).text
+
+
+def last_session_offered(driver):
+    return driver.find_element("id", "last-session").is_displayed()
+
+
+def stored_sessions(driver):
+    """The names of the sessions in the browser's storage, oldest first."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        Module.trevolaJournal.storedNames().then(done);""")
+
+
+def session_stored(driver):
+    """Whether the running session is in the browser's storage, pruning done."""
+    return driver.execute_script(
+        "const j = Module.trevolaJournal; return j.current.stored && j.pending === 0")
+
+
+def split_script(script, directory):
+    """The script cut after its first "release": the two halves as scripts of their own."""
+    lines = script.read_text().splitlines()
+    cut = lines.index("release") + 1
+    halves = []
+    for name, part in (("first.play", lines[:cut]), ("rest.play", lines[cut:])):
+        (directory / name).write_text("\n".join(part) + "\n")
+        halves.append(directory / name)
+    return halves
+
+
+def header_end(journal):
+    """Where a journal's header ends, before its CRC-32: the magic, the format, the
+    program's version (its length in one byte) and three 8-byte numbers."""
+    return 11 + journal[10] + 24
+
+
+def damaged_journals(journal):
+    """[(file name, bytes, what the refusal says)]: files the page must refuse to resume."""
+    end = header_end(journal)
+    torn = bytearray(journal)
+    torn[end - 1] ^= 0xFF  # the start time, under the header's CRC-32
+    other = bytearray(journal[:end])
+    other[end - 25] ^= 0x01  # the last character of the program's version
+    other += zlib.crc32(other).to_bytes(4, "little") + journal[end + 4:]
+    return [("notes.trvj", b"these are notes, not a journal", "not a TREVOLA session journal"),
+            ("torn.trvj", bytes(torn), "header is damaged"),
+            ("other.trvj", bytes(other), "written by TREVOLA")]
+
+
+def small_or_touching_controls(driver):
+    """The page's visible controls (buttons, the Help toggle, the Sharp pixels box with
+    its label) smaller than 44 x 44 CSS px, and the pairs of them less than 4 px apart."""
+    return driver.execute_script("""
+        const controls = Array.from(
+            document.querySelectorAll('button, summary, .controls label'))
+            .filter(element => element.getClientRects().length > 0 &&
+                               getComputedStyle(element).visibility !== 'hidden')
+            .map(element => [element.id || element.textContent.trim(),
+                             element.getBoundingClientRect()]);
+        const small = controls.filter(([, r]) => r.width < 44 || r.height < 44)
+            .map(([name, r]) => `${name} ${r.width}x${r.height}`);
+        const near = (a, b) => a.left < b.right + 4 && b.left < a.right + 4 &&
+                               a.top < b.bottom + 4 && b.top < a.bottom + 4;
+        const touching = [];
+        controls.forEach(([one, a], i) => controls.slice(i + 1).forEach(([other, b]) => {
+            if (near(a, b)) touching.push(`${one} and ${other}`);
+        }));
+        return [small, touching];""")
+
+
+
+# The browser refusing the page its storage: IndexedDB gone before the page loads (as in
+# some private windows), or every put refused from the first input on (a full quota).
+NO_INDEXED_DB = """
+    Object.defineProperty(window, 'indexedDB', {configurable: true, get() {
+      throw new DOMException('the test refuses storage', 'SecurityError');
+    }});"""
+FULL_QUOTA = """
+    IDBObjectStore.prototype.put = function() {
+      throw new DOMException('the test fills the store', 'QuotaExceededError');
+    };"""
 
 
 def screen_text_probe(driver):
@@ -453,6 +567,18 @@ class Case:
             open_page(driver, self.url, SEED)
             Player(driver).play(script)
             yield driver
+
+    @contextlib.contextmanager
+    def resumed_after_reload(self, script):
+        """A fresh page on which the script was played and its journal committed, then
+        reloaded and its last session resumed: the page, and the script's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            open_page(driver, self.url, SEED)
+            click_resume(driver, "resume-last")
+            yield driver, expected
 
     def wait_for_journal(self, driver, expected, name):
         """Waits until the page's journal holds all the input that made `expected` and the
@@ -513,7 +639,8 @@ class Case:
     def page_case(self):
         """Sharp pixels without the host's cursor; Alt+Enter and the button toggle
         full screen; the pointer is on its own canvas; the browser does not act on
-        the keys the program takes (Tab, Backspace, the F-keys)."""
+        the keys the program takes (Tab, Backspace, the F-keys); a click on a page
+        control does not reach the program."""
         from selenium.webdriver.common.keys import Keys
 
         with browser(*self.browser) as driver:
@@ -525,9 +652,25 @@ class Case:
                 });""")
             if looks != [["none", "pixelated"]] * 2:
                 raise Failure(f"page: cursor and pixel rendering over the canvases are {looks}")
-            check_full_screen(driver)
             player = Player(driver)
             player.line("key space")
+            # A click on a control of the side panel is the page's alone: the control has
+            # the focus, and the program saw no press. In the editor a press at the screen's
+            # edge nearest the control would load that window of the black Strip into the
+            # Canvas; the pointer's moves do reach the program, and its frame in the
+            # StripColumn follows them.
+            sharp = driver.find_element("id", "sharp")
+            before = editor_canvas(settled_canvas(driver, "the editor"))
+            for _ in range(2):  # twice, to leave the pixels as they were
+                sharp.click()
+            focused = driver.execute_script("return document.activeElement.id")
+            if focused != "sharp":
+                raise Failure(f"page: after a click on a control the focus is on '{focused}'")
+            wait_for(lambda: input_taken(driver), INPUT_TIMEOUT, "the program to take the clicks")
+            if editor_canvas(settled_canvas(driver, "the editor after the clicks")) != before:
+                raise Failure("page: a click on a control of the page reached the program")
+            driver.execute_script("document.getElementById('stage').focus()")
+            check_full_screen(driver)
             player.line("move 150 60")
             wait_for(lambda: pointer_pixels(driver) == POINTER_SEEN, FINAL_TIMEOUT,
                      "the pointer's tip, outline and fill on the pointer canvas")
@@ -596,30 +739,55 @@ class Case:
             if page_file_names(driver) != ["aaa.trv", "bbb.trv"]:
                 raise Failure(f"two tabs: after a reload the folder holds {page_file_names(driver)}")
 
+    # How the test makes the browser refuse a store: as a browser over its quota
+    # does (the transaction aborts with QuotaExceededError), and as a broken store.
+    REFUSALS = {
+        "full": """
+            IDBObjectStore.prototype.put = function() {
+              refusedStores += 1;
+              Object.defineProperty(this.transaction, 'error', {
+                value: new DOMException('the test fills the store', 'QuotaExceededError')});
+              this.transaction.abort();
+            };""",
+        "broken": """
+            IDBObjectStore.prototype.put = function() {
+              refusedStores += 1;
+              throw new DOMException('the test breaks the store', 'UnknownError');
+            };""",
+    }
+
     def blocked_store_case(self):
-        """A store the browser refuses is the program's file error: no file, no success."""
+        """A store the browser refuses is the program's file error: no file, no success, and
+        a full store says something other than a broken one."""
+        prompts = {how: self.refused_store(refusal) for how, refusal in self.REFUSALS.items()}
+        if prompts["full"] == prompts["broken"]:
+            raise Failure("blocked store: a full store and a broken one give the same notice")
+
+    def refused_store(self, refusal):
+        """Saves lost.trv with stores refused as `refusal` says; the screen it leaves."""
         with browser(*self.browser) as driver:
             open_page(driver, self.url, SEED)
-            Player(driver).line("key space")
+            player = Player(driver)
+            player.line("key space")
             shown = canvas_rgb(driver)
-            driver.execute_script("""
-                window.refusedStores = 0;
-                IDBObjectStore.prototype.put = function() {
-                  refusedStores += 1;
-                  throw new DOMException('the test fills the store', 'QuotaExceededError');
-                };""")
-            self.save_in_page(driver, "lost")
+            driver.execute_script("window.refusedStores = 0;" + refusal)
+            player.line("key l")
+            player.line("type lost")
+            dialog = settled_canvas(driver, "the dialog")
+            player.line("key enter")
             wait_for(lambda: driver.execute_script("return refusedStores > 0"), FINAL_TIMEOUT,
                      "the program to try to store lost.trv")
+            answered = settled_canvas(driver, "the program's answer", unlike=dialog)
             if page_file_names(driver) or page_file(driver, "lost.trv") is not None:
                 raise Failure("blocked store: the file is in the folder although it was not stored")
-            if canvas_rgb(driver) == shown:
+            if answered == shown:
                 raise Failure("blocked store: the dialog closed as after a save")
             Player(driver).line("key esc")  # the program goes on
             open_page(driver, self.url, SEED)
             if page_file_names(driver):
                 raise Failure(f"blocked store: after a reload the folder holds "
                               f"{page_file_names(driver)}")
+            return answered
 
     def duplicate_and_delete_case(self):
         """An upload of a name DOS sees as a file there asks before replacing it, and the
@@ -756,6 +924,205 @@ class Case:
                               f"screen in {len(wrong)} of 64000 pixels; pictures and the "
                               f"journal in {keep}")
 
+    def kept_session_case(self, script):
+        """Reloads without input store no session: the painted one is offered after each of
+        21 of them, and resumes to its screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.compare_screen(driver, expected, script.name)
+            self.wait_for_journal(driver, expected, script.name)
+            for reload in range(1, 22):
+                open_page(driver, self.url, SEED)
+                if not last_session_offered(driver):
+                    raise Failure(f"kept session: after {reload} reloads the painted session "
+                                  f"is not offered")
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "resume after 21 reloads, " + script.name)
+
+    def untouched_resume_case(self, script):
+        """A resume makes its own journal only once it takes input: resumed and left
+        alone, then reloaded, it leaves the stored sessions as they were and the same
+        session offered. The page words the resume as the window does, and the first
+        input stores the new session beside the old one."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            before = stored_sessions(driver)
+            for turn in ("first", "second"):
+                open_page(driver, self.url, SEED)
+                offered = driver.execute_script("return Module.trevolaLastSession.name")
+                if offered != before[-1] or stored_sessions(driver) != before:
+                    raise Failure(f"untouched resume: before the {turn} resume the page offers "
+                                  f"{offered} and stores {stored_sessions(driver)}, not "
+                                  f"{before[-1]} of {before}")
+                click_resume(driver, "resume-last")
+                said = shown_text(driver, "journal-status")
+                if not said.startswith("Resumed 0 min ") or "events) in" not in said:
+                    raise Failure(f"untouched resume: after the resume the page says {said!r}")
+                self.compare_screen(driver, expected, f"{turn} untouched resume, {script.name}")
+                if driver.execute_script("return Module.trevolaJournal.current") is not None:
+                    raise Failure("untouched resume: a journal was made before any input")
+            Player(driver).line("key space")
+            wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
+            stored = stored_sessions(driver)
+            if len(stored) != len(before) + 1 or stored[:-1] != before:
+                raise Failure(f"untouched resume: after an input the page stores {stored}, "
+                              f"not {before} and one more")
+
+    def focus_case(self, script):
+        """After "Resume the last session" the screen has the keyboard and a key reaches
+        the program; with the keyboard moved away, the click on the picture that gives it
+        back paints nothing, and the next click paints."""
+        with self.resumed_after_reload(script) as (driver, expected):
+            self.compare_screen(driver, expected, "focus, resumed, " + script.name)
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("focus: after the resume the keyboard is not on the screen")
+            Player(driver).line("key s")
+            if driver.execute_script("return Module.trevolaJournal.current") is None:
+                raise Failure("focus: a key after the resume did not reach the program")
+            player = Player(driver)
+            player.line("move 60 60")
+            driver.execute_script("document.getElementById('full-screen').focus()")
+            if driver.execute_script("return document.activeElement.id") == "stage":
+                raise Failure("focus: the keyboard did not move to the panel")
+            before = canvas_rgb(driver)
+            player.line("click left 60 60")
+            time.sleep(0.3)
+            if driver.execute_script("return document.activeElement.id") != "stage":
+                raise Failure("focus: the click on the picture did not give it the keyboard")
+            if canvas_rgb(driver) != before:
+                raise Failure("focus: the click that gave the keyboard back painted")
+            player.line("click left 60 60")
+            wait_for(lambda: canvas_rgb(driver) != before, FINAL_TIMEOUT,
+                     "the click after it to paint")
+
+    def damaged_upload_case(self, script):
+        """A damaged journal, uploaded, is refused with its reason while the program runs
+        on: the screen stays, and the rest of the script plays to trevola-play's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            expected = self.expected_screen(script, folder)
+            first, rest = split_script(script, folder)
+            journal = folder / "good.trvj"
+            subprocess.run([self.options.play, "--seed", str(SEED), "--dir", str(folder),
+                            "--record", str(journal), str(first)], check=True,
+                           stdout=subprocess.DEVNULL)
+            with browser(*self.browser) as driver:
+                open_page(driver, self.url, SEED)
+                Player(driver).play(first)
+                shown = canvas_rgb(driver)
+                for name, data, reason in damaged_journals(journal.read_bytes()):
+                    upload_bytes(driver, name, data)
+                    said = shown_text(driver, "journal-status")
+                    if name not in said or reason not in said:
+                        raise Failure(f"damaged upload: for {name} the page says {said!r}")
+                    if canvas_rgb(driver) != shown or driver.execute_script(
+                            "return Module.trevolaLeaveFor || Module.trevolaExitCode"):
+                        raise Failure(f"damaged upload: {name} ended the running program")
+                if page_file_names(driver):
+                    raise Failure(f"damaged upload: the folder holds {page_file_names(driver)}")
+                Player(driver).play(rest)
+                self.compare_screen(driver, expected, "after damaged uploads, " + script.name)
+
+    def live_session_case(self, script):
+        """A session live in one tab is not offered in another; once it ended it is, and
+        resumes there to its screen; a tab that offered it before refuses to resume it
+        while the other tab resumes it, and runs on."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with self.played(script) as driver:
+            self.wait_for_journal(driver, expected, script.name)
+            first = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            open_page(driver, self.url, SEED)
+            if last_session_offered(driver):
+                raise Failure("live session: a second tab offers the first tab's live session")
+            second = driver.current_window_handle
+            driver.switch_to.window(first)
+            Player(driver).line("key q")
+            wait_for(lambda: driver.find_element("id", "ended").is_displayed(), FINAL_TIMEOUT,
+                     "the page shown after q")
+            open_page(driver, self.url, SEED)
+            driver.switch_to.window(second)
+            open_page(driver, self.url, SEED)
+            if not last_session_offered(driver):
+                raise Failure("live session: the session that ended in the first tab is not "
+                              "offered in the second")
+            click_resume(driver, "resume-last")
+            self.compare_screen(driver, expected, "resumed in the second tab, " + script.name)
+            driver.switch_to.window(first)
+            shown = canvas_rgb(driver)
+            driver.find_element("id", "resume-last").click()
+            wait_for(lambda: "another tab" in shown_text(driver, "journal-status"), FINAL_TIMEOUT,
+                     "the first tab to say the session runs in another tab")
+            if canvas_rgb(driver) != shown or driver.execute_script(
+                    "return Module.trevolaLeaveFor || Module.trevolaExitCode"):
+                raise Failure("live session: the first tab resumed the second tab's session")
+
+    def pruned_sessions_case(self, script):
+        """The newest 20 sessions with work are kept, and those live in a tab besides: 21
+        sessions in a second tab delete the older ones, not the session the first tab
+        resumes nor the one it runs."""
+        with self.resumed_after_reload(script) as (driver, _):
+            Player(driver).line("key space")
+            wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "the resumed session stored")
+            live = driver.execute_script(
+                "const j = Module.trevolaJournal; return [j.resumed, j.currentName()]")
+            driver.switch_to.new_window("tab")
+            made = []
+            for _ in range(21):
+                open_page(driver, self.url, SEED)
+                Player(driver).line("key space")
+                wait_for(lambda: session_stored(driver), FINAL_TIMEOUT, "a session stored")
+                made.append(driver.execute_script("return Module.trevolaJournal.currentName()"))
+            stored = stored_sessions(driver)
+            if stored != sorted(live + made[1:]):
+                raise Failure(f"pruned sessions: the first tab's {live} and the second tab's "
+                              f"{made} left {stored}")
+
+    def refused_storage_case(self):
+        """Without the browser's storage the Session text says the journal is not kept."""
+        for what, before_load, after_load in (("no IndexedDB", NO_INDEXED_DB, None),
+                                              ("a full quota", None, FULL_QUOTA)):
+            with browser(*self.browser) as driver:
+                if before_load:
+                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": before_load})
+                open_page(driver, self.url, SEED)
+                if after_load:
+                    driver.execute_script(after_load)
+                Player(driver).line("key space")
+                wait_for(lambda: "not let the page keep the session journal" in shown_text(
+                    driver, "journal-hint"), FINAL_TIMEOUT,
+                         f"{what}: the Session text to say the journal is not kept")
+                if "Every session is recorded" in shown_text(driver, "journal-hint"):
+                    raise Failure(f"refused storage, {what}: the Session text still promises "
+                                  f"every session")
+
+    def touch_case(self):
+        """On a touch screen every page control is at least 44 x 44 CSS px, with room
+        between: while the program runs with a file listed and the help open, and on the
+        page shown after q."""
+        with browser(*self.browser) as driver:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                   {"enabled": True, "maxTouchPoints": 1})
+            open_page(driver, self.url, SEED)
+            upload(driver, [("touch.txt", "a file for its buttons")])
+            driver.execute_script("document.getElementById('help').open = true")
+            for moment in ("while the program runs", "after q"):
+                if moment == "after q":
+                    driver.execute_script("stage().focus()")
+                    Player(driver).line("key space")  # past the title
+                    Player(driver).line("key q")
+                    wait_for(lambda: driver.find_element("id", "ended").is_displayed(),
+                             FINAL_TIMEOUT, "the page shown after q")
+                small, touching = small_or_touching_controls(driver)
+                if small or touching:
+                    raise Failure(f"touch: {moment}, controls under 44 px: {small}; "
+                                  f"touching: {touching}")
+
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
         with browser(*self.browser) as driver:
@@ -835,7 +1202,8 @@ def run(options):
                 ("save_trv.play: the page's TRV equals trevola-play's",
                  lambda: case.trv_case(own / "save_trv.play")),
                 ("sharp pixels, no host cursor, full screen by Alt+Enter and the button, the "
-                 "pointer on its own canvas, Tab, Backspace and F5 the program's", case.page_case),
+                 "pointer on its own canvas, Tab, Backspace and F5 the program's, a page control's "
+                 "click the page's", case.page_case),
                 ("uploads keep the DOS names, download, and outlast a reload", case.upload_case),
                 ("two tabs saving in turn keep both files", case.two_tabs_case),
                 ("a refused store is the program's file error", case.blocked_store_case),
@@ -851,6 +1219,22 @@ def run(options):
                  lambda: case.desktop_journal_case(scripts[1])),
                 ("the page's journal, downloaded, replays in trevola-play to the page's screen",
                  lambda: case.page_journal_case(scripts[0])),
+                ("reloads without input keep the painted session offered, 21 times",
+                 lambda: case.kept_session_case(scripts[0])),
+                ("a resume left alone makes no journal; its first input stores one",
+                 lambda: case.untouched_resume_case(scripts[0])),
+                ("focus: a key after Resume the last session is taken; the click giving the "
+                 "keyboard back paints nothing", lambda: case.focus_case(scripts[0])),
+                ("a damaged journal uploaded is refused while the program runs on",
+                 lambda: case.damaged_upload_case(scripts[0])),
+                ("a session live in one tab is not offered in another",
+                 lambda: case.live_session_case(scripts[0])),
+                ("pruning keeps the newest 20 sessions and those live in a tab",
+                 lambda: case.pruned_sessions_case(scripts[0])),
+                ("refused storage: the Session text says the journal is not kept",
+                 case.refused_storage_case),
+                ("touch: every page control at least 44 x 44 px, with room between",
+                 case.touch_case),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))]

@@ -23,6 +23,12 @@ if ! "$root/web.sh" build >"$log" 2>&1; then
   exit 1
 fi
 
+# The site folder holds the page's files alone, and its server shows nothing else.
+if ! python3 "$root/tests/web/site_server_test.py" --site "$root/build-web/site"; then
+  echo "browser test FAILED: the site folder or its server" >&2
+  exit 1
+fi
+
 # Debian's python3 has Debian's Selenium.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -13,7 +14,65 @@
 
 namespace trevola::backends {
 
-namespace {}  // namespace
+namespace {
+
+std::string hostKeyName(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_PAGEUP:
+      return "pageup";
+    case SDLK_PAGEDOWN:
+      return "pagedown";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // the key that types + with Shift
+    case SDLK_KP_PLUS:
+      return "+";
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return "-";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_ESCAPE:
+      return "escape";
+    default: {
+      std::string name = SDL_GetKeyName(key.sym);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return name;
+    }
+  }
+}
+
+HostEvent only(HostEvent::Kind kind) {
+  HostEvent event;
+  event.kind = kind;
+  return event;
+}
+
+std::optional<HostEvent> windowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      return only(HostEvent::Kind::kClosed);
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      return only(HostEvent::Kind::kRepaint);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend()
     : log_(std::make_unique<LatencyLog>(environmentValue("TREVOLA_LATENCY_LOG"),
@@ -125,6 +184,51 @@ void SdlBackend::followPointer(const machine::HostPort& host) {
   if (!window_->movePointer(spot.x, spot.y)) return;
   pointerPresentedAt_ = now;
   log_->pointerShown(window_->shownPointer(), realMicros());
+}
+
+Rect SdlBackend::pictureSize() const {
+  return window_->pixelSize();
+}
+
+void SdlBackend::showPicture(std::span<const std::uint32_t> argb, int width, int height) {
+  window_->showPicture(argb, width, height);
+}
+
+void SdlBackend::setTitle(const std::string& title) {
+  window_->setTitle(title);
+}
+
+std::optional<HostEvent> SdlBackend::waitHostEvent(int millis) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, millis) == 0) return std::nullopt;
+  const auto mouse = [this](HostEvent::Kind kind, int x, int y) {
+    const ScreenPoint at = window_->pixelAt(x, y);
+    return HostEvent{kind, "", false, at.x, at.y};
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      return only(HostEvent::Kind::kClosed);
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11) {
+        window_->toggleFullScreen();
+        return only(HostEvent::Kind::kRepaint);
+      }
+      return HostEvent{HostEvent::Kind::kKey, hostKeyName(event.key.keysym),
+                       (event.key.keysym.mod & KMOD_SHIFT) != 0};
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      return mouse(HostEvent::Kind::kPress, event.button.x, event.button.y);
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      return mouse(HostEvent::Kind::kRelease, event.button.x, event.button.y);
+    case SDL_MOUSEMOTION:
+      if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return std::nullopt;
+      return mouse(HostEvent::Kind::kDrag, event.motion.x, event.motion.y);
+    case SDL_WINDOWEVENT:
+      return windowEvent(event.window);
+    default:
+      return std::nullopt;
+  }
 }
 
 double SdlBackend::secondsSinceMidnight() {

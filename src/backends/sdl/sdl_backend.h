@@ -3,10 +3,15 @@
 // second, feeds it the host's keyboard and mouse, and keeps virtual time in
 // step with real time, sleeping while the program runs ahead.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "backends/host/frame_pacer.h"
+#include "backends/host/host_event.h"
+#include "backends/host/window_layout.h"
 #include "machine/host_port.h"
 
 namespace trevola::backends {
@@ -28,6 +33,14 @@ class SdlBackend final : public machine::Backend {
   // Shows a message in the window's title for a few seconds, where a user who
   // started the program from the menu, with no terminal, sees it.
   void showNotice(const std::string& message);
+
+  // A view the host draws itself in the window before the program goes on in
+  // it (the history window): the window's size in pixels, its picture, its
+  // title and its input, waiting at most `millis` for some.
+  Rect pictureSize() const;
+  void showPicture(std::span<const std::uint32_t> argb, int width, int height);
+  void setTitle(const std::string& title);
+  std::optional<HostEvent> waitHostEvent(int millis);
 
  private:
   void frameBoundary(machine::HostPort& host);

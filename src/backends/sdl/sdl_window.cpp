@@ -176,6 +176,8 @@ const char* SdlWindow::presentationName() const {
 
 void SdlWindow::releaseWindow() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (pictureTexture_ != nullptr) SDL_DestroyTexture(pictureTexture_);
+  pictureTexture_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) {
     settleX11Window(window_);
@@ -361,17 +363,54 @@ void SdlWindow::outputSize(int& width, int& height) const {
   }
 }
 
-ScreenPoint SdlWindow::screenPixelAt(int windowX, int windowY) const {
+Rect SdlWindow::pixelSize() const {
+  int width = 0;
+  int height = 0;
+  outputSize(width, height);
+  return {0, 0, width, height};
+}
+
+// Window coordinates differ from pixels on high-density displays.
+ScreenPoint SdlWindow::pixelAt(int windowX, int windowY) const {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  int outputWidth = width;
-  int outputHeight = height;
-  outputSize(outputWidth, outputHeight);
-  // Window coordinates differ from pixels on high-density displays.
-  const int x = width > 0 ? windowX * outputWidth / width : windowX;
-  const int y = height > 0 ? windowY * outputHeight / height : windowY;
-  return backends::screenPixelAt(letterbox(outputWidth, outputHeight), x, y);
+  const Rect pixels = pixelSize();
+  return {width > 0 ? windowX * pixels.width / width : windowX,
+          height > 0 ? windowY * pixels.height / height : windowY};
+}
+
+ScreenPoint SdlWindow::screenPixelAt(int windowX, int windowY) const {
+  const Rect pixels = pixelSize();
+  const ScreenPoint at = pixelAt(windowX, windowY);
+  return backends::screenPixelAt(letterbox(pixels.width, pixels.height), at.x, at.y);
+}
+
+void SdlWindow::showPicture(std::span<const std::uint32_t> argb, int width, int height) {
+  repaintWanted_ = true;
+  if (width <= 0 || height <= 0 || argb.size() < std::size_t(width) * std::size_t(height)) return;
+  if (renderer_ != nullptr) {
+    if (pictureTexture_ == nullptr || pictureSize_.width != width ||
+        pictureSize_.height != height) {
+      if (pictureTexture_ != nullptr) SDL_DestroyTexture(pictureTexture_);
+      pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+      pictureSize_ = {0, 0, width, height};
+      if (pictureTexture_ == nullptr) return;
+    }
+    SDL_UpdateTexture(pictureTexture_, nullptr, argb.data(), width * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, pictureTexture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w != width || surface->h != height) return;
+  if (SDL_LockSurface(surface) != 0) return;
+  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4,
+                    surface->format->format, surface->pixels, surface->pitch);
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace trevola::backends

@@ -35,6 +35,12 @@ class SdlWindow {
   // presented.
   bool movePointer(int x, int y);
   const PointerSpot& shownPointer() const { return shownPointer_; }
+  // Presents a picture of the host's own, ARGB, the window's size in pixels;
+  // the machine's next frame repaints the whole window.
+  void showPicture(std::span<const std::uint32_t> argb, int width, int height);
+  // The window's size in pixels, and a position in window coordinates in pixels.
+  Rect pixelSize() const;
+  ScreenPoint pixelAt(int windowX, int windowY) const;
   void requestRepaint() { repaintWanted_ = true; }
   void toggleFullScreen();
   void setTitle(const std::string& title);
@@ -62,6 +68,8 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // the texture path only
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* pictureTexture_ = nullptr;  // the host's own picture, on the texture path
+  Rect pictureSize_{};
   bool onSurface_ = false;
   bool accelerated_ = false;
   std::uint32_t surfaceFormat_ = SDL_PIXELFORMAT_UNKNOWN;

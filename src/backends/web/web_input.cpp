@@ -101,12 +101,22 @@ bool WebInput::mouse(int type, const EmscriptenMouseEvent& event) {
   const int y = static_cast<int>(event.clientY);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
     if (!page_.insideStage(x, y)) return false;
-    buttons_ |= buttonBit(event.button);
+    // The click that gives the screen the keyboard back is the page's alone:
+    // it paints nothing, and its release is not the program's either.
+    const bool focused = page_.stageHasFocus();
     page_.focusStage();
+    if (!focused) return true;
+    buttons_ |= buttonBit(event.button);
   } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    // A press the program did not take: off the screen, or the focusing click.
+    if ((buttons_ & buttonBit(event.button)) == 0) return false;
     buttons_ &= ~buttonBit(event.button);
   } else {
+    const int held = buttons_;
     buttons_ &= event.buttons;  // released where the page did not see it
+    // The pointer over the rest of the page (on its way to a button) is not
+    // the program's, unless a drag from the screen goes on out there.
+    if (held == 0 && !page_.insideStage(x, y)) return false;
   }
   queue(MouseInput{page_.screenPixelAt(x, y), buttons_});
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;

@@ -16,6 +16,12 @@ std::vector<std::uint8_t> takeBytes(std::uint8_t* bytes, int size) {
   return copy;
 }
 
+std::vector<std::uint8_t> journalBytes(int which) {
+  int size = 0;
+  std::uint8_t* bytes = trevola_journal_bytes(which, &size);
+  return takeBytes(bytes, size);
+}
+
 }  // namespace
 
 WebJournalSink::WebJournalSink(const std::string& name) {
@@ -34,16 +40,32 @@ bool WebJournalSink::sync(std::string&) {
   return true;
 }
 
-std::vector<std::uint8_t> chosenJournal() {
-  int size = 0;
-  std::uint8_t* bytes = trevola_journal_bytes(kChosenJournal, &size);
-  return takeBytes(bytes, size);
+void beginRun(bool resumesChosen) {
+  trevola_journal_run(resumesChosen ? 1 : 0);
 }
 
-std::vector<std::uint8_t> previousSession() {
-  int size = 0;
-  std::uint8_t* bytes = trevola_journal_bytes(kPreviousSession, &size);
-  return takeBytes(bytes, size);
+void endRun() {
+  trevola_journal_end();
+}
+
+std::vector<std::uint8_t> chosenJournal() {
+  return journalBytes(kChosenJournal);
+}
+
+std::string chosenJournalName() {
+  char* name = trevola_journal_chosen_name();
+  std::string copy = name != nullptr ? name : "the journal";
+  std::free(name);
+  return copy;
+}
+
+int previousSessionCount() {
+  return trevola_journal_candidates();
+}
+
+std::vector<std::uint8_t> previousSession(int index) {
+  if (trevola_journal_read_candidate(index) == 0) return {};
+  return journalBytes(kCandidateRead);
 }
 
 void offerPreviousSession(const std::string& about) {

@@ -6,7 +6,7 @@
 
 // Which journal trevola_journal_bytes hands over.
 inline constexpr int kChosenJournal = 0;
-inline constexpr int kPreviousSession = 1;
+inline constexpr int kCandidateRead = 1;
 
 extern "C" {
 void trevola_present_screen(const std::uint32_t* rgba);
@@ -17,6 +17,7 @@ void trevola_stage_box(int* box);
 void trevola_place_canvases(int x, int y, int width, int height);
 void trevola_toggle_full_screen();
 void trevola_focus_stage();
+int trevola_stage_has_focus();
 void trevola_sleep_until_input(int millis);  // asynchronous
 void trevola_wake();
 double trevola_seconds_since_midnight();
@@ -29,7 +30,12 @@ void trevola_report_end(int exitCode);
 int trevola_leave_requested();
 
 // The session journal (web_journal.h).
+void trevola_journal_run(int resumesChosen);
 void trevola_journal_begin(const char* name);
+void trevola_journal_end();
+char* trevola_journal_chosen_name();  // malloc'd, or null
+int trevola_journal_candidates();
+int trevola_journal_read_candidate(int index);  // asynchronous
 void trevola_journal_append(const std::uint8_t* bytes, int size);
 void trevola_journal_sync();                                // asynchronous
 std::uint8_t* trevola_journal_bytes(int which, int* size);  // malloc'd, or null

@@ -29,10 +29,16 @@ mergeInto(LibraryManager.library, {
     hostPath: function(name) {
       return TrevolaFolder.path + '/' + name;
     },
-    // The folder's files: [{name, size}] sorted by DOS name.
+    // The save's new file beside its target.
+    isSaveCopy: function(name) {
+      return name.endsWith('.trevola-tmp');
+    },
+    // The folder's files: [{name, size}] sorted by DOS name; a save's new file
+    // is not one until it takes its name.
     list: function() {
       const folder = TrevolaFolder;
       return FS.readdir(folder.path)
+          .filter(name => !folder.isSaveCopy(name))
           .filter(name => FS.isFile(FS.stat(folder.hostPath(name)).mode))
           .map(name => ({name: name, size: FS.stat(folder.hostPath(name)).size}))
           .sort((a, b) => folder.dosKey(a.name) < folder.dosKey(b.name) ? -1 : 1);
@@ -160,7 +166,7 @@ mergeInto(LibraryManager.library, {
         const newest = new Map();
         for (const record of records) {
           if (!record.value || !FS.isFile(record.value.mode)) continue;
-          if (record.name.endsWith('.trevola-tmp')) continue;  // a write cut short
+          if (TrevolaFolder.isSaveCopy(record.name)) continue;  // a write cut short
           const key = TrevolaFolder.dosKey(record.name);
           const known = newest.get(key);
           if (!known || known.value.timestamp < record.value.timestamp) newest.set(key, record);
@@ -209,19 +215,29 @@ mergeInto(LibraryManager.library, {
   // The session journals, in an IndexedDB database apart from the folder's:
   // each block the program writes is a record of its own under [session,
   // number], put without the program waiting for it; the sessions are listed
-  // in a store of their own, and the newest 20 are kept. The running session's
-  // blocks are also kept here, for Download and for a resume after "q", and
-  // the newest session from before the page was loaded, for "Resume the last
-  // session". The page uses it as Module.trevolaJournal.
+  // in a store of their own. A session is stored from its first input on,
+  // when the program makes its journal (begin), so reloads without input push
+  // no work out; the newest 20
+  // are kept, and never a session live in some tab. A tab holds a Web Lock
+  // for each session it runs, and for the one it resumes, while it runs: so
+  // other tabs neither offer nor delete it. The running session's blocks are
+  // also kept here, for Download and for a resume after "q". The page uses it
+  // as Module.trevolaJournal.
   $TrevolaJournal: {
     databaseName: 'trevola-journal',
     databaseVersion: 1,
     kept: 20,
+    lockPrefix: 'trevola-session ',
     database: null,
-    current: null,   // {name, blocks: [Uint8Array]}
-    previous: null,  // {name, bytes}
-    chosen: null,    // the journal to resume, set by the page
-    pending: 0,      // blocks handed to the browser and not yet committed
+    current: null,      // {name, blocks: [Uint8Array], stored}
+    candidates: [],     // stored sessions not live in a tab, newest first
+    previous: null,     // {name, bytes}: the candidate read last
+    chosen: null,       // the journal to resume, set by the page
+    chosenName: null,   // its name when it is a stored session, set by the page
+    chosenAbout: null,  // what the page calls it in messages, set by the page
+    resumed: null,      // the stored session the running one resumes
+    holds: [],          // this tab's Web Locks: [{release, ended}]
+    pending: 0,         // blocks handed to the browser and not yet committed
     settledWaiters: [],
     storeFailed: false,
 
@@ -281,6 +297,11 @@ mergeInto(LibraryManager.library, {
     currentName: function() {
       return TrevolaJournal.current ? TrevolaJournal.current.name : null;
     },
+    // Whether the journal outlasts a reload, for the page's Session text.
+    told: function() {
+      const kept = TrevolaJournal.database !== null && !TrevolaJournal.storeFailed;
+      if (Module.onJournalKept) Module.onJournalKept(kept);
+    },
     failed: function(error) {
       if (TrevolaJournal.storeFailed) return;
       TrevolaJournal.storeFailed = true;
@@ -290,53 +311,128 @@ mergeInto(LibraryManager.library, {
                                 (error && error.name) + '): this session can be resumed ' +
                                 'until the page is closed, not after a reload.');
       }
+      TrevolaJournal.told();
     },
-    // The newest session stored before this page, read whole.
-    readPrevious: function() {
+
+    // The sessions some tab runs or resumes now; null when that cannot be known.
+    liveNames: function() {
+      const prefix = TrevolaJournal.lockPrefix;
+      if (!navigator.locks) return Promise.resolve(new Set());
+      return navigator.locks.query()
+          .then(state => new Set(state.held.map(lock => lock.name)
+                                     .filter(name => name.startsWith(prefix))
+                                     .map(name => name.slice(prefix.length))))
+          .catch(() => null);
+    },
+    // Resolves to whether some tab runs or resumes `name` now.
+    isLive: function(name) {
+      return TrevolaJournal.liveNames().then(live => live !== null && live.has(name));
+    },
+    // Marks `name` live in this tab until end(); the browser lets go of it
+    // when the tab closes.
+    hold: function(name) {
+      if (!navigator.locks) return;
+      const held = {release: null, ended: false};
+      TrevolaJournal.holds.push(held);
+      navigator.locks
+          .request(TrevolaJournal.lockPrefix + name,
+                   () => held.ended ? null : new Promise(release => held.release = release))
+          .catch(error => console.warn('TREVOLA: a session could not be marked live', error));
+    },
+    storedNames: function() {
       return TrevolaJournal.transaction('readonly', (sessions, blocks, done) => {
         const names = sessions.getAllKeys();
-        names.onsuccess = () => {
-          const newest = names.result.map(String).sort().pop();
-          if (newest === undefined) return;
-          const stored = blocks.getAll(TrevolaJournal.blocksOf(newest));
-          stored.onsuccess = () =>
-              done({name: newest, bytes: TrevolaJournal.joined(stored.result)});
-        };
+        names.onsuccess = () => done(names.result.map(String).sort());
       });
+    },
+    // The stored sessions that may be offered, newest first: none live in a tab.
+    findCandidates: function() {
+      return Promise.all([TrevolaJournal.storedNames(), TrevolaJournal.liveNames()])
+          .then(([names, live]) => names.reverse().filter(name => !live || !live.has(name)));
+    },
+    // Reads the candidate `index` whole into previous; resolves to whether it could.
+    readCandidate: function(index) {
+      const name = TrevolaJournal.candidates[index];
+      TrevolaJournal.previous = null;
+      if (name === undefined || !TrevolaJournal.database) return Promise.resolve(false);
+      return TrevolaJournal
+          .transaction('readonly', (sessions, blocks, done) => {
+            const stored = blocks.getAll(TrevolaJournal.blocksOf(name));
+            stored.onsuccess = () => done(TrevolaJournal.joined(stored.result));
+          })
+          .then(bytes => {
+            TrevolaJournal.previous = {name: name, bytes: bytes};
+            return true;
+          })
+          .catch(error => {
+            console.warn('TREVOLA: the session ' + name + ' could not be read', error);
+            return false;
+          });
     },
     start: function() {
       Module.trevolaJournal = TrevolaJournal;
       return TrevolaJournal.open()
           .then(database => {
             TrevolaJournal.database = database;
-            return database ? TrevolaJournal.readPrevious() : null;
+            return database ? TrevolaJournal.findCandidates() : [];
           })
-          .then(previous => TrevolaJournal.previous = previous || null)
+          .then(names => TrevolaJournal.candidates = names)
           .catch(error => {
             console.warn('TREVOLA: the stored session journals could not be read', error);
             TrevolaJournal.database = null;
-          });
+          })
+          .then(TrevolaJournal.told);
     },
-    // A new session; the oldest beyond the newest 20 go.
+    // A run of the program begins, with no journal until its first input; a
+    // resume holds the stored session it resumes live in this tab until end().
+    run: function(resumesChosen) {
+      TrevolaJournal.current = null;
+      TrevolaJournal.resumed = resumesChosen ? TrevolaJournal.chosenName : null;
+      if (TrevolaJournal.resumed) TrevolaJournal.hold(TrevolaJournal.resumed);
+    },
+    // The run's journal is made, at its first input: stored from now on and
+    // live in this tab until end(); the oldest beyond the newest 20 go.
     begin: function(name) {
-      TrevolaJournal.current = {name: name, blocks: []};
-      if (!TrevolaJournal.database || TrevolaJournal.storeFailed) return;
-      TrevolaJournal.track(TrevolaJournal.transaction('readwrite', (sessions, blocks) => {
-        sessions.put({started: new Date()}, name);
+      const current = {name: name, blocks: [], stored: TrevolaJournal.storing()};
+      TrevolaJournal.current = current;
+      TrevolaJournal.hold(name);
+      if (!current.stored) return;
+      TrevolaJournal.track(TrevolaJournal.transaction(
+          'readwrite', sessions => sessions.put({started: new Date()}, name)));
+      TrevolaJournal.track(TrevolaJournal.liveNames().then(TrevolaJournal.prune));
+    },
+    end: function() {
+      for (const held of TrevolaJournal.holds) {
+        held.ended = true;
+        if (held.release) held.release();
+      }
+      TrevolaJournal.holds = [];
+      TrevolaJournal.resumed = null;
+    },
+    storing: function() {
+      return Boolean(TrevolaJournal.database) && !TrevolaJournal.storeFailed;
+    },
+    // Deletes the oldest sessions beyond the newest 20, but none that some
+    // tab runs or resumes; nothing when those are not known.
+    prune: function(live) {
+      if (!live) return null;
+      const own = [TrevolaJournal.currentName(), TrevolaJournal.resumed];
+      return TrevolaJournal.transaction('readwrite', (sessions, blocks) => {
         const names = sessions.getAllKeys();
         names.onsuccess = () => {
-          const old = names.result.map(String).sort();
-          for (const gone of old.slice(0, Math.max(0, old.length - TrevolaJournal.kept))) {
+          const stored = names.result.map(String).sort();
+          const old = stored.slice(0, Math.max(0, stored.length - TrevolaJournal.kept));
+          for (const gone of old.filter(name => !live.has(name) && !own.includes(name))) {
             sessions.delete(gone);
             blocks.delete(TrevolaJournal.blocksOf(gone));
           }
         };
-      }));
+      });
     },
     append: function(bytes) {
       const current = TrevolaJournal.current;
       current.blocks.push(bytes);
-      if (!TrevolaJournal.database || TrevolaJournal.storeFailed) return;
+      if (!current.stored || !TrevolaJournal.storing()) return;
       const number = current.blocks.length - 1;
       TrevolaJournal.track(TrevolaJournal.transaction(
           'readwrite', (sessions, blocks) => blocks.put(bytes, [current.name, number])));
@@ -415,6 +511,10 @@ mergeInto(LibraryManager.library, {
 
   trevola_focus_stage: function() {
     document.getElementById('stage').focus();
+  },
+
+  trevola_stage_has_focus: function() {
+    return document.activeElement === document.getElementById('stage') ? 1 : 0;
   },
 
   // Resumes the program after `millis`, or at once when input arrives.
@@ -533,9 +633,43 @@ mergeInto(LibraryManager.library, {
     return Module.trevolaLeaveFor ? 1 : 0;
   },
 
+  trevola_journal_run__deps: ['$TrevolaJournal'],
+  trevola_journal_run: function(resumesChosen) {
+    TrevolaJournal.run(resumesChosen !== 0);
+  },
+
   trevola_journal_begin__deps: ['$TrevolaJournal'],
   trevola_journal_begin: function(name) {
     TrevolaJournal.begin(UTF8ToString(name));
+  },
+
+  trevola_journal_end__deps: ['$TrevolaJournal'],
+  trevola_journal_end: function() {
+    TrevolaJournal.end();
+  },
+
+  // What the page calls the chosen journal, as a string the program frees; null when unnamed.
+  trevola_journal_chosen_name__deps: ['$TrevolaJournal', 'malloc'],
+  trevola_journal_chosen_name: function() {
+    const about = TrevolaJournal.chosenAbout;
+    if (!about) return 0;
+    const size = lengthBytesUTF8(about) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(about, copy, size);
+    return copy;
+  },
+
+  // The stored sessions that may be offered, newest first; the candidate
+  // `index` is read into TrevolaJournal.previous (1), or could not be (0).
+  trevola_journal_candidates__deps: ['$TrevolaJournal'],
+  trevola_journal_candidates: function() {
+    return TrevolaJournal.candidates.length;
+  },
+  trevola_journal_read_candidate__deps: ['$TrevolaJournal'],
+  trevola_journal_read_candidate: function(index) {
+    return Asyncify.handleSleep(wakeUp => {
+      TrevolaJournal.readCandidate(index).then(read => wakeUp(read ? 1 : 0));
+    });
   },
 
   trevola_journal_append__deps: ['$TrevolaJournal'],
@@ -551,7 +685,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // A copy in the program's memory (malloc) of the chosen journal (0) or of
-  // the newest session from before the page (1), its size at `size`; null when none.
+  // the candidate read last (1), its size at `size`; null when none.
   trevola_journal_bytes__deps: ['$TrevolaJournal', 'malloc'],
   trevola_journal_bytes: function(which, size) {
     const journal = TrevolaJournal;

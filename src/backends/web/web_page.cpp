@@ -95,6 +95,10 @@ void WebPage::focusStage() {
   trevola_focus_stage();
 }
 
+bool WebPage::stageHasFocus() const {
+  return trevola_stage_has_focus() != 0;
+}
+
 bool pageHidden() {
   return trevola_page_hidden() != 0;
 }

@@ -30,6 +30,7 @@ class WebPage {
   bool insideStage(int clientX, int clientY) const;
   void toggleFullScreen();
   void focusStage();
+  bool stageHasFocus() const;
 
  private:
   std::array<std::uint32_t, 256> palette_{};  // RGBA as the canvas stores it
