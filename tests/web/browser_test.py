@@ -14,8 +14,10 @@ saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
 session not offered in another tab, pruning to the newest 20 sessions and the
 live ones, the Session text without storage, the controls' size on a touch
-screen, the keyboard after a resume and the click that gives it back, a hidden
-tab and the failure pages.
+screen, the keyboard after a resume and the click that gives it back, the
+stacked layout of an upright tablet, the focus ring around a 4:3 screen area, a
+phone that paints, pastes and saves a named file by touch alone, a hidden tab
+and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -241,6 +243,65 @@ class Player:
 
 
 # --- screens and files to compare ---
+
+
+class TouchPlayer(Player):
+    """Plays a script as a phone user does, on a page with touch emulated: presses and
+    drags as touches, the named keys on the page's touch keys and characters through its
+    text field. A right click is a long press, and every second one a tap with Right
+    button on; a move with nothing pressed goes nowhere, as a finger cannot hover."""
+
+    ROW = {"space": "Space", "enter": "Enter", "esc": "Esc", "tab": "Tab"}
+
+    def __init__(self, driver):
+        super().__init__(driver)
+        self.at = (0, 0)
+        self.right_clicks = 0
+
+    def touch(self, kind, point=None):
+        points = [] if kind == "touchEnd" else [{"x": point[0], "y": point[1]}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": kind, "touchPoints": points})
+
+    def row_key(self, label):
+        self.driver.find_element(
+            "xpath", f"//div[@class='key-row']/button[normalize-space()='{label}']").click()
+
+    def move(self, x, y):
+        self.at = self.viewport_point(x, y)
+        if self.pressed:
+            self.touch("touchMove", self.at)
+
+    def press(self, which):
+        if which == "left":
+            self.touch("touchStart", self.at)
+            self.pressed = ["left"]
+            return
+        self.right_clicks += 1
+        toggled = self.right_clicks % 2 == 0
+        if toggled:
+            self.row_key("Right button")
+        self.touch("touchStart", self.at)
+        time.sleep(0.05 if toggled else 0.8)  # a long press is half a second
+        self.pressed = ["right", toggled]
+
+    def release(self):
+        self.touch("touchEnd")
+        if self.pressed[-1] is True:
+            self.row_key("Right button")
+        self.pressed = []
+
+    def line(self, text):
+        words = text.split()
+        if words[0] == "key" and words[1] in self.ROW:
+            self.row_key(self.ROW[words[1]])
+        elif words[0] in ("key", "type"):
+            self.driver.find_element("id", "type-field").send_keys(text.split(None, 1)[1])
+        else:
+            super().line(text)
+            return
+        time.sleep(SETTLE)
+        wait_for(lambda: input_taken(self.driver), INPUT_TIMEOUT, f"the program to take '{text}'")
 
 
 def palette_rgb():
@@ -1217,6 +1278,33 @@ class Case:
                                       f"{'on' if focused else 'off'} the screen the stage's "
                                       f"edges show {seen}")
 
+    def phone_save_case(self, script):
+        """On a phone with touch alone, the script that paints, pastes the Canvas into the
+        Strip with two right clicks (a long press, then Right button) and saves it by a
+        name written in the text field leaves trevola-play's TRV; the page's journal holds
+        that input and replays to the page's screen. The keyboard hint speaks of touch."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            self.expected_screen(script, folder)
+            want = next(p for p in folder.iterdir() if p.suffix.upper() == ".TRV")
+            wanted = want.read_bytes()
+        with browser(*self.browser) as driver:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                   {"enabled": True, "maxTouchPoints": 1})
+            set_viewport(driver, 390, 844, mobile=True)
+            open_page(driver, self.url, SEED)
+            hint = driver.find_element("id", "focus-hint").get_attribute("textContent")
+            if "keyboard" in hint or "touch" not in hint:
+                raise Failure(f"phone: the hint on a touch screen says {hint!r}")
+            TouchPlayer(driver).play(script)
+            got = wait_for(lambda: page_file(driver, want.name), FINAL_TIMEOUT,
+                           f"{want.name} saved on the phone")
+            if got != wanted:
+                raise Failure(f"phone: the page's {want.name} ({len(got)} bytes) differs from "
+                              f"trevola-play's ({len(wanted)} bytes)")
+            shown = settled_canvas(driver, "the phone's last screen")
+            self.wait_for_journal(driver, shown, "phone, " + script.name)
+
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
         with browser(*self.browser) as driver:
@@ -1332,6 +1420,8 @@ def run(options):
                 ("portrait tablet: the panel under the screen, the picture the full width",
                  case.portrait_case),
                 ("the focus ring shows around a 4:3 screen area", case.focus_ring_case),
+                ("phone: touch paints, a long press and Right button paste, the text field "
+                 "names the saved TRV", lambda: case.phone_save_case(own / "save_trv.play")),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))]
