@@ -352,6 +352,9 @@ function fieldKeyDown(event) {
 
 function prepareTouchKeys() {
   if (!touchOnly()) return;
+  document.getElementById('about').textContent =
+      'An editor for ANSI art: pictures painted in the colours of a text screen. Touch the ' +
+      'picture to start.';
   document.getElementById('focus-hint').textContent =
       'A drag on the picture paints; the touch keys in the panel type into the program.';
   document.getElementById('touch-keys').hidden = false;

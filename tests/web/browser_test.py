@@ -1282,7 +1282,8 @@ class Case:
         """On a phone with touch alone, the script that paints, pastes the Canvas into the
         Strip with two right clicks (a long press, then Right button) and saves it by a
         name written in the text field leaves trevola-play's TRV; the page's journal holds
-        that input and replays to the page's screen. The keyboard hint speaks of touch."""
+        that input and replays to the page's screen. The hint and the first line speak of touch,
+        not of a keyboard or a click."""
         with tempfile.TemporaryDirectory() as directory:
             folder = pathlib.Path(directory)
             self.expected_screen(script, folder)
@@ -1293,9 +1294,10 @@ class Case:
                                    {"enabled": True, "maxTouchPoints": 1})
             set_viewport(driver, 390, 844, mobile=True)
             open_page(driver, self.url, SEED)
-            hint = driver.find_element("id", "focus-hint").get_attribute("textContent")
-            if "keyboard" in hint or "touch" not in hint:
-                raise Failure(f"phone: the hint on a touch screen says {hint!r}")
+            for line in ("focus-hint", "about"):
+                said = driver.find_element("id", line).get_attribute("textContent")
+                if "keyboard" in said or "click" in said or "ouch" not in said:
+                    raise Failure(f"phone: the {line} line on a touch screen says {said!r}")
             TouchPlayer(driver).play(script)
             got = wait_for(lambda: page_file(driver, want.name), FINAL_TIMEOUT,
                            f"{want.name} saved on the phone")
