@@ -11,7 +11,7 @@
   hidden CPU   the same with the screen saver running and the tab hidden behind
                another one (goal for the tab: at most 0.5 %).
 
-Usage: bench/web_bench.py [BUILD-WEB]   (default: build-web, made by ./web.sh build)
+Usage: bench/web_bench.py [SITE]   (default: build-web/site, made by ./web.sh build)
 """
 
 import gzip
@@ -113,7 +113,7 @@ def idle_cpu(browser_paths, url, hidden=False):
 
 
 def main():
-    site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build-web/site")
     paths = browser_test.find_browser()
     if paths is None or not (site / "trevola.wasm").exists():
         print("web bench: needs chromium, chromedriver, python3-selenium and ./web.sh build")

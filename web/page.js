@@ -1,7 +1,8 @@
 'use strict';
 // The page around TREVOLA: the seed from the address (?seed=N), the list of
 // the program's files with Download, Delete and Upload, files dropped on the
-// page, full screen and sharp pixels, the help, touch, the page shown after the
+// page, full screen and sharp pixels, the help, touch (long press or Right button
+// as the right button, touch keys typed into the program), the page shown after the
 // program ended, the session journal (resume after "q", after a reload, or
 // from an uploaded journal; Download), and failures told in words. The program itself draws, takes
 // input and keeps its folder (web back-end, Module.trevolaFiles).
@@ -236,17 +237,135 @@ function savedSharp() {
   }
 }
 
-// A touch drag on the screen is a left-button drag.
-function touchAsMouse(event) {
-  const touch = event.changedTouches[0];
-  const type = {touchstart: 'mousedown', touchmove: 'mousemove', touchend: 'mouseup',
-                touchcancel: 'mouseup'}[event.type];
-  document.getElementById('touch-notice').hidden = false;
-  event.preventDefault();
+// --- touch ---
+
+const longPressMs = 500;
+const longPressSlack = 10;  // CSS px a finger may wander while it is held still
+
+// The touch being played as the mouse: where it started, and the button it
+// presses (-1 while a tap, a drag and a long press are still told apart).
+const touch = {start: null, timer: 0, button: -1};
+
+// No mouse nor trackpad: no keyboard to give the screen either.
+function touchOnly() {
+  return matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+}
+
+function rightButtonOn() {
+  return document.getElementById('right-button').getAttribute('aria-pressed') === 'true';
+}
+
+function sendMouse(type, point, button) {
   stage().dispatchEvent(new MouseEvent(type, {
-    clientX: touch.clientX, clientY: touch.clientY, button: 0,
-    buttons: type === 'mouseup' ? 0 : 1, bubbles: true, cancelable: true,
+    clientX: point.x, clientY: point.y, button: button,
+    buttons: type === 'mouseup' ? 0 : button === 2 ? 2 : 1, bubbles: true, cancelable: true,
   }));
+}
+
+function pressTouch(button) {
+  clearTimeout(touch.timer);
+  touch.button = button;
+  stage().classList.toggle('right-held', button === 2);  // the cue while it is held
+  sendMouse('mousedown', touch.start, button);
+}
+
+// A touch gives the screen the keyboard before it presses: it is not the click
+// that brings a keyboard back, so it always reaches the program.
+function touchStarted(point) {
+  stage().focus();
+  touch.start = point;
+  touch.button = -1;
+  if (rightButtonOn()) {
+    pressTouch(2);
+  } else {
+    touch.timer = setTimeout(() => pressTouch(2), longPressMs);
+  }
+}
+
+function touchMoved(point) {
+  if (touch.button < 0) {
+    if (Math.hypot(point.x - touch.start.x, point.y - touch.start.y) < longPressSlack) return;
+    pressTouch(0);
+  }
+  sendMouse('mousemove', point, touch.button);
+}
+
+function touchEnded(point) {
+  if (touch.button < 0) pressTouch(0);  // a tap
+  sendMouse('mouseup', point, touch.button);
+  stage().classList.remove('right-held');
+  touch.start = null;
+}
+
+// A touch on the screen is the left button: a tap clicks, a drag paints. Held
+// still for half a second, or with Right button on, it is the right button.
+// A second finger is left out.
+function touchAsMouse(event) {
+  event.preventDefault();
+  document.getElementById('touch-notice').hidden = false;
+  const changed = event.changedTouches[0];
+  const point = {x: changed.clientX, y: changed.clientY};
+  if (event.type === 'touchstart') {
+    if (touch.start === null) touchStarted(point);
+  } else if (touch.start !== null) {
+    (event.type === 'touchmove' ? touchMoved : touchEnded)(point);
+  }
+}
+
+// KeyboardEvent.code for a key the page sends: letters and digits by their
+// place, named keys by their name; other characters go by their text alone.
+function keyCode(key) {
+  if (/^[a-z]$/i.test(key)) return 'Key' + key.toUpperCase();
+  if (/^[0-9]$/.test(key)) return 'Digit' + key;
+  if (key === ' ') return 'Space';
+  return key.length > 1 ? key : '';
+}
+
+// A key for the program through the screen's own key handler, so it is taken,
+// and kept in the journal, as a key typed on a keyboard.
+function sendKey(key) {
+  for (const type of ['keydown', 'keyup']) {
+    stage().dispatchEvent(new KeyboardEvent(type, {
+      key: key, code: keyCode(key), shiftKey: /^[A-Z]$/.test(key), bubbles: true,
+      cancelable: true,
+    }));
+  }
+}
+
+function typeField() {
+  return document.getElementById('type-field');
+}
+
+function sendFieldText() {
+  for (const character of typeField().value) sendKey(character);
+  typeField().value = '';
+}
+
+// The field stays empty: what is written in it goes at once, and Enter,
+// Backspace, Esc and Tab typed in it are the program's.
+function fieldKeyDown(event) {
+  const named = ['Enter', 'Backspace', 'Escape', 'Tab'].includes(event.key);
+  if (!named || event.isComposing || typeField().value !== '') return;
+  event.preventDefault();
+  sendKey(event.key);
+}
+
+function prepareTouchKeys() {
+  if (!touchOnly()) return;
+  document.getElementById('about').textContent =
+      'An editor for ANSI art: pictures painted in the colours of a text screen. Touch the ' +
+      'picture to start.';
+  document.getElementById('focus-hint').textContent =
+      'A drag on the picture paints; the touch keys in the panel type into the program.';
+  document.getElementById('touch-keys').hidden = false;
+  typeField().addEventListener('input', event => event.isComposing || sendFieldText());
+  typeField().addEventListener('compositionend', sendFieldText);
+  typeField().addEventListener('keydown', fieldKeyDown);
+  for (const key of document.querySelectorAll('.key-row button[data-key]')) {
+    key.addEventListener('click', () => sendKey(key.dataset.key));
+  }
+  const right = document.getElementById('right-button');
+  right.addEventListener('click', () => right.setAttribute('aria-pressed', String(!rightButtonOn())));
 }
 
 // --- the session journal ---
@@ -412,6 +531,7 @@ function preparePage() {
   if (matchMedia('(pointer: coarse)').matches) {
     document.getElementById('touch-notice').hidden = false;
   }
+  prepareTouchKeys();
   stage().focus();
   document.getElementById('full-screen').addEventListener('click', enterFullScreen);
   document.getElementById('sharp').addEventListener('change',

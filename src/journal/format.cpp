@@ -26,7 +26,7 @@ To bitCast(const From& from) {
 // codes the service.
 constexpr unsigned kCodeBits = 5;
 constexpr unsigned kMouseCode = 8;  // 8..15: buttons 0..7
-constexpr unsigned kFileCode = 16;  // 16..24: the file services
+constexpr unsigned kFileCode = 16;  // 16..25: the file services
 
 std::uint32_t crc(std::span<const std::uint8_t> bytes) {
   return crc32Of(bytes);

@@ -41,7 +41,8 @@ enum class FileService : std::uint8_t {
   kReplace,
   kOpenForReading,
 };
-inline constexpr int kFileServiceCount = 10;
+// The journal's codes count on this; a new service goes last and counts here.
+inline constexpr int kFileServiceCount = static_cast<int>(FileService::kOpenForReading) + 1;
 
 // What one file service returned to the program; only the field of its kind is set.
 struct FileResult {

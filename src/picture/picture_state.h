@@ -81,6 +81,7 @@ struct WorkBuffers {
 };
 
 // Allocates every block buffer in its size, all elements 0.
+// Defined with the cell pages, in cell_pages.cpp.
 void allocateBuffers(CanvasState& canvas, StripState& strips, WorkBuffers& buffers);
 
 }  // namespace trevola::picture

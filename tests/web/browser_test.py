@@ -14,8 +14,10 @@ saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
 session not offered in another tab, pruning to the newest 20 sessions and the
 live ones, the Session text without storage, the controls' size on a touch
-screen, the keyboard after a resume and the click that gives it back, a hidden
-tab and the failure pages.
+screen, the keyboard after a resume and the click that gives it back, the
+stacked layout of an upright tablet, the focus ring around a 4:3 screen area, a
+phone that paints, pastes and saves a named file by touch alone, a hidden tab
+and the failure pages.
 
 Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -241,6 +243,65 @@ class Player:
 
 
 # --- screens and files to compare ---
+
+
+class TouchPlayer(Player):
+    """Plays a script as a phone user does, on a page with touch emulated: presses and
+    drags as touches, the named keys on the page's touch keys and characters through its
+    text field. A right click is a long press, and every second one a tap with Right
+    button on; a move with nothing pressed goes nowhere, as a finger cannot hover."""
+
+    ROW = {"space": "Space", "enter": "Enter", "esc": "Esc", "tab": "Tab"}
+
+    def __init__(self, driver):
+        super().__init__(driver)
+        self.at = (0, 0)
+        self.right_clicks = 0
+
+    def touch(self, kind, point=None):
+        points = [] if kind == "touchEnd" else [{"x": point[0], "y": point[1]}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": kind, "touchPoints": points})
+
+    def row_key(self, label):
+        self.driver.find_element(
+            "xpath", f"//div[@class='key-row']/button[normalize-space()='{label}']").click()
+
+    def move(self, x, y):
+        self.at = self.viewport_point(x, y)
+        if self.pressed:
+            self.touch("touchMove", self.at)
+
+    def press(self, which):
+        if which == "left":
+            self.touch("touchStart", self.at)
+            self.pressed = ["left"]
+            return
+        self.right_clicks += 1
+        toggled = self.right_clicks % 2 == 0
+        if toggled:
+            self.row_key("Right button")
+        self.touch("touchStart", self.at)
+        time.sleep(0.05 if toggled else 0.8)  # a long press is half a second
+        self.pressed = ["right", toggled]
+
+    def release(self):
+        self.touch("touchEnd")
+        if self.pressed[-1] is True:
+            self.row_key("Right button")
+        self.pressed = []
+
+    def line(self, text):
+        words = text.split()
+        if words[0] == "key" and words[1] in self.ROW:
+            self.row_key(self.ROW[words[1]])
+        elif words[0] in ("key", "type"):
+            self.driver.find_element("id", "type-field").send_keys(text.split(None, 1)[1])
+        else:
+            super().line(text)
+            return
+        time.sleep(SETTLE)
+        wait_for(lambda: input_taken(self.driver), INPUT_TIMEOUT, f"the program to take '{text}'")
 
 
 def palette_rgb():
@@ -527,6 +588,62 @@ def small_or_touching_controls(driver):
         }));
         return [small, touching];""")
 
+
+
+def set_viewport(driver, width, height, mobile=False):
+    """The page's viewport made exactly WIDTH x HEIGHT CSS px at one device pixel each."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+
+
+def png_rgb(data):
+    """An 8-bit RGB or RGBA PNG, not interlaced, as (width, height, rows of RGB bytes)."""
+    width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+    depth, colour, interlace = data[24], data[25], data[28]
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise Failure(f"the browser's screenshot is a PNG this test cannot read ({depth}, {colour})")
+    at, chunks = 8, b""
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        if data[at + 4:at + 8] == b"IDAT":
+            chunks += data[at + 8:at + 8 + length]
+        at += length + 12
+    raw, step = zlib.decompress(chunks), 3 if colour == 2 else 4
+    stride, rows, previous = width * step, [], bytearray(width * step)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                           (abs(guess - corner), 2, corner))[2]
+                line[i] = (line[i] + near) & 0xFF
+        previous = line
+        rows.append(bytes(b for i, b in enumerate(line) if i % step < 3))
+    return width, height, rows
+
+
+def shown_pixel(driver, x, y):
+    """The RGB colour the browser shows at client point (x, y)."""
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": {"x": x, "y": y, "width": 1, "height": 1, "scale": 1}})
+    _, _, rows = png_rgb(base64.b64decode(shot["data"]))
+    return tuple(rows[0][0:3])
+
+
+def element_box(driver, element_id):
+    return driver.execute_script(
+        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, "
+        "width: r.width, height: r.height};", element_id)
 
 
 # The browser refusing the page its storage: IndexedDB gone before the page loads (as in
@@ -1123,6 +1240,73 @@ class Case:
                     raise Failure(f"touch: {moment}, controls under 44 px: {small}; "
                                   f"touching: {touching}")
 
+    def portrait_case(self):
+        """An upright tablet (768 x 1024) stacks the panel under the screen, and the
+        picture takes the width."""
+        with browser(*self.browser) as driver:
+            set_viewport(driver, 768, 1024)
+            open_page(driver, self.url, SEED)
+            wait_for(lambda: screen_placed(driver), FINAL_TIMEOUT, "the screen placed")
+            screen, side = element_box(driver, "screen"), element_box(driver, "side")
+            if screen["width"] < 760 or side["top"] < element_box(driver, "stage")["bottom"]:
+                raise Failure(f"portrait: the picture is {screen['width']} px wide of 768 and "
+                              f"the panel starts at {side['top']} px, beside the screen")
+
+    def focus_ring_case(self):
+        """The focus ring shows around a screen area of exactly 4:3 (the screen fills it),
+        on all four sides, and goes when the keyboard is elsewhere."""
+        for width, height in ((1238, 750), (1918, 1260)):
+            with browser(*self.browser) as driver:
+                set_viewport(driver, width, height)
+                open_page(driver, self.url, SEED)
+                wait_for(lambda: screen_placed(driver), FINAL_TIMEOUT, "the screen placed")
+                stage = element_box(driver, "stage")
+                if abs(stage["width"] * 3 - stage["height"] * 4) > 4:
+                    raise Failure(f"focus ring: at {width} x {height} the screen area is "
+                                  f"{stage['width']} x {stage['height']}, not 4:3")
+                middle_x = (stage["left"] + stage["right"]) // 2
+                middle_y = (stage["top"] + stage["bottom"]) // 2
+                edges = [(stage["left"] + 1, middle_y), (stage["right"] - 2, middle_y),
+                         (middle_x, stage["top"] + 1), (middle_x, stage["bottom"] - 2)]
+                for focused in (True, False):
+                    if not focused:
+                        driver.execute_script("document.getElementById('full-screen').focus()")
+                    seen = [shown_pixel(driver, x, y) for x, y in edges]
+                    ring = [colour[2] > 200 and colour[0] < 150 for colour in seen]
+                    if ring != [focused] * 4:
+                        raise Failure(f"focus ring: at {width} x {height} with the keyboard "
+                                      f"{'on' if focused else 'off'} the screen the stage's "
+                                      f"edges show {seen}")
+
+    def phone_save_case(self, script):
+        """On a phone with touch alone, the script that paints, pastes the Canvas into the
+        Strip with two right clicks (a long press, then Right button) and saves it by a
+        name written in the text field leaves trevola-play's TRV; the page's journal holds
+        that input and replays to the page's screen. The hint and the first line speak of touch,
+        not of a keyboard or a click."""
+        with tempfile.TemporaryDirectory() as directory:
+            folder = pathlib.Path(directory)
+            self.expected_screen(script, folder)
+            want = next(p for p in folder.iterdir() if p.suffix.upper() == ".TRV")
+            wanted = want.read_bytes()
+        with browser(*self.browser) as driver:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                   {"enabled": True, "maxTouchPoints": 1})
+            set_viewport(driver, 390, 844, mobile=True)
+            open_page(driver, self.url, SEED)
+            for line in ("focus-hint", "about"):
+                said = driver.find_element("id", line).get_attribute("textContent")
+                if "keyboard" in said or "click" in said or "ouch" not in said:
+                    raise Failure(f"phone: the {line} line on a touch screen says {said!r}")
+            TouchPlayer(driver).play(script)
+            got = wait_for(lambda: page_file(driver, want.name), FINAL_TIMEOUT,
+                           f"{want.name} saved on the phone")
+            if got != wanted:
+                raise Failure(f"phone: the page's {want.name} ({len(got)} bytes) differs from "
+                              f"trevola-play's ({len(wanted)} bytes)")
+            shown = settled_canvas(driver, "the phone's last screen")
+            self.wait_for_journal(driver, shown, "phone, " + script.name)
+
     def hidden_case(self):
         """A hidden tab presents nothing; shown again, it presents at once."""
         with browser(*self.browser) as driver:
@@ -1235,6 +1419,11 @@ def run(options):
                  case.refused_storage_case),
                 ("touch: every page control at least 44 x 44 px, with room between",
                  case.touch_case),
+                ("portrait tablet: the panel under the screen, the picture the full width",
+                 case.portrait_case),
+                ("the focus ring shows around a 4:3 screen area", case.focus_ring_case),
+                ("phone: touch paints, a long press and Right button paste, the text field "
+                 "names the saved TRV", lambda: case.phone_save_case(own / "save_trv.play")),
                 ("a hidden tab presents nothing", case.hidden_case),
                 ("failures in words: opened as a file, trevola.wasm missing or damaged",
                  lambda: case.failure_case(site))]

@@ -32,5 +32,5 @@ fi
 # Debian's python3 has Debian's Selenium.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-exec "$python" "$root/tests/web/browser_test.py" --site "$root/build-web" --play "$play" \
+exec "$python" "$root/tests/web/browser_test.py" --site "$root/build-web/site" --play "$play" \
   --data "$root/tests/data"

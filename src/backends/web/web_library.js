@@ -478,27 +478,44 @@ mergeInto(LibraryManager.library, {
     if (Module.onFirstFrame) Module.onFirstFrame();
   },
 
-  // Writes the stage's client rectangle (left, top, width, height) and whether
-  // the page asks for whole-number scaling to box.
+  // The stage's client rectangle inside its padding, where the focus ring is
+  // drawn, and that padding's left and top.
+  $trevolaStageInside: function() {
+    const stage = document.getElementById('stage');
+    const r = stage.getBoundingClientRect();
+    const style = getComputedStyle(stage);
+    const left = parseFloat(style.paddingLeft) || 0;
+    const top = parseFloat(style.paddingTop) || 0;
+    const right = parseFloat(style.paddingRight) || 0;
+    const bottom = parseFloat(style.paddingBottom) || 0;
+    return {left: r.left + left, top: r.top + top, width: r.width - left - right,
+            height: r.height - top - bottom, padLeft: left, padTop: top};
+  },
+
+  // Writes the stage's client rectangle inside its padding (left, top, width,
+  // height) and whether the page asks for whole-number scaling to box.
+  trevola_stage_box__deps: ['$trevolaStageInside'],
   trevola_stage_box: function(box) {
-    const r = document.getElementById('stage').getBoundingClientRect();
+    const r = trevolaStageInside();
     const sharp = document.body.classList.contains('sharp') ? 1 : 0;
     HEAP32.set(
         [Math.round(r.left), Math.round(r.top), Math.floor(r.width), Math.floor(r.height), sharp],
         box >> 2);
   },
 
+  // (x, y) is measured from the stage's inside, as trevola_stage_box gave it.
+  trevola_place_canvases__deps: ['$trevolaStageInside'],
   trevola_place_canvases: function(x, y, width, height) {
+    const inside = trevolaStageInside();
     for (const id of ['screen', 'pointer']) {
       const style = document.getElementById(id).style;
-      style.left = x + 'px';
-      style.top = y + 'px';
+      style.left = inside.padLeft + x + 'px';
+      style.top = inside.padTop + y + 'px';
       style.width = width + 'px';
       style.height = height + 'px';
     }
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    Module.trevolaShown =
-        {x: Math.round(stage.left) + x, y: Math.round(stage.top) + y, width: width, height: height};
+    Module.trevolaShown = {x: Math.round(inside.left) + x, y: Math.round(inside.top) + y,
+                           width: width, height: height};
   },
 
   trevola_toggle_full_screen: function() {
