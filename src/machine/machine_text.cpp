@@ -1,12 +1,36 @@
 // Text output on the graphics screen: cursor, printing, tabs, formatted numbers.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "machine/machine.h"
 
 namespace trevola::machine {
+
+namespace {
+
+// For each glyph row, the 8 pixels as bytes (leftmost first, 0xFF where the
+// bit is set), so that a row is drawn as one masked 8-byte store.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kRowMasks = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int bit = 0; bit < 8; ++bit)
+      masks[static_cast<std::size_t>(bits)][static_cast<std::size_t>(bit)] =
+          (bits >> (7 - bit)) & 1 ? 0xFF : 0;
+  return masks;
+}();
+
+void drawGlyphRow(std::uint8_t* out, std::uint8_t bits, std::uint8_t ink) {
+  std::uint64_t mask = 0;
+  std::memcpy(&mask, kRowMasks[bits].data(), 8);
+  const std::uint64_t pixels = mask & (std::uint64_t{ink} * 0x0101010101010101ULL);
+  std::memcpy(out, &pixels, 8);
+}
+
+}  // namespace
 
 void Machine::locate(int row, std::optional<int> column) {
   if (row < 1 || row > kTextRows || (column && (*column < 1 || *column > kTextColumns))) {
@@ -52,8 +76,7 @@ void Machine::putCharacter(unsigned char code) {
         plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
       continue;
     }
-    std::uint8_t* out = &memory_[static_cast<std::size_t>((top + row) * kScreenWidth + left)];
-    for (int bit = 0; bit < 8; ++bit) out[bit] = (bits >> (7 - bit)) & 1 ? ink : 0;
+    drawGlyphRow(&memory_[static_cast<std::size_t>((top + row) * kScreenWidth + left)], bits, ink);
   }
   advance(cost::kPrintPerChar);
   if (cursorColumn_ == kTextColumns) {
