@@ -194,6 +194,8 @@ class Machine {
   int worldToColumn(double x) const;
   int worldToRow(double y) const;
   void putCharacter(unsigned char code);
+  void putText(std::string_view text);
+  void endPrint(bool lineBreak);
   void newLine();
   void scrollTextWindow();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "machine/machine.h"
@@ -88,13 +90,21 @@ void Machine::putCharacter(unsigned char code) {
   }
 }
 
-void Machine::print(std::string_view text, bool lineBreak) {
+void Machine::putText(std::string_view text) {
   for (char c : text) putCharacter(static_cast<unsigned char>(c));
+}
+
+void Machine::endPrint(bool lineBreak) {
   if (lineBreak) {
     if (!wrappedAtEnd_) newLine();
     wrappedAtEnd_ = false;
   }
   service(cost::kPrintCall);
+}
+
+void Machine::print(std::string_view text, bool lineBreak) {
+  putText(text);
+  endPrint(lineBreak);
 }
 
 void Machine::tab(int column) {
@@ -107,22 +117,21 @@ void Machine::tab(int column) {
 
 void Machine::printNumber(std::string_view format, int value, bool lineBreak) {
   // Literal characters around one field of "#" signs; the number is right-aligned
-  // in the field, and one that does not fit is printed whole after a "%".
+  // in the field, and one that does not fit is printed whole after a "%". The
+  // pieces go straight to the screen: the editor prints its readout this way
+  // on every pass.
   const auto first = format.find('#');
-  const auto last = format.rfind('#');
-  std::string out;
-  if (first == std::string_view::npos) {
-    out = std::string(format);
-  } else {
-    const std::size_t width = last - first + 1;
-    std::string digits = std::to_string(value);
-    if (digits.size() > width)
-      digits = "%" + digits;
-    else
-      digits.insert(0, width - digits.size(), ' ');
-    out = std::string(format.substr(0, first)) + digits + std::string(format.substr(last + 1));
-  }
-  print(out, lineBreak);
+  if (first == std::string_view::npos) return print(format, lineBreak);
+  const std::size_t width = format.rfind('#') - first + 1;
+  char text[16];
+  const auto digits = std::to_chars(std::begin(text), std::end(text), value).ptr;
+  const std::string_view number(text, static_cast<std::size_t>(digits - text));
+  putText(format.substr(0, first));
+  if (number.size() > width) putCharacter('%');
+  for (std::size_t pad = number.size(); pad < width; ++pad) putCharacter(' ');
+  putText(number);
+  putText(format.substr(first + width));
+  endPrint(lineBreak);
 }
 
 }  // namespace trevola::machine
