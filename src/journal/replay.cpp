@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -148,6 +149,11 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
 
 void ReplayBackend::tick(machine::HostPort& host) {
   if (live_ != nullptr) return live_->tick(host);
+  // Most ticks come between two records: nothing is due, nothing to check.
+  if (host.now() < quietUntil_) {
+    if (options_.watch) options_.watch(host);
+    return;
+  }
   applyDue(host);
   if (next_ < stop_ && !isInput(records_[next_]) && records_[next_].at + kUntakenBound < host.now())
     throw divergedAt(records_[next_].at,
@@ -157,6 +163,22 @@ void ReplayBackend::tick(machine::HostPort& host) {
   if (options_.watch) options_.watch(host);
   const bool recordsDone = next_ >= stop_ || records_[next_].at > options_.until;
   if (recordsDone && host.now() >= endTime_) finished(host);
+  quietUntil_ = nextEvent(recordsDone);
+}
+
+// The virtual time before which a tick neither applies, checks nor ends
+// anything, as long as the program takes no record.
+machine::Micros ReplayBackend::nextEvent(bool recordsDone) const {
+  machine::Micros event = std::numeric_limits<machine::Micros>::max();
+  if (next_ < stop_) {
+    const Record& record = records_[next_];
+    if (!isInput(record))
+      event = record.at + kUntakenBound + 1;
+    else if (record.at <= options_.until)
+      event = record.at;
+  }
+  if (recordsDone) event = std::min(event, endTime_);
+  return event;
 }
 
 void ReplayBackend::finished(machine::HostPort& host) {
@@ -183,6 +205,7 @@ double ReplayBackend::secondsSinceMidnight() {
   if (liveAfterRecords()) return live_->secondsSinceMidnight();
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kClock)
     throw ReplayDiverged("the program read the clock where the journal has none");
+  quietUntil_ = 0;
   return records_[next_++].seconds;
 }
 
@@ -195,6 +218,7 @@ std::optional<machine::FileResult> ReplayBackend::nextFileResult(machine::FileSe
   if (next_ >= stop_ || records_[next_].kind != RecordKind::kFile ||
       records_[next_].service != service)
     throw ReplayDiverged("the program called a file service where the journal has another");
+  quietUntil_ = 0;
   return records_[next_++].file;
 }
 

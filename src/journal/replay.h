@@ -63,6 +63,7 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   void applyDue(machine::HostPort& host);
   bool isInput(const Record& record) const;
   void finished(machine::HostPort& host);
+  machine::Micros nextEvent(bool recordsDone) const;
   bool goLive();
   bool liveAfterRecords();
   void cutBeforeUnclosedOpen();
@@ -75,6 +76,7 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   machine::Micros endTime_ = 0;
   machine::Backend* live_ = nullptr;
   bool cutAtOpen_ = false;  // stop_ is the open of a file operation the journal ends inside of
+  machine::Micros quietUntil_ = 0;  // a tick before this time has nothing to do
 };
 
 }  // namespace trevola::journal

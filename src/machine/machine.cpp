@@ -16,15 +16,6 @@ extern const unsigned char kVgaPalette[];
 
 namespace trevola::machine {
 
-int roundToInt(double value) {
-  // Values beyond the integer range saturate, so that a coordinate far off the
-  // screen stays far off it instead of wrapping round.
-  constexpr double kLimit = std::numeric_limits<int>::max();
-  const double rounded = std::nearbyint(value);
-  if (std::isnan(rounded)) return 0;
-  return static_cast<int>(std::clamp(rounded, -kLimit, kLimit));
-}
-
 std::span<const std::uint8_t, 2048> font8x8() {
   return std::span<const std::uint8_t, 2048>(kCp437Font8x8, 2048);
 }

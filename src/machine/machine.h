@@ -5,10 +5,12 @@
 // supplies input, time and presentation.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -194,6 +196,8 @@ class Machine {
   int worldToColumn(double x) const;
   int worldToRow(double y) const;
   void putCharacter(unsigned char code);
+  void putText(std::string_view text);
+  void endPrint(bool lineBreak);
   void newLine();
   void scrollTextWindow();
 
@@ -233,8 +237,23 @@ class Machine {
 // it with MachineHalt, and detaches again however it leaves; returns the exit code.
 int runAttached(Machine& machine, Backend& backend, const std::function<int(Machine&)>& program);
 
-// Real-to-integer conversion of the program: nearest, ties to even.
-int roundToInt(double value);
+// Real-to-integer conversion of the program: nearest, ties to even. Values
+// beyond the integer range saturate, so that a coordinate far off the screen
+// stays far off it instead of wrapping round; NaN gives 0. Inline, and with no
+// call into the maths library: every line and circle point goes through it.
+inline int roundToInt(double value) {
+  constexpr double kLimit = std::numeric_limits<int>::max();
+  if (std::isnan(value)) return 0;
+  if (value >= kLimit) return std::numeric_limits<int>::max();
+  if (value <= -kLimit) return -std::numeric_limits<int>::max();
+  // Below 2^52 the sum has no bits for a fraction, so adding 2^52 rounds the
+  // magnitude to the nearest integer, ties to even, as std::nearbyint does in
+  // the default rounding mode; taking it away again is exact.
+  constexpr double kNoFraction = 0x1p52;
+  const double magnitude = std::fabs(value);
+  const int rounded = static_cast<int>((magnitude + kNoFraction) - kNoFraction);
+  return value < 0 ? -rounded : rounded;
+}
 
 // The 8 x 8 code-page-437 glyphs (256 x 8 bytes, bit 7 leftmost) and the
 // default VGA palette (256 x 3 six-bit values).

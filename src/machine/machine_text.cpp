@@ -1,12 +1,38 @@
 // Text output on the graphics screen: cursor, printing, tabs, formatted numbers.
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "machine/machine.h"
 
 namespace trevola::machine {
+
+namespace {
+
+// For each glyph row, the 8 pixels as bytes (leftmost first, 0xFF where the
+// bit is set), so that a row is drawn as one masked 8-byte store.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kRowMasks = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int bit = 0; bit < 8; ++bit)
+      masks[static_cast<std::size_t>(bits)][static_cast<std::size_t>(bit)] =
+          (bits >> (7 - bit)) & 1 ? 0xFF : 0;
+  return masks;
+}();
+
+void drawGlyphRow(std::uint8_t* out, std::uint8_t bits, std::uint8_t ink) {
+  std::uint64_t mask = 0;
+  std::memcpy(&mask, kRowMasks[bits].data(), 8);
+  const std::uint64_t pixels = mask & (std::uint64_t{ink} * 0x0101010101010101ULL);
+  std::memcpy(out, &pixels, 8);
+}
+
+}  // namespace
 
 void Machine::locate(int row, std::optional<int> column) {
   if (row < 1 || row > kTextRows || (column && (*column < 1 || *column > kTextColumns))) {
@@ -52,8 +78,7 @@ void Machine::putCharacter(unsigned char code) {
         plot(left + bit, top + row, (bits >> (7 - bit)) & 1 ? textColour_ : 0);
       continue;
     }
-    std::uint8_t* out = &memory_[static_cast<std::size_t>((top + row) * kScreenWidth + left)];
-    for (int bit = 0; bit < 8; ++bit) out[bit] = (bits >> (7 - bit)) & 1 ? ink : 0;
+    drawGlyphRow(&memory_[static_cast<std::size_t>((top + row) * kScreenWidth + left)], bits, ink);
   }
   advance(cost::kPrintPerChar);
   if (cursorColumn_ == kTextColumns) {
@@ -65,13 +90,21 @@ void Machine::putCharacter(unsigned char code) {
   }
 }
 
-void Machine::print(std::string_view text, bool lineBreak) {
+void Machine::putText(std::string_view text) {
   for (char c : text) putCharacter(static_cast<unsigned char>(c));
+}
+
+void Machine::endPrint(bool lineBreak) {
   if (lineBreak) {
     if (!wrappedAtEnd_) newLine();
     wrappedAtEnd_ = false;
   }
   service(cost::kPrintCall);
+}
+
+void Machine::print(std::string_view text, bool lineBreak) {
+  putText(text);
+  endPrint(lineBreak);
 }
 
 void Machine::tab(int column) {
@@ -84,22 +117,21 @@ void Machine::tab(int column) {
 
 void Machine::printNumber(std::string_view format, int value, bool lineBreak) {
   // Literal characters around one field of "#" signs; the number is right-aligned
-  // in the field, and one that does not fit is printed whole after a "%".
+  // in the field, and one that does not fit is printed whole after a "%". The
+  // pieces go straight to the screen: the editor prints its readout this way
+  // on every pass.
   const auto first = format.find('#');
-  const auto last = format.rfind('#');
-  std::string out;
-  if (first == std::string_view::npos) {
-    out = std::string(format);
-  } else {
-    const std::size_t width = last - first + 1;
-    std::string digits = std::to_string(value);
-    if (digits.size() > width)
-      digits = "%" + digits;
-    else
-      digits.insert(0, width - digits.size(), ' ');
-    out = std::string(format.substr(0, first)) + digits + std::string(format.substr(last + 1));
-  }
-  print(out, lineBreak);
+  if (first == std::string_view::npos) return print(format, lineBreak);
+  const std::size_t width = format.rfind('#') - first + 1;
+  char text[16];
+  const auto digits = std::to_chars(std::begin(text), std::end(text), value).ptr;
+  const std::string_view number(text, static_cast<std::size_t>(digits - text));
+  putText(format.substr(0, first));
+  if (number.size() > width) putCharacter('%');
+  for (std::size_t pad = number.size(); pad < width; ++pad) putCharacter(' ');
+  putText(number);
+  putText(format.substr(first + width));
+  endPrint(lineBreak);
 }
 
 }  // namespace trevola::machine

@@ -249,6 +249,25 @@ INSTANTIATE_TEST_SUITE_P(
                               RecordKind::kHostEnd}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Input recorded just after a clock reading reaches the program at its own
+// time, whichever record the replay was waiting for before the reading.
+TEST(Replay, InputRightAfterAClockReadingKeepsItsTime) {
+  const testing::TempDir work;
+  const Program readsTheClock = [](machine::Machine& m) {
+    m.timer();
+    return untilKey(m, "q");
+  };
+  const Recorded recorded =
+      recordSession(work.path(), testing::script("wait 20\nkey q\n"), readsTheClock);
+  const Journal journal = parse(recorded.bytes);
+  machine::Machine m(fs::path("/nonexistent/trevola-replay"));
+  journal::ReplayBackend replay(journal, {});
+  const int code = machine::runAttached(m, replay, readsTheClock);
+  const MachineState replayed = stateOf(m, code);
+  EXPECT_EQ(replayed.now, recorded.live.now);
+  EXPECT_EQ(replayed.keyboardPolls, recorded.live.keyboardPolls);
+}
+
 // ---------------------------------------------------------------- resume
 
 // A tap that notes the keys put in and whether the program ended itself.

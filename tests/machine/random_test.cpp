@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -68,14 +71,49 @@ TEST_P(RoundToIntTest, RoundsToNearestWithTiesToEven) {
   EXPECT_EQ(roundToInt(GetParam().value), GetParam().rounded) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundToIntTest,
-                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
-                                           RoundCase{3.5, 4}, RoundCase{-0.5, 0},
-                                           RoundCase{-1.5, -2}, RoundCase{-2.5, -2},
-                                           RoundCase{2.4999, 2}, RoundCase{2.5001, 3},
-                                           RoundCase{-0.6, -1}, RoundCase{7.0, 7},
-                                           RoundCase{1e12, 2147483647},
-                                           RoundCase{-1e12, -2147483647}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundToIntTest,
+    ::testing::Values(
+        RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{3.5, 4},
+        RoundCase{-0.5, 0}, RoundCase{-1.5, -2}, RoundCase{-2.5, -2}, RoundCase{2.4999, 2},
+        RoundCase{2.5001, 3}, RoundCase{-0.6, -1}, RoundCase{7.0, 7}, RoundCase{1e12, 2147483647},
+        RoundCase{-1e12, -2147483647}, RoundCase{4.5, 4}, RoundCase{5.5, 6}, RoundCase{-3.5, -4},
+        RoundCase{-4.5, -4}, RoundCase{0.49999999999999994, 0}, RoundCase{-0.49999999999999994, 0},
+        RoundCase{-0.0, 0}, RoundCase{1e-300, 0}, RoundCase{319.5, 320}, RoundCase{198.5, 198},
+        RoundCase{2147483645.5, 2147483646}, RoundCase{2147483646.5, 2147483646},
+        RoundCase{2147483646.7, 2147483647}, RoundCase{2147483647.4, 2147483647},
+        RoundCase{2147483647.5, 2147483647}, RoundCase{-2147483646.5, -2147483646},
+        RoundCase{-2147483647.5, -2147483647}, RoundCase{-2147483648.0, -2147483647},
+        RoundCase{0x1p52 + 1, 2147483647}, RoundCase{0x1p53 + 2, 2147483647},
+        RoundCase{HUGE_VAL, 2147483647}, RoundCase{-HUGE_VAL, -2147483647}, RoundCase{NAN, 0}));
+
+// The rounding as the maths library does it, saturated the same way.
+int libraryRounding(double value) {
+  constexpr double kLimit = 2147483647.0;
+  const double rounded = std::nearbyint(value);
+  if (std::isnan(rounded)) return 0;
+  return static_cast<int>(std::clamp(rounded, -kLimit, kLimit));
+}
+
+// Every quarter and tenth over the screen's range and well beyond it, and
+// doubles of every exponent from random bits, round as the library does.
+TEST(RoundToIntTest, AgreesWithTheLibraryEverywhere) {
+  for (int k = -400'000; k <= 400'000; ++k) {
+    for (double value : {k / 4.0, k / 10.0, k * 7919.25, std::nextafter(k / 2.0, 1e9)})
+      ASSERT_EQ(roundToInt(value), libraryRounding(value)) << value;
+  }
+  std::uint64_t bits = 0x9E3779B97F4A7C15ULL;
+  for (int i = 0; i < 1'000'000; ++i) {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    ASSERT_EQ(roundToInt(value), libraryRounding(value)) << value;
+    const double near = static_cast<double>(bits >> 11) * 0x1p-20 - 0x1p32;  // within +-2^33
+    ASSERT_EQ(roundToInt(near), libraryRounding(near)) << near;
+  }
+}
 
 struct ColourRangeCase {
   int k, c;

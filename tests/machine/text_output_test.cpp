@@ -177,17 +177,28 @@ class PrintNumberTest : public TextOutputTest, public ::testing::WithParamInterf
 TEST_P(PrintNumberTest, RightAlignsTheNumberInTheField) {
   const auto& c = GetParam();
   machine.locate(23, 8);
+  const Micros before = machine.now();
   machine.printNumber(c.format, c.value, true);
+  const Micros took = machine.now() - before;
   EXPECT_EQ(textRow(machine, 23), std::string(7, ' ') + c.shown);
   expectCursor(24, 1);
+  // It costs the program what printing the same text costs.
+  Machine printed;
+  printed.setMode13h();
+  printed.locate(23, 8);
+  const Micros start = printed.now();
+  printed.print(c.shown, true);
+  EXPECT_EQ(took, printed.now() - start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PrintNumberTest,
-                         ::testing::Values(NumberCase{"(##", 6, "( 6"},
-                                           NumberCase{",##)", 14, ",14)"},
-                                           NumberCase{"(##", 0, "( 0"},
-                                           NumberCase{",##)", 79, ",79)"},
-                                           NumberCase{"(##", -5, "(-5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PrintNumberTest,
+    ::testing::Values(NumberCase{"(##", 6, "( 6"}, NumberCase{",##)", 14, ",14)"},
+                      NumberCase{"(##", 0, "( 0"}, NumberCase{",##)", 79, ",79)"},
+                      NumberCase{"(##", -5, "(-5"}, NumberCase{"(##", 123, "(%123"},
+                      NumberCase{"#", -7, "%-7"}, NumberCase{"##px", 3, " 3px"},
+                      NumberCase{"no field", 3, "no field"},
+                      NumberCase{"#", -2147483647 - 1, "%-2147483648"}));
 
 TEST_F(TextOutputTest, PointerCellReadoutOverwritesThePreviousOne) {
   machine.locate(23, 8);
