@@ -38,14 +38,8 @@ std::unique_ptr<Recorder> recorderFor(const SessionJournal& journal, HeldSink*& 
 }
 
 // Hears only whether the program ended itself.
-class EndWatch final : public machine::OutsideTap {
+class EndWatch final : public machine::QuietTap {
  public:
-  void keyPushed(machine::Micros, std::string_view) override {}
-  void capsLockToggled(machine::Micros) override {}
-  void mouseChanged(machine::Micros, const machine::MouseState&) override {}
-  void clockAdvanced(machine::Micros, machine::Micros) override {}
-  void clockRead(machine::Micros, double) override {}
-  void fileResult(machine::Micros, machine::FileService, const machine::FileResult&) override {}
   void programEnded(machine::Micros) override { ended = true; }
   bool ended = false;
 };

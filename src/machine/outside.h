@@ -65,6 +65,18 @@ class OutsideTap {
   virtual void programEnded(Micros at) = 0;
 };
 
+// A tap that hears nothing: the base of one that listens for a few things only.
+class QuietTap : public OutsideTap {
+ public:
+  void keyPushed(Micros, std::string_view) override {}
+  void capsLockToggled(Micros) override {}
+  void mouseChanged(Micros, const MouseState&) override {}
+  void clockAdvanced(Micros, Micros) override {}
+  void clockRead(Micros, double) override {}
+  void fileResult(Micros, FileService, const FileResult&) override {}
+  void programEnded(Micros) override {}
+};
+
 class FileReplay {
  public:
   virtual ~FileReplay() = default;

@@ -9,21 +9,12 @@ set -euo pipefail
 trevola=$(realpath "${1:?usage: window_kill_test.sh TREVOLA TREVOLA-PLAY}")
 play=$(realpath "${2:?usage: window_kill_test.sh TREVOLA TREVOLA-PLAY}")
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-
 fail() {
   echo "window kill test FAILED: $*" >&2
   exit 1
 }
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/x_session.sh"
+trap end_session EXIT
 export TREVOLA_JOURNAL_DIR="$work/journals"
 
 source "$(dirname "$0")/window_steps.sh"

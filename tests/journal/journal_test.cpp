@@ -271,13 +271,8 @@ TEST(Replay, InputRightAfterAClockReadingKeepsItsTime) {
 // ---------------------------------------------------------------- resume
 
 // A tap that notes the keys put in and whether the program ended itself.
-struct EndWatch final : machine::OutsideTap {
+struct EndWatch final : machine::QuietTap {
   void keyPushed(machine::Micros, std::string_view key) override { keys.emplace_back(key); }
-  void capsLockToggled(machine::Micros) override {}
-  void mouseChanged(machine::Micros, const machine::MouseState&) override {}
-  void clockAdvanced(machine::Micros, machine::Micros) override {}
-  void clockRead(machine::Micros, double) override {}
-  void fileResult(machine::Micros, machine::FileService, const machine::FileResult&) override {}
   void programEnded(machine::Micros) override { ended = true; }
   std::vector<std::string> keys;
   bool ended = false;
