@@ -240,6 +240,25 @@ TEST(ConvertFit, ContainCentresThePictureAsImageMagickDoes) {
   }
 }
 
+TEST(ConvertFit, PicturesOfExtremeShapesFitEveryRule) {
+  // One pixel, a line either way and sizes one off the strip's: every rule
+  // keeps within the picture and the target (the sanitizer build checks the
+  // reads), and a white picture leaves some white on the target.
+  for (const auto& [width, height] :
+       {std::pair{1, 1}, std::pair{1, 5000}, std::pair{5000, 1}, std::pair{81, 199}}) {
+    const auto white = srgbImage(width, height, [](int, int) { return kWhite; });
+    for (const FitRule rule : {FitRule::kStretch, FitRule::kContain, FitRule::kCover}) {
+      for (const int targetWidth : {80, 320}) {
+        const png::RgbImage placed = fitTrueColour(white, targetWidth, 200, rule);
+        EXPECT_NE(std::count(placed.rgb.begin(), placed.rgb.end(), 255), 0)
+            << width << " x " << height << " on " << targetWidth;
+      }
+      const Strip strip = fitStrip(white, {rule, Dither::kFloydSteinberg});
+      EXPECT_NE(std::count(strip.begin(), strip.end(), 15), 0) << width << " x " << height;
+    }
+  }
+}
+
 TEST(ConvertFit, FloydSteinbergKeepsTheMeanLight) {
   png::RgbImage grey{80, 200, std::vector<std::uint8_t>(80 * 200 * 3, 128)};
   const Strip plain = fitStrip(grey);
