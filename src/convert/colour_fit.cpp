@@ -1,14 +1,14 @@
 #include "convert/colour_fit.h"
 
 #include <algorithm>
-#include <map>
+#include <cmath>
 #include <vector>
+
+#include "convert/colour_space.h"
 
 namespace trevola::convert {
 
 namespace {
-
-using Rgb = std::array<std::uint8_t, 3>;
 
 struct Rect {
   long x = 0, y = 0, width = 0, height = 0;
@@ -25,9 +25,17 @@ long fittedLength(long long numerator, long long denominator, long limit) {
   return std::clamp(static_cast<long>((numerator + denominator / 2) / denominator), 1L, limit);
 }
 
+// The offset of `length` centred in `room`: half the room less half the
+// length, each halved down, as ImageMagick's centre gravity places it (one
+// further right or down than the two halved together when the length is odd).
+long centredOffset(long room, long length) {
+  return room / 2 - length / 2;
+}
+
 // A rectangle of width x height centred in `room`.
 Rect centred(const Rect& room, long width, long height) {
-  return {room.x + (room.width - width) / 2, room.y + (room.height - height) / 2, width, height};
+  return {room.x + centredOffset(room.width, width), room.y + centredOffset(room.height, height),
+          width, height};
 }
 
 Placement placement(const png::RgbImage& image, int width, int height, FitRule rule) {
@@ -50,96 +58,138 @@ Placement placement(const png::RgbImage& image, int width, int height, FitRule r
   return {target, part};
 }
 
-// The source span [first, last) that target position `t` of `targetSize` covers;
-// at least one source pixel when the picture is enlarged.
-std::pair<long, long> coveredSpan(long t, long targetSize, long sourceSize) {
-  const long first = t * sourceSize / targetSize;
-  const long last = (t + 1) * sourceSize / targetSize;
-  return {first, std::max(last, first + 1)};
-}
+// One source pixel's share of a target pixel along one axis.
+struct Tap {
+  long from = 0;
+  float weight = 0;
+};
 
-Rgb meanColour(const png::RgbImage& image, const Placement& place, long x, long y) {
-  auto [x0, x1] = coveredSpan(x - place.target.x, place.target.width, place.source.width);
-  auto [y0, y1] = coveredSpan(y - place.target.y, place.target.height, place.source.height);
-  x0 += place.source.x, x1 += place.source.x, y0 += place.source.y, y1 += place.source.y;
-  std::array<std::uint64_t, 3> sum{};
-  for (long sy = y0; sy < y1; ++sy) {
-    for (long sx = x0; sx < x1; ++sx) {
-      const std::size_t at = 3 * (static_cast<std::size_t>(sy) * image.width + sx);
-      for (std::size_t c = 0; c < 3; ++c) sum[c] += image.rgb[at + c];
+// The taps of each of `targetSize` positions on `sourceSize` source pixels from
+// `first`. Shrinking, each target pixel is the mean of the stretch of source it
+// covers, the pixels at its ends by the part they have in it; enlarging, it
+// lies between the two source pixels nearest its centre, in proportion.
+std::vector<std::vector<Tap>> axisTaps(long targetSize, long first, long sourceSize) {
+  std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(targetSize));
+  const double scale = static_cast<double>(sourceSize) / static_cast<double>(targetSize);
+  for (long t = 0; t < targetSize; ++t) {
+    auto& out = taps[static_cast<std::size_t>(t)];
+    if (scale >= 1) {
+      const double start = t * scale, end = (t + 1) * scale;
+      for (auto s = static_cast<long>(start); s < sourceSize && s < end; ++s) {
+        const double part = std::min(end, s + 1.0) - std::max(start, static_cast<double>(s));
+        if (part > 0) out.push_back({first + s, static_cast<float>(part / scale)});
+      }
+    } else {
+      const double centre = (t + 0.5) * scale - 0.5;
+      const auto below = static_cast<long>(std::floor(centre));
+      const auto above = static_cast<float>(centre - static_cast<double>(below));
+      out.push_back({first + std::clamp(below, 0L, sourceSize - 1), 1 - above});
+      out.push_back({first + std::clamp(below + 1, 0L, sourceSize - 1), above});
     }
   }
-  const auto count = static_cast<std::uint64_t>((x1 - x0) * (y1 - y0));
-  Rgb mean{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    mean[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+  return taps;
+}
+
+void addScaled(Linear& sum, const Linear& light, float weight) {
+  for (std::size_t c = 0; c < 3; ++c) sum[c] += light[c] * weight;
+}
+
+// The source rows the placed part needs, each taken across to the target's width.
+std::vector<Linear> acrossRows(const png::RgbImage& image, const Placement& place) {
+  const auto across = axisTaps(place.target.width, place.source.x, place.source.width);
+  std::vector<Linear> rows(static_cast<std::size_t>(place.source.height * place.target.width));
+  for (long y = 0; y < place.source.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(place.source.y + y) * image.width;
+    for (long x = 0; x < place.target.width; ++x) {
+      Linear& sum = rows[static_cast<std::size_t>(y * place.target.width + x)];
+      for (const Tap& tap : across[static_cast<std::size_t>(x)]) {
+        const std::size_t at = 3 * (row + static_cast<std::size_t>(tap.from));
+        addScaled(sum, linearOf(Srgb{image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]}),
+                  tap.weight);
+      }
+    }
   }
-  return mean;
+  return rows;
 }
 
-bool inside(const Rect& rect, long x, long y) {
-  return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
-}
-
-// The picture on the target, black outside the placed part.
-std::vector<Rgb> resampled(const png::RgbImage& image, const Placement& place, int width,
-                           int height) {
-  std::vector<Rgb> pixels(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (inside(place.target, x, y)) {
-        pixels[static_cast<std::size_t>(y) * width + x] = meanColour(image, place, x, y);
+// The picture on the target in linear light, black outside the placed part.
+std::vector<Linear> resampled(const png::RgbImage& image, const Placement& place, int width,
+                              int height) {
+  const std::vector<Linear> rows = acrossRows(image, place);
+  const auto down = axisTaps(place.target.height, 0, place.source.height);
+  std::vector<Linear> pixels(static_cast<std::size_t>(width) * height);
+  for (long y = 0; y < place.target.height; ++y) {
+    for (long x = 0; x < place.target.width; ++x) {
+      Linear& sum =
+          pixels[static_cast<std::size_t>((place.target.y + y) * width + place.target.x + x)];
+      for (const Tap& tap : down[static_cast<std::size_t>(y)]) {
+        addScaled(sum, rows[static_cast<std::size_t>(tap.from * place.target.width + x)],
+                  tap.weight);
       }
     }
   }
   return pixels;
 }
 
-std::vector<std::uint8_t> nearestColours(const std::vector<Rgb>& pixels, int colours) {
+Linear clamped(const Linear& light) {
+  return {std::clamp(light[0], 0.0f, 1.0f), std::clamp(light[1], 0.0f, 1.0f),
+          std::clamp(light[2], 0.0f, 1.0f)};
+}
+
+std::vector<std::uint8_t> nearestColours(const std::vector<Linear>& pixels, int colours) {
+  const PaletteSpace palette = paletteSpace(colours);
   std::vector<std::uint8_t> out(pixels.size());
-  std::map<Rgb, std::uint8_t> nearest;  // pictures repeat their colours
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    auto found = nearest.find(pixels[i]);
-    if (found == nearest.end()) {
-      const auto colour =
-          static_cast<std::uint8_t>(machine::nearestPaletteColour(pixels[i], colours));
-      found = nearest.emplace(pixels[i], colour).first;
-    }
-    out[i] = found->second;
+    out[i] = static_cast<std::uint8_t>(nearestInLab(palette, labOf(clamped(pixels[i]))));
   }
   return out;
 }
 
-// Floyd-Steinberg in RGB within the placed part, row by row left to right:
-// each pixel's error against its colour goes 7/16 to the right, 3/16 below
-// left, 5/16 below and 1/16 below right.
-std::vector<std::uint8_t> ditheredColours(const std::vector<Rgb>& pixels, const Rect& area,
-                                          int width, int colours) {
-  std::vector<std::array<float, 3>> wanted(pixels.size());
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    for (std::size_t c = 0; c < 3; ++c) wanted[i][c] = pixels[i][c];
-  }
-  std::vector<std::uint8_t> out(pixels.size());
-  const auto spread = [&](long x, long y, const std::array<float, 3>& error, float share) {
-    if (!inside(area, x, y)) return;
-    auto& target = wanted[static_cast<std::size_t>(y) * width + x];
-    for (std::size_t c = 0; c < 3; ++c) target[c] += error[c] * share;
+bool inside(const Rect& rect, long x, long y) {
+  return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
+
+// Floyd-Steinberg in linear light within the placed part, serpentine: rows
+// from its top, the first left to right, the next right to left, and so on.
+// Each pixel takes the colour nearest in CIELAB to what it wants (held to
+// 0..1), and its error against that colour goes 7/16 to the next pixel of the
+// row, 3/16 below the one before, 5/16 below and 1/16 below the next.
+//
+// The error is taken from what the pixel wants held within a tenth beyond 0..1:
+// a dark area keeps its mean though its dots leave the pixels after them
+// wanting less than black, while a colour no mix of the palette gives (such as
+// a pure red past the reds there are) cannot pile up error without end. Nine
+// tenths of the error are passed on: the whole error strews lone far-off dots
+// over areas between two palette colours far apart.
+constexpr float kErrorSlack = 0.1f;
+constexpr float kErrorPassedOn = 0.9f;
+
+std::vector<std::uint8_t> ditheredColours(std::vector<Linear> wanted, const Rect& area, int width,
+                                          int colours) {
+  const PaletteSpace palette = paletteSpace(colours);
+  std::vector<std::uint8_t> out(wanted.size());
+  const auto spread = [&](long x, long y, const Linear& error, float share) {
+    if (inside(area, x, y))
+      addScaled(wanted[static_cast<std::size_t>(y * width + x)], error, share);
   };
   for (long y = area.y; y < area.y + area.height; ++y) {
-    for (long x = area.x; x < area.x + area.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * width + x;
-      Rgb rgb{};
+    const bool leftward = (y - area.y) % 2 == 1;
+    const long step = leftward ? -1 : 1;
+    for (long i = 0; i < area.width; ++i) {
+      const long x = leftward ? area.x + area.width - 1 - i : area.x + i;
+      const std::size_t at = static_cast<std::size_t>(y * width + x);
+      const Linear light = clamped(wanted[at]);
+      const int colour = nearestInLab(palette, labOf(light));
+      out[at] = static_cast<std::uint8_t>(colour);
+      Linear error{};
       for (std::size_t c = 0; c < 3; ++c) {
-        rgb[c] = static_cast<std::uint8_t>(std::clamp(wanted[at][c], 0.0f, 255.0f) + 0.5f);
+        const float held = std::clamp(wanted[at][c], -kErrorSlack, 1 + kErrorSlack);
+        error[c] = kErrorPassedOn * (held - palette.light[static_cast<std::size_t>(colour)][c]);
       }
-      out[at] = static_cast<std::uint8_t>(machine::nearestPaletteColour(rgb, colours));
-      const auto shown = machine::paletteRgb(out[at]);
-      std::array<float, 3> error{};
-      for (std::size_t c = 0; c < 3; ++c) error[c] = wanted[at][c] - shown[c];
-      spread(x + 1, y, error, 7.0f / 16);
-      spread(x - 1, y + 1, error, 3.0f / 16);
+      spread(x + step, y, error, 7.0f / 16);
+      spread(x - step, y + 1, error, 3.0f / 16);
       spread(x, y + 1, error, 5.0f / 16);
-      spread(x + 1, y + 1, error, 1.0f / 16);
+      spread(x + step, y + 1, error, 1.0f / 16);
     }
   }
   return out;
@@ -148,13 +198,25 @@ std::vector<std::uint8_t> ditheredColours(const std::vector<Rgb>& pixels, const 
 std::vector<std::uint8_t> fit(const png::RgbImage& image, int width, int height, int colours,
                               const Fitting& fitting) {
   const Placement place = placement(image, width, height, fitting.rule);
-  const std::vector<Rgb> pixels = resampled(image, place, width, height);
+  std::vector<Linear> pixels = resampled(image, place, width, height);
   return fitting.dither == Dither::kFloydSteinberg
-             ? ditheredColours(pixels, place.target, width, colours)
+             ? ditheredColours(std::move(pixels), place.target, width, colours)
              : nearestColours(pixels, colours);
 }
 
 }  // namespace
+
+png::RgbImage fitTrueColour(const png::RgbImage& image, int width, int height, FitRule rule) {
+  const std::vector<Linear> pixels =
+      resampled(image, placement(image, width, height, rule), width, height);
+  png::RgbImage out{width, height, {}};
+  out.rgb.reserve(pixels.size() * 3);
+  for (const Linear& light : pixels) {
+    const Srgb rgb = srgbOf(light);
+    out.rgb.insert(out.rgb.end(), rgb.begin(), rgb.end());
+  }
+  return out;
+}
 
 Strip fitStrip(const png::RgbImage& image, const Fitting& fitting) {
   const auto pixels = fit(image, kStripWidth, kStripHeight, 16, fitting);

@@ -1,8 +1,10 @@
 #pragma once
 // Fits any RGB picture to the program's pictures: placed on the target by the
-// fit rule, resampled (each target pixel the mean of the source pixels it
-// covers), then each pixel the nearest palette colour by RGB distance, or
-// with Floyd-Steinberg dithering the error spread to the pixels still to come.
+// fit rule, resampled in linear light (shrunk, each target pixel the mean of
+// the source it covers; enlarged, between its nearest source pixels), then
+// each pixel the palette colour nearest in CIELAB, or with Floyd-Steinberg
+// dithering (serpentine, in linear light) the error spread to the pixels
+// still to come.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +31,10 @@ struct Fitting {
 // as 6 / 5.
 inline constexpr int kPixelTallness = 6;
 inline constexpr int kPixelWideness = 5;
+
+// The picture placed and resampled to width x height, before any colour is
+// chosen: sRGB, black outside the placed part.
+png::RgbImage fitTrueColour(const png::RgbImage& image, int width, int height, FitRule rule);
 
 // 80 x 200 in the 16 standard colours; an 80 x 200 picture stretched pixel for pixel.
 Strip fitStrip(const png::RgbImage& image, const Fitting& fitting = {});

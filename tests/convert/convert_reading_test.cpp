@@ -325,11 +325,12 @@ TEST(ConvertPng, FitRulesPlaceAPictureOfAnotherShape) {
   std::iota(all.begin(), all.end(), 0);
   EXPECT_EQ(redRows(convertedPng(work.path(), wide, "")), all);
   EXPECT_EQ(redRows(convertedPng(work.path(), wide, "--fit cover")), all);
-  // Contain: 80 wide, 80 / 4 / 1.2 = 17 rows high, in the middle.
+  // Contain: 80 wide, 80 / 4 / 1.2 = 17 rows high, in the middle as
+  // ImageMagick centres it: from 200 / 2 - 17 / 2 = 92.
   const auto contained = redRows(convertedPng(work.path(), wide, "--fit contain"));
   ASSERT_EQ(contained.size(), 17u);
-  EXPECT_EQ(contained.front(), 91);
-  EXPECT_EQ(contained.back(), 107);
+  EXPECT_EQ(contained.front(), 92);
+  EXPECT_EQ(contained.back(), 108);
 }
 
 TEST(ConvertPng, DitheringKeepsADarkPictureFromGoingBlack) {
@@ -341,8 +342,9 @@ TEST(ConvertPng, DitheringKeepsADarkPictureFromGoingBlack) {
   const auto grey = std::count(dithered.pixels.begin(), dithered.pixels.end(), 8);
   const auto black = std::count(dithered.pixels.begin(), dithered.pixels.end(), 0);
   EXPECT_EQ(grey + black, 80 * 200);
-  // Dark grey is 85: 40 of it is 47 % of the pixels.
-  EXPECT_NEAR(static_cast<double>(grey) / (80 * 200), 40.0 / 85, 0.02);
+  // Dark grey is 85: sRGB 40 is 0.021 of white's light and 85 is 0.091, so
+  // 23 % of the pixels (47 % if sRGB values were light).
+  EXPECT_NEAR(static_cast<double>(grey) / (80 * 200), 0.0212 / 0.0908, 0.02);
 }
 
 TEST(ConvertPng, ATooLargePictureIsRefusedByItsHeaderAndTheLimitNamed) {
