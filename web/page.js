@@ -4,8 +4,9 @@
 // page, full screen and sharp pixels, the help, touch (long press or Right button
 // as the right button, touch keys typed into the program), the page shown after the
 // program ended, the session journal (resume after "q", after a reload, or
-// from an uploaded journal; Download), and failures told in words. The program itself draws, takes
-// input and keeps its folder (web back-end, Module.trevolaFiles).
+// from an uploaded journal; Download), its time-lapse (timelapse.js), and
+// failures told in words. The program itself draws, takes input and keeps its
+// folder (web back-end, Module.trevolaFiles).
 
 const largestUpload = 8 * 1024 * 1024;
 const kStartAgain = 1;
@@ -543,6 +544,7 @@ function preparePage() {
                                    journal().currentName()));
   document.getElementById('resume-last').addEventListener('click', resumeLastSession);
   document.getElementById('download-journal').addEventListener('click', downloadJournal);
+  prepareTimeLapse();
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());
   input.addEventListener('change', () => {

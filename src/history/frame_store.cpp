@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backends/host/pointer_shape.h"
-
 namespace trevola::history {
 
 namespace {
-
-constexpr std::uint8_t kWhite = 15;
-constexpr std::uint8_t kBlack = 0;
 
 // The runs of the difference of two screens (their bytes XORed), without
 // making it: long stretches that did not change are skipped eight bytes at a time.
@@ -44,15 +39,6 @@ std::vector<std::uint8_t> packScreen(std::span<const std::uint8_t> screen,
 
 }  // namespace
 
-std::vector<std::uint8_t> picture(const Moment& moment) {
-  std::vector<std::uint8_t> pixels = moment.screen;
-  if (moment.pointerVisible)
-    backends::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
-                                             moment.mouse.horizontal / 2, moment.mouse.vertical,
-                                             kBlack, kWhite);
-  return pixels;
-}
-
 std::vector<std::uint8_t> packRuns(std::span<const std::uint8_t> pixels) {
   std::vector<std::uint8_t> runs;
   for (std::size_t i = 0; i < pixels.size();) {
@@ -74,11 +60,10 @@ std::vector<std::uint8_t> unpackRuns(std::span<const std::uint8_t> runs) {
 }
 
 void FrameStore::take(const machine::HostPort& host) {
-  // Called after every service: only the replay's thread reads `nextDue_`, so no lock here.
-  if (host.now() < nextDue_) return;
-  const auto due = static_cast<std::size_t>(host.now() / every_) + 1;
-  nextDue_ = static_cast<machine::Micros>(due) * every_;
-  const auto screen = host.screen();
+  // Called after every service: only the replay's thread uses `taker_`, so no lock here.
+  const auto due = taker_.take(host);
+  if (!due) return;
+  const auto screen = due->shot.screen;
   const bool same =
       std::equal(screen.begin(), screen.end(), lastScreen_.begin(), lastScreen_.end());
   // Packing is done outside the lock, so the window never waits for it.
@@ -88,9 +73,9 @@ void FrameStore::take(const machine::HostPort& host) {
   const std::lock_guard lock(mutex_);
   if (!same) screens_.push_back(std::move(packed));
   // Frames skipped by a jump of the clock show the same screen.
-  const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), host.pointerVisible(),
-                  host.mouseState()};
-  slots_.resize(due, slot);
+  const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), due->shot.pointerVisible,
+                  due->shot.mouse};
+  slots_.resize(due->first + due->count, slot);
 }
 
 std::vector<std::uint8_t> FrameStore::screenAt(std::size_t index) const {
@@ -120,15 +105,15 @@ bool FrameStore::finished() const {
 
 machine::Micros FrameStore::madeUntil() const {
   const std::lock_guard lock(mutex_);
-  return slots_.empty() ? 0 : static_cast<machine::Micros>(slots_.size() - 1) * every_;
+  return slots_.empty() ? 0 : static_cast<machine::Micros>(slots_.size() - 1) * every();
 }
 
 std::optional<Moment> FrameStore::at(machine::Micros at) const {
   const std::lock_guard lock(mutex_);
   if (slots_.empty() || at < 0) return std::nullopt;
-  const auto index = std::min(static_cast<std::size_t>(at / every_), slots_.size() - 1);
+  const auto index = std::min(static_cast<std::size_t>(at / every()), slots_.size() - 1);
   const Slot& slot = slots_[index];
-  return Moment{static_cast<machine::Micros>(index) * every_, screenAt(slot.screen),
+  return Moment{static_cast<machine::Micros>(index) * every(), screenAt(slot.screen),
                 slot.pointerVisible, slot.mouse};
 }
 

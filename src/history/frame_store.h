@@ -13,20 +13,13 @@
 #include <span>
 #include <vector>
 
+#include "frames/session_frames.h"
 #include "machine/host_port.h"
 
 namespace trevola::history {
 
-// The screen and the program's pointer at a moment of session time.
-struct Moment {
-  machine::Micros at = 0;
-  std::vector<std::uint8_t> screen;  // kScreenBytes palette indices
-  bool pointerVisible = false;
-  machine::MouseState mouse;
-};
-
-// The screen with the pointer drawn in, as the window shows it.
-std::vector<std::uint8_t> picture(const Moment& moment);
+using frames::Moment;
+using frames::picture;
 
 // Run-length coding of a screen: pairs of a run's length (1..255) and its value.
 std::vector<std::uint8_t> packRuns(std::span<const std::uint8_t> pixels);
@@ -34,14 +27,14 @@ std::vector<std::uint8_t> unpackRuns(std::span<const std::uint8_t> runs);
 
 class FrameStore {
  public:
-  explicit FrameStore(machine::Micros every) : every_(every) {}
+  explicit FrameStore(machine::Micros every) : taker_(every) {}
 
   // Called on every tick of the replay; keeps a frame for each stretch begun.
   void take(const machine::HostPort& host);
   // The replay is over: no more frames come.
   void finish();
 
-  machine::Micros every() const { return every_; }
+  machine::Micros every() const { return taker_.every(); }
   bool finished() const;
   // The session time the frames reach so far.
   machine::Micros madeUntil() const;
@@ -62,13 +55,12 @@ class FrameStore {
   static constexpr std::size_t kKeyEvery = 32;
   std::vector<std::uint8_t> screenAt(std::size_t index) const;  // with the lock held
 
-  const machine::Micros every_;
   mutable std::mutex mutex_;
   std::vector<std::vector<std::uint8_t>> screens_;  // packed whole or as a difference
-  // The replay's own: the next frame's time and the last screen kept.
-  machine::Micros nextDue_ = 0;
+  // The replay's own: the frames due and the last screen kept.
+  frames::FrameTaker taker_;
   std::vector<std::uint8_t> lastScreen_;
-  std::vector<Slot> slots_;  // slot k shows session time k * every_
+  std::vector<Slot> slots_;  // slot k shows session time k * every()
   bool finished_ = false;
 };
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "backends/host/pointer_shape.h"
 #include "machine/replace_file.h"
 
 namespace trevola::timelapse {
@@ -18,8 +17,6 @@ namespace {
 
 constexpr int kWidth = machine::kScreenWidth;
 constexpr int kHeight = machine::kScreenHeight;
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
 // Unchanged pixels of a frame are written as this index, transparent, so that
 // they compress to almost nothing; a frame that shows the colour itself is
 // written whole.
@@ -74,7 +71,7 @@ struct GifTimeLapse::Gif {
 };
 
 GifTimeLapse::GifTimeLapse(const std::filesystem::path& file, TimeLapseOptions options)
-    : gif_(std::make_unique<Gif>(file)), options_(options) {
+    : gif_(std::make_unique<Gif>(file)), options_(options), taker_(options.every) {
   options_.scale = std::clamp(options_.scale, 1, 16);
   options_.fps = std::clamp(options_.fps, 1, 100);
   gif_->file = openGif(file, gif_->output);
@@ -101,48 +98,26 @@ GifTimeLapse::~GifTimeLapse() {
   if (gif_->file != nullptr) EGifCloseFile(gif_->file, nullptr);
 }
 
-GifTimeLapse::Frame GifTimeLapse::compose(const machine::HostPort& host) const {
-  const auto screen = host.screen();
-  Frame frame(screen.begin(), screen.end());
-  if (!host.pointerVisible()) return frame;
-  const machine::MouseState mouse = host.mouseState();
-  const int left = mouse.horizontal / 2;
-  for (int y = 0; y < backends::pointer::kHeight; ++y) {
-    for (int x = 0; x < backends::pointer::kWidth; ++x) {
-      const int sx = left + x, sy = mouse.vertical + y;
-      if (sx >= kWidth || sy >= kHeight) continue;
-      auto& pixel = frame[static_cast<std::size_t>(sy * kWidth + sx)];
-      if (backends::pointer::isOutline(x, y)) pixel = kBlack;
-      if (backends::pointer::isFill(x, y)) pixel = kWhite;
-    }
-  }
-  return frame;
-}
-
 void GifTimeLapse::watch(const machine::HostPort& host) {
-  if (host.now() < nextFrame_) return;
-  Frame frame = compose(host);
-  // Frames skipped by a jump of the clock show the same screen.
-  int frames = 0;
-  while (nextFrame_ <= host.now()) {
-    nextFrame_ += options_.every;
-    ++frames;
-  }
-  taken_ += frames;
+  const auto due = taker_.take(host);
+  if (!due) return;
+  Frame frame = frames::picture(due->shot);
+  const auto count = static_cast<int>(due->count);
+  taken_ += count;
   if (frame == pending_) {
-    pendingRun_ += frames;
+    pendingRun_ += count;
     return;
   }
   writePending();
   pending_ = std::move(frame);
-  pendingRun_ = frames;
+  pendingRun_ = count;
 }
 
 // The final screen takes the place of the last frame taken when it differs
 // from it: the last stretch of session time ends on it, and the GIF stays as
 // long as the frames taken.
 void GifTimeLapse::takeFinal(const machine::HostPort& host) {
-  Frame frame = compose(host);
+  Frame frame = frames::picture(frames::shotOf(host));
   if (pendingRun_ == 0) {
     ++taken_;  // nothing was watched: the final screen is the one frame
   } else if (frame == pending_) {

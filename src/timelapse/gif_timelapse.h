@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/session_frames.h"
 #include "machine/host_port.h"
 
 namespace trevola::timelapse {
@@ -40,7 +41,6 @@ class GifTimeLapse {
 
  private:
   using Frame = std::vector<std::uint8_t>;
-  Frame compose(const machine::HostPort& host) const;
   void takeFinal(const machine::HostPort& host);
   std::int64_t centiseconds(std::int64_t slots) const;
   void writePending();
@@ -49,7 +49,7 @@ class GifTimeLapse {
   struct Gif;
   std::unique_ptr<Gif> gif_;
   TimeLapseOptions options_;
-  machine::Micros nextFrame_ = 0;
+  frames::FrameTaker taker_;
   Frame shown_;    // what the GIF shows so far
   Frame pending_;  // the frame waiting for its length
   int pendingRun_ = 0;

@@ -13,7 +13,11 @@
 #include <functional>
 #include <numeric>
 #include <ostream>
+#include <set>
 
+#include "core/program.h"
+#include "history/history.h"
+#include "journal/journal_file.h"
 #include "support/files.h"
 #include "support/process.h"
 
@@ -53,23 +57,37 @@ class ReadGif {
   // The picture after the last frame: every frame drawn in turn over the one before.
   std::vector<std::uint8_t> finalPicture() const {
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif_->SWidth * gif_->SHeight));
-    for (int i = 0; i < gif_->ImageCount; ++i) {
-      const SavedImage& image = gif_->SavedImages[i];
-      const GifImageDesc& at = image.ImageDesc;
-      const int seeThrough = control(i).TransparentColor;
-      for (int y = 0; y < at.Height; ++y) {
-        for (int x = 0; x < at.Width; ++x) {
-          const int pixel = image.RasterBits[y * at.Width + x];
-          if (pixel == seeThrough) continue;
-          canvas[static_cast<std::size_t>((at.Top + y) * gif_->SWidth + at.Left + x)] =
-              static_cast<std::uint8_t>(pixel);
-        }
-      }
-    }
+    for (int i = 0; i < gif_->ImageCount; ++i) drawOver(canvas, i);
     return canvas;
   }
 
+  // The picture after each frame, each as many times as its delay in centiseconds.
+  std::vector<std::vector<std::uint8_t>> pictures() const {
+    std::vector<std::vector<std::uint8_t>> shown;
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif_->SWidth * gif_->SHeight));
+    for (int i = 0; i < gif_->ImageCount; ++i) {
+      drawOver(canvas, i);
+      shown.insert(shown.end(), static_cast<std::size_t>(std::max(control(i).DelayTime, 1)),
+                   canvas);
+    }
+    return shown;
+  }
+
  private:
+  void drawOver(std::vector<std::uint8_t>& canvas, int i) const {
+    const SavedImage& image = gif_->SavedImages[i];
+    const GifImageDesc& at = image.ImageDesc;
+    const int seeThrough = control(i).TransparentColor;
+    for (int y = 0; y < at.Height; ++y) {
+      for (int x = 0; x < at.Width; ++x) {
+        const int pixel = image.RasterBits[y * at.Width + x];
+        if (pixel == seeThrough) continue;
+        canvas[static_cast<std::size_t>((at.Top + y) * gif_->SWidth + at.Left + x)] =
+            static_cast<std::uint8_t>(pixel);
+      }
+    }
+  }
+
   GraphicsControlBlock control(int image) const {
     GraphicsControlBlock block{};
     DGifSavedExtensionToGCB(gif_, image, &block);
@@ -272,6 +290,47 @@ TEST(PlayTimeLapse, AwayFromATerminalOnlyTheSummaryIsWritten) {
   const ReadGif gif(gifFile);
   ASSERT_EQ(gif.error(), "");
   EXPECT_GT((*gif).ImageCount, 2);
+}
+
+// At 100 frames a second each frame taken lasts one centisecond, so the GIF
+// of trevola-play shows frame by frame what it took: the history window's
+// frames of the same journal, pointer drawn in, up to the last, which is the
+// replay's final screen.
+TEST(PlayTimeLapse, ShowsTheHistorysFramesMomentByMoment) {
+  const testing::TempDir work;
+  const std::string journalFile = (work.path() / "session.trvj").string();
+  const testing::Ran recorded =
+      testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir", work.path().string(), "--record",
+                        journalFile, "-"})
+          .withInput(
+              "key space\nwait 300\nclick left 210 185\nmove 30 30\npress left\n"
+              "wait 300\nmove 60 40\nwait 300\nrelease\nwait 700\nmove 150 120\n"
+              "wait 500\nmove 20 170\nwait 400\n")
+          .run();
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const fs::path gifFile = work.path() / "lapse.gif";
+  const testing::Ran replayed = testing::Command({TREVOLA_PLAY, "--journal", journalFile, "--every",
+                                                  "250", "--fps", "100", "--gif", gifFile.string()})
+                                    .run();
+  ASSERT_EQ(replayed.status, 0) << replayed.errors;
+
+  auto loaded = journal::loadJournal(journalFile);
+  ASSERT_TRUE(loaded.journal) << loaded.error;
+  history::History history(std::move(*loaded.journal), core::runTrevola, 250'000);
+  history.makeFrames();
+  const ReadGif gif(gifFile);
+  ASSERT_EQ(gif.error(), "");
+  const auto shown = gif.pictures();
+  ASSERT_EQ(shown.size(), history.frames().frames());
+  ASSERT_GE(shown.size(), 10u);
+  std::set<std::vector<std::uint8_t>> different;
+  for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
+    const auto frame = history.frames().at(static_cast<machine::Micros>(k) * 250'000);
+    ASSERT_TRUE(frame) << k;
+    EXPECT_EQ(shown[k], history::picture(*frame)) << "frame " << k;
+    different.insert(shown[k]);
+  }
+  EXPECT_GE(different.size(), 4u) << "the pointer moves and the brush paints";
 }
 
 // The first frame of the time-lapse of one moment with the pointer shown at

@@ -9,7 +9,9 @@ uploads files through the page and requires the DOS name rules and the stored
 folder to hold across a reload; resumes the session journal after "q", after a
 reload, after 21 reloads without input, in a second tab once the first tab's
 session ended, from a journal trevola-play recorded, and replays the page's own
-journal in trevola-play, each to the same 64000 pixels; and checks two tabs
+journal in trevola-play, each to the same 64000 pixels; makes the session's
+time-lapse in the page and requires its bytes to equal trevola-play's GIF of the
+page's journal; and checks two tabs
 saving in turn, a store the browser refuses, a duplicate upload, Delete, Start
 again after "q", damaged journals refused while the program runs on, a live
 session not offered in another tab, pruning to the newest 20 sessions and the
@@ -34,9 +36,10 @@ from file_cases import FileCases
 from page_helpers import SKIP, Failure, PageCase, find_browser, serve
 from screen_cases import ScreenCases
 from session_cases import SessionCases
+from timelapse_cases import TimeLapseCases
 
 
-class Case(PageCase, ScreenCases, FileCases, SessionCases, DeviceCases):
+class Case(PageCase, ScreenCases, FileCases, SessionCases, DeviceCases, TimeLapseCases):
     """Every case, by subject in its own module, on the shared base."""
 
 
@@ -78,6 +81,9 @@ def run(options):
                  lambda: case.desktop_journal_case(scripts[1])),
                 ("the page's journal, downloaded, replays in trevola-play to the page's screen",
                  lambda: case.page_journal_case(scripts[0])),
+                ("Download the time-lapse: the page's GIF equals trevola-play's for the page's "
+                 "journal, with the default options and others",
+                 lambda: case.time_lapse_case(scripts[0])),
                 ("reloads without input keep the painted session offered, 21 times",
                  lambda: case.kept_session_case(scripts[0])),
                 ("a resume left alone makes no journal; its first input stores one",

@@ -169,7 +169,7 @@ class DeviceCases:
         for damage in (None, b"not a program"):
             with tempfile.TemporaryDirectory() as copy:
                 broken = pathlib.Path(copy)
-                for name in ("index.html", "page.js", "page.css", "trevola.js"):
+                for name in ("index.html", "page.js", "page.css", "timelapse.js", "trevola.js"):
                     shutil.copy(site / name, broken / name)
                 if damage is not None:
                     (broken / "trevola.wasm").write_bytes(damage)
