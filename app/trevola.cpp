@@ -111,7 +111,8 @@ trevola::cli::Command commandLine(Options& options) {
           {
               {"--menu", Takes::kNothing, "",
                "work in ~/TREVOLA (made when missing) instead of the\n"
-               "current directory, as the desktop menu starts it",
+               "current directory, as the desktop menu starts it; a\n"
+               "FILE opens in its own folder all the same",
                trevola::cli::setFlag(options.menu)},
               {"--no-journal", Takes::kNothing, "", "keep no journal of this session",
                takeNoJournal(options)},

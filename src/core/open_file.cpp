@@ -95,6 +95,8 @@ OpenInput refused(std::string why) {
 }  // namespace
 
 OpenInput openInput(std::string_view leaf, std::span<const std::uint8_t> bytes) {
+  if (lowerCase(leaf).ends_with(".trvj"))
+    return refused("is a session journal, which trevola --history FILE opens");
   const auto parts = dosParts(leaf);
   if (!parts) return refused("is not a DOS file name (up to 8 characters, a dot and 3)");
   if (parts->extension == "trv") {

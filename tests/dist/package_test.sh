@@ -19,7 +19,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate lintian appstreamcli \
-  update-mime-database gio; do
+  update-mime-database update-desktop-database gio; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -144,6 +144,20 @@ check_mime_types() {
   done
   grep -q "MimeType=application/x-trevola-journal;" "$share/applications/trevola-history.desktop" ||
     fail "no entry opens a journal"
+  # The menu's entry opens strips and albums, given as the file to open.
+  grep -qx "MimeType=application/x-trevola-strips;image/x-trevola-screen;" \
+    "$share/applications/trevola.desktop" || fail "the menu's entry names no file types it opens"
+  grep -qx "Exec=trevola --menu %f" "$share/applications/trevola.desktop" ||
+    fail "the menu's entry is given no file"
+  # And the desktop opens each kind with its entry ("Open with TREVOLA"), as it finds the program.
+  update-desktop-database "$share/applications" || fail "update-desktop-database failed"
+  for file in application/x-trevola-strips:trevola.desktop image/x-trevola-screen:trevola.desktop \
+    application/x-trevola-journal:trevola-history.desktop; do
+    said=$(PATH=$work/root/usr/bin:$PATH XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$share \
+      gio mime "${file%%:*}" | head -n 1)
+    [ "$said" = "Default application for “${file%%:*}”: ${file#*:}" ] ||
+      fail "${file%%:*} does not open with ${file#*:}: $said"
+  done
 }
 
 # The copyright file is machine-readable (DEP-5), as Debian's python3-debian reads it.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# `trevola FILE.trv` opens the window in FILE's folder with its Strip loaded:
+# under Xvfb the window shows the Strip in the StripColumn, the session's
+# journal replays to it, and a file saved from the dialog lands beside FILE.
+# Usage: window_open_test.sh PATH-TO-TREVOLA PATH-TO-TREVOLA-PLAY
+set -euo pipefail
+
+trevola=$(realpath "${1:?usage: window_open_test.sh TREVOLA TREVOLA-PLAY}")
+play=$(realpath "${2:?usage: window_open_test.sh TREVOLA TREVOLA-PLAY}")
+work=$(mktemp -d)
+fail() {
+  echo "window open test FAILED: $*" >&2
+  exit 1
+}
+source "$(dirname "$0")/x_session.sh"
+trap end_session EXIT
+source "$(dirname "$0")/window_steps.sh"
+export TREVOLA_JOURNAL_DIR="$work/journals"
+
+# A one-strip TRV file of colour 12 all over: the strip count, 64 run words,
+# 63 runs of 126 pairs and one of 62, each pair upper and lower colour 12.
+mkdir -p "$work/pictures"
+{
+  printf '\001\000\100\000'
+  for _ in $(seq 63); do printf '\175\146'; done
+  printf '\075\146'
+} >"$work/pictures/red.trv"
+
+printf '#!/bin/sh\nexec "%s" "%s"\n' "$trevola" "$work/pictures/red.trv" >"$work/open"
+chmod +x "$work/open"
+start_xvfb
+start_trevola "$work/open"
+
+# The window's pixel at screen point (x, y), as hex RGB.
+window_colour() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v sx="$1" -v sy="$2" 'BEGIN {
+    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
+    else { sw = w; sh = int((w * 240 + 160) / 320) }
+    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }')
+  xwd -root -silent >"$work/shot.xwd" || fail "xwd could not take a screenshot"
+  convert "xwd:$work/shot.xwd" -crop "1x1+$((X + px))+$((Y + py))" -depth 8 "rgb:-" | od -An -tx1 |
+    tr -d ' \n'
+}
+
+shown=""
+for _ in $(seq 50); do
+  shown=$(window_colour 280 20)
+  [ "$shown" = ff5555 ] && break
+  sleep 0.2
+done
+[ "$shown" = ff5555 ] || fail "the StripColumn shows #$shown, not the file's colour 12: $(cat "$work/trevola.log")"
+[ "$(window_colour 250 190)" = ff5555 ] || fail "the Strip is not loaded whole"
+# The dialog keeps the name it loaded: Tab and Enter export red.ans beside red.trv.
+point_at 2 2
+xdotool key Tab
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do
+  [ -s "$work/pictures/red.ans" ] && break
+  sleep 0.1
+done
+[ -s "$work/pictures/red.ans" ] || fail "the export did not land in the file's folder: $(ls "$work/pictures" "$work/run" 2>&1)"
+kill_hard
+[ "$(replayed_pixel 280 20)" = 12 ] || fail "the journal does not replay to the loaded Strip"
+echo "window open test passed: the window showed the Strip of red.trv, saved beside it, and its journal replays to it"
