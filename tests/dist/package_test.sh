@@ -154,7 +154,7 @@ check_mime_types() {
   for file in application/x-trevola-strips:trevola.desktop image/x-trevola-screen:trevola.desktop \
     application/x-trevola-journal:trevola-history.desktop; do
     said=$(PATH=$work/root/usr/bin:$PATH XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$share \
-      gio mime "${file%%:*}" | head -n 1)
+      gio mime "${file%%:*}" | sed -n 1p)
     [ "$said" = "Default application for “${file%%:*}”: ${file#*:}" ] ||
       fail "${file%%:*} does not open with ${file#*:}: $said"
   done

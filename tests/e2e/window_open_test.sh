@@ -31,18 +31,6 @@ chmod +x "$work/open"
 start_xvfb
 start_trevola "$work/open"
 
-# The window's pixel at screen point (x, y), as hex RGB.
-window_colour() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v sx="$1" -v sy="$2" 'BEGIN {
-    if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
-    else { sw = w; sh = int((w * 240 + 160) / 320) }
-    printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }')
-  xwd -root -silent >"$work/shot.xwd" || fail "xwd could not take a screenshot"
-  convert "xwd:$work/shot.xwd" -crop "1x1+$((X + px))+$((Y + py))" -depth 8 "rgb:-" | od -An -tx1 |
-    tr -d ' \n'
-}
-
 shown=""
 for _ in $(seq 50); do
   shown=$(window_colour 280 20)
