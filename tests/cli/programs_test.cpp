@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "--journal j.trvj --screen x.gif --gif x.gif", 2,
                            "--gif 'x.gif' is the output --screen 'x.gif'"},
                       Rule{"convert output", TREVOLA_CONVERT, "a.ans -o a.ans --force", 1,
-                           "is an input of this run"}));
+                           "-o 'a.ans' is the input 'a.ans' and stays as it is"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRangeNumbers, CommandLineRule,
