@@ -10,6 +10,7 @@ set -euo pipefail
 
 build=$(realpath "${1:?usage: package_test.sh BUILD-DIR README}")
 readme=$(realpath "${2:?usage: package_test.sh BUILD-DIR README}")
+source_dir=$(dirname "$readme")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -109,6 +110,25 @@ check_manuals() {
   [ "$pages" -eq 3 ] || fail "$pages man pages, not 3"
 }
 
+# The README the man page names is the one installed, wherever that is: /usr in the package,
+# the prefix given to cmake --install otherwise. It is the short one for users.
+check_readme() {
+  local readme_path=/usr/share/doc/trevola/README.md installed
+  zcat "$work/root/usr/share/man/man1/trevola.1.gz" | grep -qF ".IR $readme_path ," ||
+    fail "trevola.1 in the package does not name $readme_path"
+  [ "$(stat -c %s "$work/root$readme_path")" -lt 4096 ] ||
+    fail "$readme_path is $(stat -c %s "$work/root$readme_path") bytes, not the short README"
+  cmp -s "$work/root$readme_path" "$source_dir/dist/README.user.md" ||
+    fail "$readme_path is not dist/README.user.md"
+  installed=$work/prefix
+  cmake --install "$build" --prefix "$installed" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+  zcat "$installed/share/man/man1/trevola.1.gz" |
+    grep -qF ".IR $installed/share/doc/trevola/README.md ," ||
+    fail "trevola.1 installed into $installed does not name its README there"
+  [ -f "$installed/share/doc/trevola/README.md" ] || fail "cmake --install put no README"
+}
+
 check_desktop_entry() {
   local said entry
   for entry in "$work"/root/usr/share/applications/*.desktop; do
@@ -192,6 +212,7 @@ check_listing
 check_unpacked_programs
 check_copyright
 check_manuals
+check_readme
 check_desktop_entry
 check_metainfo
 check_mime_types
