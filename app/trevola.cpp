@@ -451,6 +451,8 @@ std::string checkFileToOpen(const std::string& file, FileStart& start) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(file, ec);
   if (ec) return ec.message();
+  // The program finds its files with no link followed, so it would not see the file.
+  if (fs::is_symlink(absolute, ec)) return "is a symbolic link, which the program does not follow";
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!trevola::machine::readInputFile(absolute, kLargestFileToOpen, bytes, error)) return error;

@@ -146,10 +146,16 @@ TEST(FileStart, ARefusedFileIsNamedWithItsReasonAndTheWindowStillOpens) {
       {"cut.trv", {1, 0, 9, 0, 0x7d}, "is damaged: its data ends before its strips do"},
       {"cut.pix", std::vector<std::uint8_t>(320, 3),
        "is damaged: it is 320 bytes long, where an album is 64000"},
+      {"link.trv", oneStrip, "is a symbolic link, which the program does not follow"},
   };
   for (const FileCase& c : cases) {
     const TempDir folder;
-    if (c.file != "missing.trv") testing::writeFile(folder.path() / c.file, c.bytes);
+    if (c.file == "link.trv") {
+      testing::writeFile(folder.path() / "pic.trv", c.bytes);
+      fs::create_symlink("pic.trv", folder.path() / c.file);
+    } else if (c.file != "missing.trv") {
+      testing::writeFile(folder.path() / c.file, c.bytes);
+    }
     const Output ran =
         withoutDisplay(TREVOLA_WINDOW, "--no-journal " + c.file).in(folder.path()).run();
     EXPECT_EQ(ran.status, 1) << c.file;
