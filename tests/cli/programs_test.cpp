@@ -168,18 +168,31 @@ TEST(FileStart, ARefusedFileIsNamedWithItsReasonAndTheWindowStillOpens) {
   }
 }
 
+// Root writes every folder: it runs the program as nobody, who reads the file
+// but may not write its folder.
 TEST(FileStart, AFileInAFolderThatCannotBeWrittenIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "root, and no setpriv to be nobody";
   const TempDir folder;
-  testing::writeFile(folder.path() / "pic.trv", std::vector<std::uint8_t>{1, 0, 1, 0, 0x7d, 0});
+  const fs::path file = folder.path() / "pic.trv";
+  testing::writeFile(file, std::vector<std::uint8_t>{1, 0, 1, 0, 0x7d, 0});
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::remove);
-  const Output ran =
-      runWithoutDisplay(TREVOLA_WINDOW, "--no-journal " + (folder.path() / "pic.trv").string());
+  fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  std::string program = TREVOLA_WINDOW;
+  std::string arguments = "--no-journal " + file.string();
+  if (root) {
+    arguments = "--reuid=65534 --regid=65534 --clear-groups " + program + " " + arguments;
+    program = "/usr/bin/setpriv";
+  }
+  const Output ran = runWithoutDisplay(program, arguments);
   fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(firstLine(ran.errors), "trevola: cannot open " + (folder.path() / "pic.trv").string() +
-                                       ": its folder " + folder.path().string() +
+  EXPECT_EQ(firstLine(ran.errors), "trevola: cannot open " + file.string() + ": its folder " +
+                                       folder.path().string() +
                                        " cannot be written (Permission denied), and the program "
-                                       "works in the file's folder; starting without it");
+                                       "works in the file's folder; starting without it")
+      << ran.errors;
 }
 
 // The failure to open the window says which display was tried, and every line
