@@ -456,7 +456,9 @@ std::string checkFileToOpen(const std::string& file, FileStart& start) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!trevola::machine::readInputFile(absolute, kLargestFileToOpen, bytes, error)) return error;
-  start.folder = absolute.parent_path();
+  // The folder as the file system resolves it, with "." and ".." and links gone.
+  start.folder = fs::canonical(absolute.parent_path(), ec);
+  if (ec) return ec.message();
   if (::access(start.folder.c_str(), W_OK | X_OK) != 0)
     return "its folder " + start.folder.string() + " cannot be written (" + std::strerror(errno) +
            "), and the program works in the file's folder";

@@ -161,11 +161,12 @@ TEST(OpenAlbum, ShowsTheAlbumAndTheJournalReplaysToIt) {
   testing::writeAlbum(folder.path(), "pic.pix");
   std::vector<std::uint8_t> journalBytes;
   const auto screen = openLive(folder.path(), "pic.pix", journalBytes);
-  // The album screen shows the album whole, as the pointer left it.
+  // The album screen shows the loaded album alone: after "l" neither the
+  // floating Strip nor the frame is drawn until the pointer moves on.
   int differ = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) differ += at(screen, x, y) != testing::albumColour(x, y);
-  EXPECT_LT(differ, 600) << "only the column frame and the pointer's column may differ";
+  EXPECT_EQ(differ, 0) << "pixels that are not the album's";
   EXPECT_EQ(replayed(journalBytes), screen);
 }
 
