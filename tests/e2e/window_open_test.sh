@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `trevola FILE.trv` opens the window in FILE's folder with its Strip loaded:
-# under Xvfb the window shows the Strip in the StripColumn, the session's
-# journal replays to it, and a file saved from the dialog lands beside FILE.
+# `trevola --menu FILE.trv`, as the desktop's "Open with" runs it, opens the
+# window in FILE's folder with its Strip loaded: under Xvfb the window shows
+# the Strip in the StripColumn, the session's journal replays to it, and a
+# file saved from the dialog lands beside FILE, not in ~/TREVOLA.
 # Usage: window_open_test.sh PATH-TO-TREVOLA PATH-TO-TREVOLA-PLAY
 set -euo pipefail
 
@@ -26,7 +27,9 @@ mkdir -p "$work/pictures"
   printf '\075\146'
 } >"$work/pictures/red.trv"
 
-printf '#!/bin/sh\nexec "%s" "%s"\n' "$trevola" "$work/pictures/red.trv" >"$work/open"
+mkdir -p "$work/home"
+printf '#!/bin/sh\nHOME="%s" exec "%s" --menu "%s"\n' "$work/home" "$trevola" "$work/pictures/red.trv" \
+  >"$work/open"
 chmod +x "$work/open"
 start_xvfb
 start_trevola "$work/open"
@@ -49,6 +52,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -s "$work/pictures/red.ans" ] || fail "the export did not land in the file's folder: $(ls "$work/pictures" "$work/run" 2>&1)"
+[ ! -e "$work/home/TREVOLA" ] || fail "--menu with a FILE made ~/TREVOLA"
 kill_hard
 [ "$(replayed_pixel 280 20)" = 12 ] || fail "the journal does not replay to the loaded Strip"
 echo "window open test passed: the window showed the Strip of red.trv, saved beside it, and its journal replays to it"
