@@ -2,6 +2,7 @@
 //
 // Every session is recorded into a journal (src/journal/); --resume replays
 // the newest one, or FILE, without a window and goes on in the window from there.
+// A .trv or .pix FILE opens in its folder, loaded by input at the session's start.
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,20 +18,25 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "backends/headless/play_script.h"
+#include "backends/headless/start_input.h"
 #include "backends/sdl/sdl_backend.h"
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
+#include "core/open_file.h"
 #include "core/program.h"
 #include "history/history.h"
 #include "history/history_control.h"
 #include "history/history_picture.h"
 #include "journal/session_files.h"
 #include "journal/session_runner.h"
+#include "machine/input_file.h"
 #include "machine/machine.h"
 #include "machine/save_copies.h"
 #include "machine/write_signals.h"
@@ -52,6 +58,7 @@ struct Options {
   std::optional<std::string> historyFile;  // a file, or a number in the list of sessions
   std::optional<std::string> resumeFile;   // a file, or a number in the list of sessions
   std::optional<trevola::machine::Micros> resumeAt;
+  std::optional<std::string> file;  // a .trv or .pix to open
   trevola::cli::Given given;
 };
 
@@ -83,18 +90,29 @@ trevola::cli::Take takeHistory(Options& options) {
   };
 }
 
+trevola::cli::TakeOperand takeFile(std::optional<std::string>& file) {
+  return [&file](std::string_view name) -> std::string {
+    if (file) return "only one FILE may be given";
+    if (name == "-") return "FILE is a .trv or .pix file; '-' is none";
+    file = std::string(name);
+    return "";
+  };
+}
+
 trevola::cli::Command commandLine(Options& options) {
   return {
       .name = "trevola",
-      .operands = "",
+      .operands = "[FILE]",
       .about =
           "Opens TREVOLA, the editor for ANSI art, in a window. It reads and writes its\n"
-          "files in the current directory.\n",
+          "files in the current directory. A FILE.trv (strips) or FILE.pix (an album)\n"
+          "opens in its own folder, loaded through the save/load dialog or the album.\n",
       .options =
           {
               {"--menu", Takes::kNothing, "",
                "work in ~/TREVOLA (made when missing) instead of the\n"
-               "current directory, as the desktop menu starts it",
+               "current directory, as the desktop menu starts it; a\n"
+               "FILE opens in its own folder all the same",
                trevola::cli::setFlag(options.menu)},
               {"--no-journal", Takes::kNothing, "", "keep no journal of this session",
                takeNoJournal(options)},
@@ -135,7 +153,7 @@ trevola::cli::Command commandLine(Options& options) {
       .epilogue =
           "Exit status: 0 on a normal end, 1 after the failure screen or when no window\n"
           "can be opened, 2 for bad usage.\n",
-      .operand = nullptr,
+      .operand = takeFile(options.file),
   };
 }
 
@@ -185,11 +203,18 @@ class Messages {
     // Names it quotes are printed safely: no control character reaches the terminal.
     std::fprintf(stderr, "trevola: %s\n", trevola::cli::shown(message).c_str());
     if (window_ != nullptr) window_->showNotice(trevola::journal::asSentence(message));
+    // Said before there was a window: its title shows it once there is one.
+    if (window_ == nullptr) beforeWindow_ = message;
   }
   trevola::journal::Report report() const {
     return [this](const std::string& message) { show(message); };
   }
-  void setWindow(SdlBackend* window) { window_ = window; }
+  void setWindow(SdlBackend* window) {
+    window_ = window;
+    if (window_ != nullptr && !beforeWindow_.empty())
+      window_->showNotice(trevola::journal::asSentence(beforeWindow_));
+    beforeWindow_.clear();
+  }
   // A message that ends the program before any window: in a box of its own
   // for a user who started from the menu, who has no terminal to read.
   void showFinal(const std::string& message) const {
@@ -201,6 +226,7 @@ class Messages {
  private:
   SdlBackend* window_ = nullptr;
   bool fromMenu_ = false;
+  mutable std::string beforeWindow_;
 };
 
 std::unique_ptr<SdlBackend> openWindow(const Messages& messages) {
@@ -411,12 +437,59 @@ int showHistory(const Options& options, trevola::machine::Machine& machine, Mess
   return 0;
 }
 
-int runInWindow(const Options& options, trevola::machine::Machine& machine, Messages& messages) {
+// A file to open at start: the folder the program works in and the input that loads it.
+struct FileStart {
+  fs::path folder;
+  std::vector<trevola::backends::ScriptStep> input;
+};
+
+// The larger of the two kinds, a TRV file of five strips, is far smaller.
+constexpr std::size_t kLargestFileToOpen = 1 << 20;
+
+// Why `file` cannot be opened in its folder, empty when it can; fills `start`.
+std::string checkFileToOpen(const std::string& file, FileStart& start) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return ec.message();
+  // The program finds its files with no link followed, so it would not see the file.
+  if (fs::is_symlink(absolute, ec)) return "is a symbolic link, which the program does not follow";
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!trevola::machine::readInputFile(absolute, kLargestFileToOpen, bytes, error)) return error;
+  // The folder as the file system resolves it, with "." and ".." and links gone.
+  start.folder = fs::canonical(absolute.parent_path(), ec);
+  if (ec) return ec.message();
+  if (::access(start.folder.c_str(), W_OK | X_OK) != 0)
+    return "its folder " + start.folder.string() + " cannot be written (" + std::strerror(errno) +
+           "), and the program works in the file's folder";
+  const auto open = trevola::core::openInput(absolute.filename().string(), bytes);
+  if (!open.refusal.empty()) return open.refusal;
+  std::istringstream script(open.script);
+  trevola::backends::ScriptError bad;
+  if (!trevola::backends::parseScript(script, start.input, bad))
+    throw std::logic_error("the input that opens a file: " + bad.message);
+  return "";
+}
+
+// The file asked for, or nothing with a message: the program then starts without it.
+std::optional<FileStart> fileStart(const Options& options, const Messages& messages) {
+  if (!options.file) return std::nullopt;
+  FileStart start;
+  const std::string why = checkFileToOpen(*options.file, start);
+  if (why.empty()) return start;
+  messages.show("cannot open " + *options.file + ": " + why + "; starting without it");
+  return std::nullopt;
+}
+
+int runInWindow(const Options& options, trevola::machine::Machine& machine, Messages& messages,
+                std::optional<FileStart> start) {
   const auto window = openWindow(messages);
   if (!window) return 1;
   messages.setWindow(window.get());
+  trevola::backends::StartInput opening(
+      start ? std::move(start->input) : std::vector<trevola::backends::ScriptStep>{}, *window);
   const int code = trevola::journal::runSession(
-      machine, *window, sessionJournal(options, machine, messages), trevola::core::runTrevola);
+      machine, opening, sessionJournal(options, machine, messages), trevola::core::runTrevola);
   messages.setWindow(nullptr);
   return code;
 }
@@ -428,6 +501,8 @@ std::string unusedOption(const Options& options) {
     const auto name = firstGiven(options.given, {"--menu", "--no-journal", "--resume", "--at"});
     if (!name.empty()) return std::string(name) + " does nothing with --sessions, which only lists";
   }
+  if (options.file && (options.listSessions || options.resume || options.history))
+    return "FILE opens a new session; --sessions, --resume and --history take none";
   if (options.resumeAt && !options.resume) return "--at is for --resume";
   return "";
 }
@@ -446,16 +521,17 @@ int main(int argc, char** argv) {
     return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   if (options.listSessions) return listSessions();
-  const std::optional<fs::path> folder = programFolder(options);
+  Messages messages;
+  messages.setFromMenu(options.menu);
+  auto start = fileStart(options, messages);
+  const std::optional<fs::path> folder = start ? start->folder : programFolder(options);
   if (!folder) return 1;
   trevola::machine::removeStaleCopies(*folder);
   try {
-    Messages messages;
-    messages.setFromMenu(options.menu);
     trevola::machine::Machine machine(*folder);
     if (options.history) return showHistory(options, machine, messages);
     return options.resume ? resume(options, machine, messages)
-                          : runInWindow(options, machine, messages);
+                          : runInWindow(options, machine, messages, std::move(start));
   } catch (const std::exception& error) {
     std::cerr << "trevola: " << trevola::cli::shown(error.what()) << "\n";
     return 1;

@@ -48,12 +48,18 @@ configure_file(${dist_in}/trevola.metainfo.xml.in ${dist_out}/org.example.trevol
 trevola_compressed(${dist_out}/changelog.gz ${dist_out}/changelog)
 set(dist_files ${dist_out}/changelog.gz)
 
+# trevola.1 names the README where it is installed. The build's own page names it under the
+# configured prefix; installing writes the page again for the prefix installed to (cpack's is
+# /usr, whatever the build's), from a copy that keeps @TREVOLA_README@ to fill in then.
+set(TREVOLA_README ${CMAKE_INSTALL_FULL_DOCDIR}/README.md)
 set(TREVOLA_PAGES trevola trevola-play trevola-convert)
 foreach(page IN LISTS TREVOLA_PAGES)
   configure_file(${dist_in}/man/${page}.1.in ${dist_out}/man/${page}.1 @ONLY)
   trevola_compressed(${dist_out}/man/${page}.1.gz ${dist_out}/man/${page}.1)
   list(APPEND dist_files ${dist_out}/man/${page}.1.gz)
 endforeach()
+set(TREVOLA_README @TREVOLA_README@)
+configure_file(${dist_in}/man/trevola.1.in ${dist_out}/man/at-install/trevola.1.in @ONLY)
 
 # The icon is the title's first letter: trevola-play writes the title screen, and the letter's
 # 48 x 40 pixels with a black border are scaled to a square, as the screen shows them at 4:3,
@@ -86,8 +92,18 @@ add_custom_target(trevola_dist_files ALL DEPENDS ${dist_files} ${icon_outputs})
 
 install(TARGETS trevola trevola-play trevola-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(page IN LISTS TREVOLA_PAGES)
-  install(FILES ${dist_out}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(NOT page STREQUAL trevola)
+    install(FILES ${dist_out}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endforeach()
+install(CODE "
+  set(TREVOLA_README \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/README.md\")
+  set(page ${dist_out}/man/at-install/trevola.1)
+  configure_file(\${page}.in \${page} @ONLY)
+  execute_process(COMMAND ${TREVOLA_GZIP} -9nkf \${page} COMMAND_ERROR_IS_FATAL ANY)
+  file(INSTALL \${page}.gz DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+")
 # The menu entry, and a hidden one that opens a session journal in the history window.
 install(FILES ${dist_in}/trevola.desktop ${dist_in}/trevola-history.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -112,5 +128,6 @@ endforeach()
 install(FILES ${completions}/__trevola_files.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_functions.d)
 install(FILES ${completions}/_trevola DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${dist_in}/copyright ${dist_out}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's README, short; the source README with the build notes stays with the source.
+install(FILES ${dist_in}/README.user.md RENAME README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${dist_in}/copyright ${dist_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

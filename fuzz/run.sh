@@ -17,11 +17,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes
 status=0
 for target in trv_one_strip_fuzz trv_whole_file_fuzz screen_image_fuzz play_script_fuzz \
-  journal_read_fuzz ansi_reader_fuzz art_reader_fuzz png_read_fuzz command_line_fuzz; do
+  open_file_fuzz journal_read_fuzz ansi_reader_fuzz art_reader_fuzz png_read_fuzz command_line_fuzz; do
   seeds=fuzz/corpus/trv
   case "$target" in
     screen_image_fuzz) seeds=fuzz/corpus/screen ;;
     play_script_fuzz) seeds="fuzz/corpus/play tests/data/play" ;;
+    # A name's length, the name, then the file.
+    open_file_fuzz) seeds=fuzz/corpus/open ;;
     journal_read_fuzz) seeds=fuzz/corpus/journal ;;
     # The ANSI reader's seeds start with the byte that picks the way of reading.
     ansi_reader_fuzz) seeds=fuzz/corpus/ansi ;;

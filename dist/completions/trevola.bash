@@ -42,8 +42,13 @@ _trevola() {
     --at) COMPREPLY=(); return ;;
     --resume | --history) [[ $cur != -* ]] && { _trevola_sessions "$cur"; return; } ;;
   esac
-  _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions
-    --history' -- "$cur"
+  if [[ $cur == -* ]]; then
+    _trevola_reply -W '-h --help --version --menu --no-journal --resume --at --sessions
+      --history' -- "$cur"
+  else
+    # The FILE to open: strips or an album.
+    _trevola_files '*.@(trv|pix)' "$cur"
+  fi
 }
 
 _trevola_play() {

@@ -20,7 +20,10 @@ fs::path resolved(const std::string& name) {
 }
 
 std::string quoted(const NamedFile& file) {
-  return std::string(file.option) + " '" + file.name + "'";
+  std::string text = "'" + file.name + "'";
+  if (!file.option.empty()) text = std::string(file.option) + " " + text;
+  if (!file.from.empty() && file.from != file.name) text += " (from '" + file.from + "')";
+  return text;
 }
 
 std::string checkName(const NamedFile& output) {
@@ -56,6 +59,11 @@ std::string unwritable(const fs::path& path, bool folder) {
   return "";
 }
 
+// A file its owner may not write is kept, even from one who could write it.
+bool readOnly(const fs::file_status& status) {
+  return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 // The output's own place; empty when it can be written.
 std::string checkPlace(const NamedFile& output, bool replace) {
   std::error_code ec;
@@ -63,6 +71,7 @@ std::string checkPlace(const NamedFile& output, bool replace) {
   if (fs::is_directory(status)) return quoted(output) + " is a directory";
   if (fs::exists(status)) {
     if (!replace) return quoted(output) + " exists (--force replaces it)";
+    if (readOnly(status)) return quoted(output) + " is read-only and stays as it is";
     const std::string reason = unwritable(output.name, false);
     return reason.empty() ? "" : quoted(output) + " cannot be replaced: " + reason;
   }

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <vector>
 
+#include "cli/output_checks.h"
 #include "cli/shown_text.h"
 #include "convert/conversion.h"
 #include "convert/output_file.h"
@@ -103,20 +103,30 @@ fs::path outputFor(const Plan& plan, const fs::path& input) {
   }
 }
 
-// The path with links and dot segments resolved, to tell when two names are one file.
-fs::path resolved(const fs::path& file) {
-  std::error_code ec;
-  const fs::path path = fs::weakly_canonical(file, ec);
-  return ec ? fs::absolute(file, ec).lexically_normal() : path;
+// Every output of the run, checked before any is converted: none is an input
+// or another input's output, each folder can be written, and none exists
+// unless --force says to replace it. Empty when all can be written.
+std::string checkAllOutputs(const Options& options, const Plan& plan) {
+  if (plan.destination == Destination::kStandardOutput) return "";
+  std::vector<cli::NamedFile> inputs;
+  std::vector<cli::NamedFile> outputs;
+  for (const std::string& input : options.inputs) {
+    inputs.push_back({"", input});
+    const std::string output = outputFor(plan, input).string();
+    // One named by -o speaks for itself; one made from an input's name says which.
+    if (plan.destination == Destination::kFile)
+      outputs.push_back({"-o", output});
+    else
+      outputs.push_back({"", output, input});
+  }
+  return cli::checkOutputs(inputs, outputs, options.force);
 }
 
 class Batch {
  public:
   Batch(const Options& options, const Plan& plan, std::ostream& out, std::ostream& messages,
         bool terminal)
-      : options_(options), plan_(plan), out_(out), messages_(messages), terminal_(terminal) {
-    for (const std::string& input : options.inputs) inputs_.insert(resolved(input));
-  }
+      : options_(options), plan_(plan), out_(out), messages_(messages), terminal_(terminal) {}
 
   int run() {
     const std::size_t total = options_.inputs.size();
@@ -164,18 +174,11 @@ class Batch {
       if (!out_.flush()) fail("standard output", "cannot be written");
       return;
     }
-    writeOutput(input, outputFor(plan_, input), converted.bytes);
+    writeOutput(outputFor(plan_, input), converted.bytes);
   }
 
-  void writeOutput(const std::string& input, const fs::path& output,
-                   const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    if (fs::equivalent(input, output, ec) || inputs_.contains(resolved(output))) {
-      return fail(output.string(), "is an input of this run and stays as it is");
-    }
-    if (!written_.insert(resolved(output)).second) {
-      return fail(output.string(), "is the output of an earlier input already");
-    }
+  void writeOutput(const fs::path& output, const std::vector<std::uint8_t>& bytes) {
+    // The outputs were checked before the run; what changed since is refused here.
     std::string error;
     if (!writeWholeFile(output, bytes, options_.force, error)) fail(output.string(), error);
   }
@@ -186,8 +189,6 @@ class Batch {
   std::ostream& messages_;
   bool terminal_;
   bool failed_ = false;
-  std::set<fs::path> inputs_;
-  std::set<fs::path> written_;
 };
 
 // Prints what one file holds, each fact indented under its name.
@@ -235,6 +236,10 @@ int runConvert(const Options& options, std::ostream& out, std::ostream& messages
   if (!makePlan(options, plan, error) || !checkOptionsFit(options, plan.to, error) ||
       !checkDestinationFits(options, plan, error)) {
     return cli::refuse(kProgram, error, messages);
+  }
+  if (error = checkAllOutputs(options, plan); !error.empty()) {
+    messages << kName << cli::shown(error) << "\n";
+    return kExitFileFailed;
   }
   return Batch(options, plan, out, messages, messagesAreTerminal).run();
 }

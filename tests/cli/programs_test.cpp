@@ -3,6 +3,7 @@
 // starts it. Runs without a display, so nothing here may open a window.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -84,12 +85,17 @@ const std::string kVersionText(kVersion);
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramCommandLine,
     ::testing::Values(
-        Case{TREVOLA_WINDOW, "--help", 0, "usage: trevola [OPTION]...", ""},
-        Case{TREVOLA_WINDOW, "-h", 0, "usage: trevola [OPTION]...", ""},
+        Case{TREVOLA_WINDOW, "--help", 0, "usage: trevola [OPTION]... [FILE]", ""},
+        Case{TREVOLA_WINDOW, "-h", 0, "usage: trevola [OPTION]... [FILE]", ""},
         Case{TREVOLA_WINDOW, "--version", 0, "trevola " + kVersionText, ""},
         Case{TREVOLA_WINDOW, "--no-such-option", 2, "",
              "trevola: unknown option '--no-such-option'"},
-        Case{TREVOLA_WINDOW, "picture.trv", 2, "", "trevola: unexpected argument 'picture.trv'"},
+        Case{TREVOLA_WINDOW, "a.trv b.trv", 2, "", "trevola: only one FILE may be given"},
+        Case{TREVOLA_WINDOW, "-", 2, "", "trevola: FILE is a .trv or .pix file; '-' is none"},
+        Case{TREVOLA_WINDOW, "--resume=1 a.trv", 2, "",
+             "trevola: FILE opens a new session; --sessions, --resume and --history take none"},
+        Case{TREVOLA_WINDOW, "--sessions a.trv", 2, "",
+             "trevola: FILE opens a new session; --sessions, --resume and --history take none"},
         Case{TREVOLA_PLAY, "--help", 0, "usage: trevola-play [OPTION]... [SCRIPT]", ""},
         Case{TREVOLA_PLAY, "--version", 0, "trevola-play " + kVersionText, ""},
         Case{TREVOLA_PLAY, "--no-such-option", 2, "",
@@ -119,6 +125,74 @@ TEST(MenuStart, AFileWhereTheFolderGoesIsNamedAndNoWindowOpens) {
       0u)
       << ran.errors;
   EXPECT_EQ(testing::readText(home.path() / "TREVOLA"), "not a folder");
+}
+
+// A FILE that cannot be opened is named with the reason, and the program goes
+// on to its window without it (which fails here, with no display).
+struct FileCase {
+  std::string file;  // made in the test's folder, unless it is "missing.trv"
+  std::vector<std::uint8_t> bytes;
+  std::string reason;  // empty: the file opens
+};
+
+TEST(FileStart, ARefusedFileIsNamedWithItsReasonAndTheWindowStillOpens) {
+  std::vector<std::uint8_t> oneStrip{1, 0, 1, 0, 0x7d, 0};  // a strip of black
+  const FileCase cases[] = {
+      {"pic.trv", oneStrip, ""},
+      {"PIC.PIX", std::vector<std::uint8_t>(64000, 3), ""},
+      {"missing.trv", {}, "cannot be read: No such file or directory"},
+      {"longer-name.trv", oneStrip, "is not a DOS file name (up to 8 characters, a dot and 3)"},
+      {"pic.ans", oneStrip, "is neither a TRV picture (.trv) nor an album (.pix)"},
+      {"cut.trv", {1, 0, 9, 0, 0x7d}, "is damaged: its data ends before its strips do"},
+      {"cut.pix", std::vector<std::uint8_t>(320, 3),
+       "is damaged: it is 320 bytes long, where an album is 64000"},
+      {"link.trv", oneStrip, "is a symbolic link, which the program does not follow"},
+  };
+  for (const FileCase& c : cases) {
+    const TempDir folder;
+    if (c.file == "link.trv") {
+      testing::writeFile(folder.path() / "pic.trv", c.bytes);
+      fs::create_symlink("pic.trv", folder.path() / c.file);
+    } else if (c.file != "missing.trv") {
+      testing::writeFile(folder.path() / c.file, c.bytes);
+    }
+    const Output ran =
+        withoutDisplay(TREVOLA_WINDOW, "--no-journal " + c.file).in(folder.path()).run();
+    EXPECT_EQ(ran.status, 1) << c.file;
+    const std::string window = "trevola: cannot open the window: no display";
+    const std::string refusal =
+        "trevola: cannot open " + c.file + ": " + c.reason + "; starting without it";
+    EXPECT_EQ(firstLine(ran.errors).substr(0, c.reason.empty() ? window.size() : std::string::npos),
+              c.reason.empty() ? window : refusal)
+        << ran.errors;
+  }
+}
+
+// Root writes every folder: it runs the program as nobody, who reads the file
+// but may not write its folder.
+TEST(FileStart, AFileInAFolderThatCannotBeWrittenIsRefused) {
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "root, and no setpriv to be nobody";
+  const TempDir folder;
+  const fs::path file = folder.path() / "pic.trv";
+  testing::writeFile(file, std::vector<std::uint8_t>{1, 0, 1, 0, 0x7d, 0});
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::remove);
+  fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  std::string program = TREVOLA_WINDOW;
+  std::string arguments = "--no-journal " + file.string();
+  if (root) {
+    arguments = "--reuid=65534 --regid=65534 --clear-groups " + program + " " + arguments;
+    program = "/usr/bin/setpriv";
+  }
+  const Output ran = runWithoutDisplay(program, arguments);
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(firstLine(ran.errors), "trevola: cannot open " + file.string() + ": its folder " +
+                                       folder.path().string() +
+                                       " cannot be written (Permission denied), and the program "
+                                       "works in the file's folder; starting without it")
+      << ran.errors;
 }
 
 // The failure to open the window says which display was tried, and every line
@@ -260,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "--journal j.trvj --screen x.gif --gif x.gif", 2,
                            "--gif 'x.gif' is the output --screen 'x.gif'"},
                       Rule{"convert output", TREVOLA_CONVERT, "a.ans -o a.ans --force", 1,
-                           "is an input of this run"}));
+                           "-o 'a.ans' is the input 'a.ans' and stays as it is"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRangeNumbers, CommandLineRule,

@@ -278,7 +278,9 @@ TEST(ConvertTool, AnAnsIsWrittenAgainInTheFormAsked) {
   EXPECT_EQ(record->date, "19700101");
   const Ran same = convert(work.path(), "--force --to ans in.ans");
   EXPECT_EQ(same.status, 1);
-  EXPECT_NE(same.errors.find("in.ans: is an input of this run"), std::string::npos) << same.errors;
+  EXPECT_NE(same.errors.find("'in.ans' is the input 'in.ans' and stays as it is"),
+            std::string::npos)
+      << same.errors;
 }
 
 png::IndexedImage convertedPng(const fs::path& directory, const Bytes& png,

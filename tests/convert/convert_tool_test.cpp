@@ -517,11 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"strip beyond the file, written again", "--strip 2 one.trv --to trv -o dir", 1,
                  "one.trv: holds 1 strip, so there is no strip 2"},
         BadInput{"existing output", "one.trv -o exists.ans", 1,
-                 "exists.ans: exists (--force replaces it)"},
+                 "-o 'exists.ans' exists (--force replaces it)"},
         BadInput{"read-only output", "--force one.trv -o locked.ans", 1,
-                 "locked.ans: is read-only"},
+                 "-o 'locked.ans' is read-only and stays as it is"},
         BadInput{"missing output directory", "one.trv -o nowhere/out.ans", 1,
-                 "nowhere/out.ans: cannot be written: No such file"}));
+                 "-o 'nowhere/out.ans' cannot be written: nowhere: No such file"}));
 
 TEST(ConvertTool, OneBadFileInABatchLeavesTheOthersConverted) {
   const TempDir work;
@@ -562,14 +562,15 @@ TEST(ConvertTool, AnOutputThatIsAnInputIsNotReplaced) {
   writeFile(work.path() / "one.png", picture);
   const Ran batch = convert(work.path(), "--force --to png one.trv one.png");
   EXPECT_EQ(batch.status, 1);
-  EXPECT_NE(batch.errors.find("one.png: is an input of this run and stays as it is"),
-            std::string::npos)
+  EXPECT_NE(
+      batch.errors.find("'one.png' (from 'one.trv') is the input 'one.png' and stays as it is"),
+      std::string::npos)
       << batch.errors;
   EXPECT_TRUE(readFile(work.path() / "one.png") == picture);
 }
 
-// Two inputs of one name in a batch into one folder: the first is written, the
-// second refused even with --force, so that no output holds the wrong picture.
+// Two inputs of one name in a batch into one folder: refused before either is
+// written, even with --force, so that no output holds the wrong picture.
 TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
   const TempDir work;
   fs::create_directories(work.path() / "a");
@@ -581,11 +582,82 @@ TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
   ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
   const Ran batch = convert(work.path(), "--force --to png a/one.trv b/one.trv -o dir");
   EXPECT_EQ(batch.status, 1);
-  EXPECT_NE(batch.errors.find("one.png: is the output of an earlier input already"),
+  EXPECT_NE(batch.errors.find(
+                "'dir/one.png' (from 'b/one.trv') is the output 'dir/one.png' (from 'a/one.trv')"),
             std::string::npos)
       << batch.errors;
-  EXPECT_TRUE(readFile(work.path() / "dir" / "one.png") == readFile(work.path() / "a" / "one.png"));
+  EXPECT_TRUE(fs::is_empty(work.path() / "dir"));
 }
+
+// A batch whose outputs cannot all be written converts nothing: every output
+// is checked before the first input is read.
+struct BatchOutputCase {
+  std::string name;
+  std::string arguments;
+  std::string message;
+};
+
+void PrintTo(const BatchOutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ConvertToolBatchOutputs : public ::testing::TestWithParam<BatchOutputCase> {};
+
+// Every file and folder under `directory` with its size, to see that nothing changed.
+std::vector<std::string> listing(const fs::path& directory) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    std::error_code ec;
+    const auto size = entry.is_regular_file(ec) ? entry.file_size(ec) : 0;
+    entries.push_back(fs::relative(entry.path(), directory).string() + " " + std::to_string(size));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+TEST_P(ConvertToolBatchOutputs, NothingIsConvertedWhenOneOutputCannotBeWritten) {
+  const TempDir work;
+  const std::array<Strip, 1> one{colourfulStrip(0)};
+  fs::create_directory(work.path() / "c");
+  for (const char* name : {"a.trv", "b.trv", "c/b.trv"})
+    writeFile(work.path() / name, saveTrv(one));
+  writeFile(work.path() / "other.png", png::encodeVgaPng(colourfulStrip(3), 80, 200));
+  writeFile(work.path() / "b.png", bytesOf("keep me"));
+  writeFile(work.path() / "locked.png", bytesOf("keep me"));
+  writeFile(work.path() / "locked.trv", saveTrv(one));
+  fs::permissions(work.path() / "locked.png", fs::perms::owner_read);
+  // A hard link: same.ans is another name of other.png.
+  fs::create_hard_link(work.path() / "other.png", work.path() / "same.ans");
+  writeFile(work.path() / "same.trv", saveTrv(one));
+  writeFile(work.path() / "plain", bytesOf("a file, not a folder"));
+  fs::create_directory(work.path() / "out");
+  const auto before = listing(work.path());
+  const Ran ran = convert(work.path(), GetParam().arguments);
+  EXPECT_EQ(ran.status, 1) << ran.errors;
+  EXPECT_EQ(ran.errors, "trevola-convert: " + GetParam().message + "\n");
+  EXPECT_EQ(listing(work.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, ConvertToolBatchOutputs,
+    ::testing::Values(
+        BatchOutputCase{"the last output exists", "--to png a.trv b.trv",
+                        "'b.png' (from 'b.trv') exists (--force replaces it)"},
+        BatchOutputCase{"an output is a later input by its path", "--force --to png a.trv a.png",
+                        "'a.png' (from 'a.trv') is the input 'a.png' and stays as it is"},
+        BatchOutputCase{"an output is an input by its device and inode",
+                        "--force --to ans same.trv other.png",
+                        "'same.ans' (from 'same.trv') is the input 'other.png' and stays as it is"},
+        BatchOutputCase{"two inputs write one output", "--to png a.trv b.trv c/b.trv -o out",
+                        "'out/b.png' (from 'c/b.trv') is the output 'out/b.png' (from 'b.trv') "
+                        "already"},
+        BatchOutputCase{"an output is read-only", "--force --to png a.trv locked.trv",
+                        "'locked.png' (from 'locked.trv') is read-only and stays as it is"},
+        BatchOutputCase{"the folder is missing", "--to png a.trv b.trv -o nowhere/",
+                        "'nowhere/a.png' (from 'a.trv') cannot be written: nowhere: No such file "
+                        "or directory"},
+        BatchOutputCase{"the folder is a file", "--to png a.trv b.trv -o plain/",
+                        "'plain/a.png' (from 'a.trv') cannot be written: plain: Not a directory"}));
 
 }  // namespace
 }  // namespace trevola::convert

@@ -12,6 +12,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir "$home/TREVOLA" "$home/work"
 touch "$home/TREVOLA/x.trv" "$home/work/session.trvj" "$home/work/shot.gif" "$home/work/s.play"
+touch "$home/work/strips.trv" "$home/work/some.PIX" "$home/work/strips.ans"
 failed=0
 
 # The completion of the words $2... for the function $1, one a line, sorted.
@@ -53,6 +54,8 @@ expect '~/TREVOLA/x.trv' _trevola_convert trevola-convert '~/TREVOLA/'
 expect 'shot.gif' _trevola_play trevola-play --journal session.trvj --gif s
 expect 'session.trvj' _trevola_play trevola-play --journal s
 expect 'session.trvj' _trevola trevola --resume s
+expect $'some.PIX\nstrips.trv' _trevola trevola s
+expect '~/TREVOLA/x.trv' _trevola trevola '~/TREVOLA/'
 
 if command -v fish >/dev/null; then
   expect_fish '~/TREVOLA/' trevola-convert 'trevola-convert ~/TRE'
@@ -60,6 +63,7 @@ if command -v fish >/dev/null; then
   expect_fish 'shot.gif' trevola-play 'trevola-play --journal session.trvj --gif s'
   expect_fish 'session.trvj' trevola-play 'trevola-play --journal s'
   expect_fish 'session.trvj' trevola 'trevola --resume s'
+  expect_fish $'some.PIX\nstrips.trv' trevola 'trevola s'
 else
   echo "completion test: no fish here; its completion is left unchecked" >&2
 fi

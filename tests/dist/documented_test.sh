@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every man page is dated; every option that an executable's --help lists is in
 # its man page, and so is every environment variable; the bash and fish completions of the three offer
-# exactly the options their --help lists, and the zsh completion names them.
+# exactly the options their --help lists, and the zsh completion names them; the user's README
+# names the man pages and the folders, and trevola.1 names that README where it is installed.
 # Usage: documented_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
 
@@ -79,6 +80,19 @@ for program in trevola trevola-play trevola-convert; do
     echo "documented test: no fish here; its completion is left unchecked" >&2
   fi
 done
+
+# The user's README says where the man pages, the program's folders and the journals are, as the
+# man page has them; trevola.1 names it where the build's prefix installs it.
+user_readme=$source_dir/dist/README.user.md
+for word in "man trevola\`" "man trevola-play\`" "man trevola-convert\`" "~/TREVOLA" \
+  "~/.local/state/trevola/sessions" "TREVOLA_JOURNAL_DIR" "trevola --resume" "trevola FILE"; do
+  grep -qF -- "$word" "$user_readme" || complain "dist/README.user.md does not say $word"
+done
+grep -qF -- "~/.local/state/trevola/sessions" <<<"$(rendered_manual trevola)" ||
+  complain "trevola.1 does not name the sessions folder the README names"
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+grep -qF ".IR $prefix/share/doc/trevola/README.md ," "$build/dist/man/trevola.1" ||
+  complain "trevola.1 does not name the README under the prefix $prefix"
 
 [ "$failed" -eq 0 ] && echo "documented test passed"
 exit "$failed"

@@ -10,6 +10,7 @@ set -euo pipefail
 
 build=$(realpath "${1:?usage: package_test.sh BUILD-DIR README}")
 readme=$(realpath "${2:?usage: package_test.sh BUILD-DIR README}")
+source_dir=$(dirname "$readme")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,7 +20,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate lintian appstreamcli \
-  update-mime-database gio; do
+  update-mime-database update-desktop-database gio; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -109,6 +110,25 @@ check_manuals() {
   [ "$pages" -eq 3 ] || fail "$pages man pages, not 3"
 }
 
+# The README the man page names is the one installed, wherever that is: /usr in the package,
+# the prefix given to cmake --install otherwise. It is the short one for users.
+check_readme() {
+  local readme_path=/usr/share/doc/trevola/README.md installed
+  zcat "$work/root/usr/share/man/man1/trevola.1.gz" | grep -qF ".IR $readme_path ," ||
+    fail "trevola.1 in the package does not name $readme_path"
+  [ "$(stat -c %s "$work/root$readme_path")" -lt 4096 ] ||
+    fail "$readme_path is $(stat -c %s "$work/root$readme_path") bytes, not the short README"
+  cmp -s "$work/root$readme_path" "$source_dir/dist/README.user.md" ||
+    fail "$readme_path is not dist/README.user.md"
+  installed=$work/prefix
+  cmake --install "$build" --prefix "$installed" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+  zcat "$installed/share/man/man1/trevola.1.gz" |
+    grep -qF ".IR $installed/share/doc/trevola/README.md ," ||
+    fail "trevola.1 installed into $installed does not name its README there"
+  [ -f "$installed/share/doc/trevola/README.md" ] || fail "cmake --install put no README"
+}
+
 check_desktop_entry() {
   local said entry
   for entry in "$work"/root/usr/share/applications/*.desktop; do
@@ -144,6 +164,20 @@ check_mime_types() {
   done
   grep -q "MimeType=application/x-trevola-journal;" "$share/applications/trevola-history.desktop" ||
     fail "no entry opens a journal"
+  # The menu's entry opens strips and albums, given as the file to open.
+  grep -qx "MimeType=application/x-trevola-strips;image/x-trevola-screen;" \
+    "$share/applications/trevola.desktop" || fail "the menu's entry names no file types it opens"
+  grep -qx "Exec=trevola --menu %f" "$share/applications/trevola.desktop" ||
+    fail "the menu's entry is given no file"
+  # And the desktop opens each kind with its entry ("Open with TREVOLA"), as it finds the program.
+  update-desktop-database "$share/applications" || fail "update-desktop-database failed"
+  for file in application/x-trevola-strips:trevola.desktop image/x-trevola-screen:trevola.desktop \
+    application/x-trevola-journal:trevola-history.desktop; do
+    said=$(PATH=$work/root/usr/bin:$PATH XDG_DATA_HOME=$work/none XDG_DATA_DIRS=$share \
+      gio mime "${file%%:*}" | sed -n 1p)
+    [ "$said" = "Default application for “${file%%:*}”: ${file#*:}" ] ||
+      fail "${file%%:*} does not open with ${file#*:}: $said"
+  done
 }
 
 # The copyright file is machine-readable (DEP-5), as Debian's python3-debian reads it.
@@ -178,6 +212,7 @@ check_listing
 check_unpacked_programs
 check_copyright
 check_manuals
+check_readme
 check_desktop_entry
 check_metainfo
 check_mime_types

@@ -2,14 +2,28 @@
 # pointing at screen pixels, clicks, a hard kill, and the screen the newest
 # journal replays to. The caller sets $work, $play and $TREVOLA_JOURNAL_DIR.
 
-# Moves the pointer to screen pixel (x, y) of the 320 x 200 screen.
-point_at() {
+# Sets X and Y to the window's place on the desktop and px, py to the window
+# pixel that shows the middle of screen pixel (x, y) of the 320 x 200 screen.
+find_in_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v sx="$1" -v sy="$2" 'BEGIN {
     if (w * 240 > h * 320) { sh = h; sw = int((h * 320 + 120) / 240) }
     else { sw = w; sh = int((w * 240 + 160) / 320) }
     printf "%d %d\n", int((w - sw) / 2) + (sx + 0.5) * sw / 320, int((h - sh) / 2) + (sy + 0.5) * sh / 200 }')
+}
+
+# Moves the pointer to screen pixel (x, y) of the 320 x 200 screen.
+point_at() {
+  find_in_window "$1" "$2"
   xdotool mousemove --window "$window" "$px" "$py"
+}
+
+# The colour the window shows at screen pixel (x, y), as hex RGB such as ff5555.
+window_colour() {
+  find_in_window "$1" "$2"
+  xwd -root -silent >"$work/shot.xwd" || fail "xwd could not take a screenshot"
+  convert "xwd:$work/shot.xwd" -crop "1x1+$((X + px))+$((Y + py))" -depth 8 "rgb:-" | od -An -tx1 |
+    tr -d ' \n'
 }
 click() { point_at "$2" "$3"; sleep 0.1; xdotool click "$1"; sleep 0.3; }
 

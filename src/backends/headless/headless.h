@@ -21,6 +21,8 @@ class HeadlessBackend final : public machine::Backend {
 
   void tick(machine::HostPort& host) override;
   double secondsSinceMidnight() override { return seconds_; }
+  // Every step applied: what remains is the run-out before the halt.
+  bool finished() const { return phase_ == Phase::kRunOut; }
 
  private:
   enum class Phase { kStart, kAwaitRead, kSettle, kRunOut };
