@@ -34,8 +34,7 @@ constexpr int kLeft = picture::kStripLeft;
 RunWords packAndEncode(modes::Context& c) {
   formats::packPicture(readStripColumn(c.machine), c.buffers.line);
   RunWords words = formats::encodeRuns(c.buffers.line);
-  std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
-  c.buffers.albumHeld = false;
+  std::copy(words.begin(), words.end(), c.buffers.scratch.lend().begin() + 1);
   return words;
 }
 
@@ -70,8 +69,9 @@ TrvContents readFile(Machine& machine, TrvRead mode) {
 // Decodes one strip into the packing buffer, draws it and stores it into the
 // current StripSlot.
 void drawDecodedStrip(modes::Context& c, const RunWords& words) {
-  const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
-  std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
+  machine::BlockBuffer& scratch = c.buffers.scratch.lend();
+  const std::size_t kept = std::min(words.size(), scratch.size() - 1);
+  std::copy(words.begin(), words.begin() + static_cast<long>(kept), scratch.begin() + 1);
   formats::decodeRuns(words, c.buffers.line);
   drawStripColumn(c.machine, formats::unpackPicture(c.buffers.line));
   picture::stripSlotStore(c.machine, c.strips);
@@ -80,7 +80,7 @@ void drawDecodedStrip(modes::Context& c, const RunWords& words) {
 LoadResult loadOneStrip(modes::Context& c, const TrvContents& contents) {
   c.hidePointer();
   if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
-  c.buffers.albumHeld = false;
+  c.buffers.scratch.giveUpAlbum();
   return {FileError::kNone, true, contents.damage};
 }
 
@@ -90,7 +90,7 @@ LoadResult loadFiveStrips(modes::Context& c, const TrvContents& contents) {
     c.strips.current = static_cast<int>(s) + 1;
     drawDecodedStrip(c, contents.strips[s]);
   }
-  c.buffers.albumHeld = false;
+  c.buffers.scratch.giveUpAlbum();
   c.strips.current = 1;
   return {FileError::kNone, true, contents.damage};
 }
@@ -175,7 +175,7 @@ LoadResult wholeFileLoad(modes::Context& c, std::string_view name) {
   if (contents.stripCount == 1) return loadOneStrip(c, contents);
   if (!contents.stripCount) {
     c.hidePointer();  // an empty file: nothing to draw, and the dialog closes as after any load
-    c.buffers.albumHeld = false;
+    c.buffers.scratch.giveUpAlbum();
     return {FileError::kNone, true, contents.damage};
   }
   return loadFiveStrips(c, contents);

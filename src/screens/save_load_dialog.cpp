@@ -125,7 +125,7 @@ void Dialog::draw() {
   box(layout::kFormatFrame, kDarkGrey, LineKind::kBox);
   drawPixelLabel();
   drawNameField();
-  c_.buffers.albumHeld = false;
+  c_.buffers.scratch.giveUpAlbum();  // the flips, saves and loads borrow it
   c_.showPointer();
 }
 
