@@ -28,7 +28,7 @@ using formats::trvFileBytes;
 using formats::TrvPicture;
 using machine::FileError;
 
-using Load = LoadResult (*)(modes::Context&, std::string_view);
+using Load = LoadResult (*)(modes::Context&, modes::PointerLease&, std::string_view);
 
 class StripLoadTest : public ::testing::Test {
  protected:
@@ -55,7 +55,8 @@ class StripLoadTest : public ::testing::Test {
     });
     machine.attach(&watcher);
     modes::Context context = program.context();
-    const LoadResult result = operation(context, "in.trv");
+    modes::PointerLease pointer(context);
+    const LoadResult result = operation(context, pointer, "in.trv");
     machine.attach(nullptr);
     return result;
   }
