@@ -21,9 +21,9 @@ constexpr int kIdleLimit = 32000;
 constexpr int kCell = layout::kCellSize;
 
 void printReadout(Program& p, int column, int row) {
-  p.machine.locate(23, 8);
+  p.machine.locate(layout::kReadoutTextRow, layout::kReadoutColumnAt);
   p.machine.printNumber("(##", column, true);
-  p.machine.locate(23, 11);
+  p.machine.locate(layout::kReadoutTextRow, layout::kReadoutRowAt);
   p.machine.printNumber(",##)", row, true);
 }
 
