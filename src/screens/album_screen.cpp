@@ -189,7 +189,7 @@ Next Album::leave() {
 void Album::save() {
   c_.hidePointer();
   restore();
-  const std::optional<std::string> name = albumNameDialog(c_, "SAVE ALBUM");
+  const std::optional<std::string> name = albumNameDialog(nameDialogView(c_), "SAVE ALBUM");
   restore();
   if (name) saveFile(*name + kExtension);
   c_.showPointer();
@@ -206,7 +206,7 @@ void Album::saveFile(const std::string& file) {
 void Album::load() {
   c_.hidePointer();
   restore();
-  const std::optional<std::string> name = albumNameDialog(c_, "LOAD ALBUM");
+  const std::optional<std::string> name = albumNameDialog(nameDialogView(c_), "LOAD ALBUM");
   restore();
   if (name) loadFile(*name + kExtension);
   c_.showPointer();
