@@ -115,5 +115,24 @@ TEST_F(StripLoadTest, AReadOnlyFileLoadsAndStaysAsItWas) {
   }
 }
 
+// The loads borrow the ScratchBlock for the run words: whatever the file holds,
+// even nothing, the album screen must find the album gone afterwards.
+TEST_F(StripLoadTest, ALoadLeavesTheScratchBlockNotHoldingTheAlbum) {
+  for (const LoadCase& c : kLoads) {
+    for (const bool empty : {false, true}) {
+      if (empty) {
+        dir.write("in.trv", std::string());
+      } else {
+        writeStrip("in.trv");
+      }
+      program.buffers.scratch.keepAlbum(machine);
+      const LoadResult result = load(c.load);
+      EXPECT_TRUE(result.loaded) << c.what << (empty ? ", empty" : "");
+      EXPECT_FALSE(program.buffers.scratch.holdsAlbum()) << c.what << (empty ? ", empty" : "");
+      fs::remove(dir / "in.trv");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trevola::files
