@@ -2,8 +2,8 @@
 // The pointer lent to a piece of work that reads or draws the screen on a
 // mode's behalf, such as the save/load dialog's saves and loads. The work
 // hides it through the lease where it first touches the screen; the mode that
-// lent it decides what follows: a failed save is shown the pointer again
-// before its error prompt, and the dialog closes with it hidden.
+// lent it decides what follows: the dialog shows it again after a failed save
+// or load, before its error prompt, and closes with it hidden.
 //
 // The lease counts its own hide only, so the driver's counter nests as the
 // calls themselves do. A destructor cannot show the pointer: any service may
