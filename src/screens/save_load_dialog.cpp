@@ -335,6 +335,7 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   }
 }
 
+// The pointer goes, unless the save or load that closes the dialog has hidden it.
 modes::Next Dialog::close() {
   pointer_.hide();
   picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
