@@ -14,10 +14,11 @@ inline void trvLoad(const std::uint8_t* data, std::size_t size, formats::TrvRead
   core::Program& program = fuzzProgram.program();
   fuzzProgram.writeFile("in.trv", data, size);
   modes::Context context = program.context();
+  modes::PointerLease pointer(context);
   if (mode == formats::TrvRead::kFirstStrip) {
-    files::oneStripLoad(context, "in.trv");
+    files::oneStripLoad(context, pointer, "in.trv");
   } else {
-    files::wholeFileLoad(context, "in.trv");
+    files::wholeFileLoad(context, pointer, "in.trv");
   }
 
   const formats::TrvContents contents = formats::readTrvBytes({data, size}, mode);

@@ -20,11 +20,11 @@ namespace {
 constexpr int kIdleLimit = 32000;
 constexpr int kCell = layout::kCellSize;
 
-void printReadout(Program& p, int column, int row) {
-  p.machine.locate(23, 8);
-  p.machine.printNumber("(##", column, true);
-  p.machine.locate(23, 11);
-  p.machine.printNumber(",##)", row, true);
+void printReadout(machine::Machine& m, int column, int row) {
+  m.locate(layout::kReadoutTextRow, layout::kReadoutColumnAt);
+  m.printNumber("(##", column, true);
+  m.locate(layout::kReadoutTextRow, layout::kReadoutRowAt);
+  m.printNumber(",##)", row, true);
 }
 
 struct Corner {
@@ -53,7 +53,7 @@ void brushStroke(Program& p) {
     const Corner at = brushCorner(p.loop, canvas);
     p.machine.line(at.x, at.y, at.x + canvas.brushWidth - 1, at.y + canvas.brushHeight - 1,
                    canvas.currentColour, LineKind::kFilledBox);
-    printReadout(p, at.x / kCell, at.y / kCell);
+    printReadout(p.machine, at.x / kCell, at.y / kCell);
   }
   showPointer(p);
 }
@@ -135,7 +135,7 @@ Next mainLoopPass(Program& p) {
   if (const auto next = toolPanelClick(p)) return *next;
   if (l.buttons == 1 && layout::kSwatchPickHit.contains(l.pointerX, l.pointerY)) pickColour(p);
   if (l.buttons == 2 && layout::kCanvas.contains(l.pointerX, l.pointerY)) pickColour(p);
-  if (overReadout(l)) printReadout(p, cellColumn(l), cellRow(l));
+  if (overReadout(l)) printReadout(p.machine, cellColumn(l), cellRow(l));
   if (++l.idleCounter > kIdleLimit) {
     l.idleCounter = 0;
     return dispatch(p, "i");

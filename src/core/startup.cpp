@@ -37,8 +37,7 @@ void fillLeftOfStripColumn(machine::Machine& m, int colour) {
 void loadAlbum(Program& p) {
   display::screenImageLoad(p.machine, p.display, kAlbumFile);
   p.startup.albumStart = true;
-  p.buffers.albumHeld = true;
-  p.machine.blockCopy(kScreen.left, kScreen.top, kScreen.right, kScreen.bottom, p.buffers.scratch);
+  p.buffers.scratch.keepAlbum(p.machine);
 }
 
 // StripSlot 1 from the StripColumn, 2 to 4 from the three columns to its left,

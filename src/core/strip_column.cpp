@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kWindowTopStep = 10;  // the window tops without the snap flag
 
-void columnFrame(Program& p, int top, int colour) {
+void columnFrame(machine::Machine& m, int top, int colour) {
   const layout::Rect window = layout::editWindow(top);
-  p.machine.line(window.left, window.top, window.right, window.bottom, colour, LineKind::kBox);
+  m.line(window.left, window.top, window.right, window.bottom, colour, LineKind::kBox);
 }
 
 int windowTop(const Program& p) {
@@ -58,7 +58,7 @@ bool leftOfStripColumn(int pointerX) {
 
 void frameRefresh(Program& p) {
   if (overStripColumn(p.loop.pointerX)) {
-    columnFrame(p, windowTop(p), randomColour(p.machine, 100, 0));
+    columnFrame(p.machine, windowTop(p), randomColour(p.machine, 100, 0));
     p.loop.frameShown = true;
   }
 }
@@ -74,7 +74,7 @@ void columnHover(Program& p) {
   }
   if (top == l.lastRow && !l.frameShown) {
     hidePointer(p);
-    columnFrame(p, top, randomColour(p.machine, 70, 30));
+    columnFrame(p.machine, top, randomColour(p.machine, 70, 30));
     l.frameShown = true;
     showPointer(p);
   }
@@ -104,7 +104,7 @@ ColumnClick stripColumnClick(Program& p) {
     waitButtonsUp(p);
   } else {
     picture::pasteCanvasIntoColumn(p.machine, p.canvas, p.strips, band);
-    if (!p.strips.transparent) columnFrame(p, band, randomColour(p.machine, 70, 30));
+    if (!p.strips.transparent) columnFrame(p.machine, band, randomColour(p.machine, 70, 30));
     showPointer(p);
     waitButtonsUp(p);
     result = pasteConfirmWait(p, band);
@@ -114,7 +114,7 @@ ColumnClick stripColumnClick(Program& p) {
     return result;
   }
   // The frame goes where the pointer is now, which a cancelled paste may have left.
-  columnFrame(p, windowTop(p), randomColour(p.machine, 100, 0));
+  columnFrame(p.machine, windowTop(p), randomColour(p.machine, 100, 0));
   l.frameShown = true;
   showPointer(p);
   return result;

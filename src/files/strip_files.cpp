@@ -34,8 +34,7 @@ constexpr int kLeft = picture::kStripLeft;
 RunWords packAndEncode(modes::Context& c) {
   formats::packPicture(readStripColumn(c.machine), c.buffers.line);
   RunWords words = formats::encodeRuns(c.buffers.line);
-  std::copy(words.begin(), words.end(), c.buffers.scratch.begin() + 1);
-  c.buffers.albumHeld = false;
+  std::copy(words.begin(), words.end(), c.buffers.scratch.lend().begin() + 1);
   return words;
 }
 
@@ -70,28 +69,35 @@ TrvContents readFile(Machine& machine, TrvRead mode) {
 // Decodes one strip into the packing buffer, draws it and stores it into the
 // current StripSlot.
 void drawDecodedStrip(modes::Context& c, const RunWords& words) {
-  const std::size_t kept = std::min(words.size(), c.buffers.scratch.size() - 1);
-  std::copy(words.begin(), words.begin() + static_cast<long>(kept), c.buffers.scratch.begin() + 1);
+  machine::BlockBuffer& scratch = c.buffers.scratch.lend();
+  const std::size_t kept = std::min(words.size(), scratch.size() - 1);
+  std::copy(words.begin(), words.begin() + static_cast<long>(kept), scratch.begin() + 1);
   formats::decodeRuns(words, c.buffers.line);
   drawStripColumn(c.machine, formats::unpackPicture(c.buffers.line));
   picture::stripSlotStore(c.machine, c.strips);
 }
 
-LoadResult loadOneStrip(modes::Context& c, const TrvContents& contents) {
-  c.hidePointer();
-  if (!contents.strips.empty()) drawDecodedStrip(c, contents.strips.front());
-  c.buffers.albumHeld = false;
-  return {FileError::kNone, true, contents.damage};
-}
-
-LoadResult loadFiveStrips(modes::Context& c, const TrvContents& contents) {
-  c.hidePointer();
+void loadFiveStrips(modes::Context& c, const TrvContents& contents) {
   for (std::size_t s = 0; s < contents.strips.size(); ++s) {
     c.strips.current = static_cast<int>(s) + 1;
     drawDecodedStrip(c, contents.strips[s]);
   }
-  c.buffers.albumHeld = false;
   c.strips.current = 1;
+}
+
+// A file that was found and read: with the pointer hidden, its first strip
+// into the current StripSlot, or, for a whole-file load whose first word is
+// not 1, its strips into StripSlots 1..5; an empty file draws nothing. Either
+// way the dialog closes as after any load.
+LoadResult putLoaded(modes::Context& c, modes::PointerLease& pointer, const TrvContents& contents,
+                     TrvRead mode) {
+  pointer.hide();
+  if (mode == TrvRead::kWholeFile && contents.stripCount && *contents.stripCount != 1) {
+    loadFiveStrips(c, contents);
+  } else if (!contents.strips.empty()) {
+    drawDecodedStrip(c, contents.strips.front());
+  }
+  c.buffers.scratch.giveUpAlbum();
   return {FileError::kNone, true, contents.damage};
 }
 
@@ -116,8 +122,8 @@ void drawStripColumn(Machine& machine, const TrvPicture& picture) {
   }
 }
 
-FileError oneStripSave(modes::Context& c, std::string_view name) {
-  c.hidePointer();
+FileError oneStripSave(modes::Context& c, modes::PointerLease& pointer, std::string_view name) {
+  pointer.hide();
   const RunWords words = packAndEncode(c);
   FileError error = c.machine.openBinary(name);
   if (error == FileError::kNone) {
@@ -125,17 +131,13 @@ FileError oneStripSave(modes::Context& c, std::string_view name) {
     if (error == FileError::kNone) error = writeStrip(c.machine, words);
     error = finish(c.machine, error);
   }
-  if (error != FileError::kNone) c.showPointer();
   return error;
 }
 
-FileError fiveStripSave(modes::Context& c, std::string_view name) {
-  c.hidePointer();
+FileError fiveStripSave(modes::Context& c, modes::PointerLease& pointer, std::string_view name) {
+  pointer.hide();
   FileError error = c.machine.openBinary(name);
-  if (error != FileError::kNone) {
-    c.showPointer();
-    return error;
-  }
+  if (error != FileError::kNone) return error;
   // Kept to put back if the file cannot be written.
   const int current = c.strips.current;
   machine::BlockBuffer column(picture::kStripWidth * picture::kStripHeight / 2 + 2, 0);
@@ -152,39 +154,32 @@ FileError fiveStripSave(modes::Context& c, std::string_view name) {
   if (error != FileError::kNone) {
     c.strips.current = current;
     c.machine.blockPut(kLeft, 0, column);
-    c.showPointer();
     return error;
   }
   c.strips.current = 1;
   return FileError::kNone;
 }
 
-LoadResult oneStripLoad(modes::Context& c, std::string_view name) {
+LoadResult oneStripLoad(modes::Context& c, modes::PointerLease& pointer, std::string_view name) {
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
-  return loadOneStrip(c, readFile(c.machine, TrvRead::kFirstStrip));
+  return putLoaded(c, pointer, readFile(c.machine, TrvRead::kFirstStrip), TrvRead::kFirstStrip);
 }
 
-LoadResult wholeFileLoad(modes::Context& c, std::string_view name) {
+LoadResult wholeFileLoad(modes::Context& c, modes::PointerLease& pointer, std::string_view name) {
   if (fileLookup(c.machine, name).empty()) return {};
   if (const FileError error = c.machine.openForReading(name); error != FileError::kNone) {
     return {error, false, TrvDamage::kNone};
   }
-  const TrvContents contents = readFile(c.machine, TrvRead::kWholeFile);
-  if (contents.stripCount == 1) return loadOneStrip(c, contents);
-  if (!contents.stripCount) {
-    c.hidePointer();  // an empty file: nothing to draw, and the dialog closes as after any load
-    c.buffers.albumHeld = false;
-    return {FileError::kNone, true, contents.damage};
-  }
-  return loadFiveStrips(c, contents);
+  return putLoaded(c, pointer, readFile(c.machine, TrvRead::kWholeFile), TrvRead::kWholeFile);
 }
 
-FileError ansiExport(modes::Context& c, std::string_view name, bool doublePixel) {
+FileError ansiExport(modes::Context& c, modes::PointerLease& pointer, std::string_view name,
+                     bool doublePixel) {
   FileError error = c.machine.openTextOutput(name);
   if (error != FileError::kNone) return error;
-  c.hidePointer();
+  pointer.hide();
   const TrvPicture picture = readStripColumn(c.machine);
   AnsiLines lines;
   const int step = doublePixel ? 2 : 1;
@@ -193,9 +188,7 @@ FileError ansiExport(modes::Context& c, std::string_view name, bool doublePixel)
                                             : lines.singlePixelLine(picture, y));
   }
   if (error == FileError::kNone) error = c.machine.writeLine(formats::ansiCreditLine());
-  error = finish(c.machine, error);
-  if (error != FileError::kNone) c.showPointer();
-  return error;
+  return finish(c.machine, error);
 }
 
 }  // namespace trevola::files

@@ -71,6 +71,13 @@ constexpr Rect swatch(int colour) {
 inline constexpr Rect kCommandBar{0, 189, 175, 199};
 inline constexpr Point kCommandBarText{13, 191};
 
+// The coordinate readout, printed in the text output's rows and columns
+// between the ArrowPad and the ColourIndicator: "(##" with the column, then
+// ",##)" with the row.
+inline constexpr int kReadoutTextRow = 23;
+inline constexpr int kReadoutColumnAt = 8;
+inline constexpr int kReadoutRowAt = 11;
+
 // ------------------------------------------------------------ the ToolPanel as the hit map finds
 // it
 

@@ -32,4 +32,13 @@ constexpr Rect textBox(Point at, int characters, int scale) {
   return {at.x, at.y, at.x + characters * kGlyphSize * scale - 1, at.y + kGlyphSize * scale - 1};
 }
 
+// The text output's character cells: 8 x 8 pixels, rows and columns counted
+// from 1 at the screen's top left. What n characters printed from (row,
+// column) cover.
+constexpr Rect textCells(int row, int column, int characters) {
+  const int left = (column - 1) * kGlyphSize;
+  const int top = (row - 1) * kGlyphSize;
+  return {left, top, left + characters * kGlyphSize - 1, top + kGlyphSize - 1};
+}
+
 }  // namespace trevola::layout

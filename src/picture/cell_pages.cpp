@@ -7,7 +7,7 @@ using machine::Machine;
 
 void allocateBuffers(CanvasState& canvas, StripState& strips, WorkBuffers& buffers) {
   canvas.cellPages.assign(kCellPagesSize, 0);
-  buffers.scratch.assign(kScratchWords, 0);
+  buffers.scratch.allocate();
   buffers.line.assign(kLineWords, 0);
   for (auto& slot : strips.slots) slot.assign(kSlotWords, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "layout/editor_layout.h"
 #include "machine/machine.h"
+#include "picture/scratch_block.h"
 
 namespace trevola::picture {
 
@@ -34,9 +35,6 @@ inline constexpr int kPageCount = 3;
 // The buffers' sizes in elements, from what each holds.
 // The three cell pages, and two spare cells after them that nothing reads.
 inline constexpr int kCellPagesSize = kPageCount * kPageCells + 2;
-// The ScratchBlock: one whole-screen block.
-inline constexpr int kScratchWords =
-    machine::blockWords(machine::kScreenWidth, machine::kScreenHeight);
 // A StripSlot: a strip's block header and a word for each of its pixels, twice
 // the room its block takes.
 inline constexpr int kSlotWords = machine::kBlockHeaderWords + kStripWidth * kStripHeight;
@@ -72,12 +70,11 @@ struct TransformState {
   bool colourSwap = false;
 };
 
-// The work buffers lent to several operations; albumHeld says whether the
-// ScratchBlock still holds the album image.
+// The work buffers lent to several operations; the ScratchBlock knows whether
+// it still holds the album image.
 struct WorkBuffers {
-  BlockBuffer scratch;  // kScratchWords: one whole-screen block
-  BlockBuffer line;     // kLineWords: rows, bands and the TRV packing buffer
-  bool albumHeld = false;
+  ScratchBlock scratch;
+  BlockBuffer line;  // kLineWords: rows, bands and the TRV packing buffer
 };
 
 // Allocates every block buffer in its size, all elements 0.

@@ -33,10 +33,10 @@ int nextSlot(int current) {
 
 void exchangeColumnRows(Machine& machine, WorkBuffers& buffers, int a, int b) {
   machine.blockCopy(kStripLeft, a, kStripLeft + kStripWidth - 1, a, buffers.line);
-  machine.blockCopy(kStripLeft, b, kStripLeft + kStripWidth - 1, b, buffers.scratch);
-  machine.blockPut(kStripLeft, a, buffers.scratch);
+  BlockBuffer& scratch = buffers.scratch.lend();
+  machine.blockCopy(kStripLeft, b, kStripLeft + kStripWidth - 1, b, scratch);
+  machine.blockPut(kStripLeft, a, scratch);
   machine.blockPut(kStripLeft, b, buffers.line);
-  buffers.albumHeld = false;
 }
 
 void stripColumnFlip(Machine& machine, WorkBuffers& buffers) {

@@ -20,10 +20,10 @@ constexpr int kCell = layout::kCellSize;
 void exchange(Machine& machine, WorkBuffers& buffers, Rect a, Rect b, Point putScratch,
               Point putLine) {
   machine.blockCopy(a.left, a.top, a.right, a.bottom, buffers.line);
-  machine.blockCopy(b.left, b.top, b.right, b.bottom, buffers.scratch);
-  machine.blockPut(putScratch.x, putScratch.y, buffers.scratch);
+  machine::BlockBuffer& scratch = buffers.scratch.lend();
+  machine.blockCopy(b.left, b.top, b.right, b.bottom, scratch);
+  machine.blockPut(putScratch.x, putScratch.y, scratch);
   machine.blockPut(putLine.x, putLine.y, buffers.line);
-  buffers.albumHeld = false;
 }
 
 }  // namespace

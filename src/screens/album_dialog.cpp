@@ -22,10 +22,10 @@ int textColour(machine::Machine& machine) {
 }
 
 // Puts the saved backdrop back over the old name and draws the new one.
-void redrawName(modes::Context& c, const std::string& name) {
-  c.machine.blockPut(kField.left, kField.top, c.buffers.line);
-  display::scaledText(c.machine, c.display, layout::kAlbumNameText.x, layout::kAlbumNameText.y,
-                      name, textColour(c.machine), layout::kAlbumTextScale);
+void redrawName(const NameDialogView& v, const std::string& name) {
+  v.machine.blockPut(kField.left, kField.top, v.backdrop);
+  display::scaledText(v.machine, v.display, layout::kAlbumNameText.x, layout::kAlbumNameText.y,
+                      name, textColour(v.machine), layout::kAlbumTextScale);
 }
 
 }  // namespace
@@ -56,22 +56,26 @@ void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int first
   }
 }
 
-std::optional<std::string> albumNameDialog(modes::Context& c, std::string_view title) {
-  machine::Machine& m = c.machine;
+NameDialogView nameDialogView(modes::Context& c) {
+  return {c.machine, c.display, c.buffers.line};
+}
+
+std::optional<std::string> albumNameDialog(const NameDialogView& v, std::string_view title) {
+  machine::Machine& m = v.machine;
   ringBackdrop(m, layout::kRingCentre.x, layout::kRingCentre.y, layout::kFirstRingRadius,
                layout::kRingStep, layout::kFirstRingColour);
-  m.blockCopy(kField.left, kField.top, kField.right, kField.bottom, c.buffers.line);
+  m.blockCopy(kField.left, kField.top, kField.right, kField.bottom, v.backdrop);
   std::string name;
   const layout::Rect& frame = layout::kAlbumDialogFrame;
   m.line(frame.left, frame.top, frame.right, frame.bottom, randomColour(m, 63, 0), LineKind::kBox);
-  display::scaledText(m, c.display, layout::kAlbumTitleText.x, layout::kAlbumTitleText.y, title,
+  display::scaledText(m, v.display, layout::kAlbumTitleText.x, layout::kAlbumTitleText.y, title,
                       textColour(m), layout::kAlbumTextScale);
   for (;;) {
     switch (editAlbumName(name, m.pollKeyboard())) {
       case NameEdit::kIgnored:
         break;
       case NameEdit::kChanged:
-        redrawName(c, name);
+        redrawName(v, name);
         break;
       case NameEdit::kAccepted:
         return name;

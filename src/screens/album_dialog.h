@@ -24,8 +24,18 @@ NameEdit editAlbumName(std::string& name, std::string_view key);
 void ringBackdrop(machine::Machine& machine, int centreX, int centreY, int firstRadius, int step,
                   int firstColour);
 
+// What the name dialog works with: the screen and the display library, and
+// the LineBlock, which keeps the rings behind the name field. It takes keys
+// only and leaves the pointer as the caller set it.
+struct NameDialogView {
+  machine::Machine& machine;
+  display::DisplayLibrary& display;
+  machine::BlockBuffer& backdrop;
+};
+NameDialogView nameDialogView(modes::Context& context);
+
 // Asks for an album name under the title; nothing when the user pressed Esc.
-// Leaves the rings on the screen; the pointer stays as the caller set it.
-std::optional<std::string> albumNameDialog(modes::Context& context, std::string_view title);
+// Leaves the rings on the screen.
+std::optional<std::string> albumNameDialog(const NameDialogView& view, std::string_view title);
 
 }  // namespace trevola::screens

@@ -20,7 +20,6 @@ using modes::Next;
 
 namespace {
 
-constexpr layout::Rect kScreen = layout::kScreen;
 constexpr const char* kExtension = ".pix";
 
 // What the album screen keeps while it runs.
@@ -33,11 +32,8 @@ class Album {
   std::optional<Next> pass();
 
  private:
-  void capture() {
-    c_.machine.blockCopy(kScreen.left, kScreen.top, kScreen.right, kScreen.bottom,
-                         c_.buffers.scratch);
-  }
-  void restore() { c_.machine.blockPut(0, 0, c_.buffers.scratch); }
+  void capture() { c_.buffers.scratch.keepAlbum(c_.machine); }
+  void restore() { c_.buffers.scratch.putAlbum(c_.machine); }
   // Reads the mouse and sets the column that StripSlot store and restore use.
   machine::MouseState readColumn();
   int column() const { return c_.strips.albumColumn; }
@@ -64,10 +60,9 @@ void Album::enter() {
   c_.hidePointer();
   picture::canvasCapture(c_.machine, c_.canvas, picture::Page::kWorking);
   c_.strips.albumLayout = true;
-  if (c_.buffers.albumHeld) {
+  if (c_.buffers.scratch.holdsAlbum()) {
     restore();
   } else {
-    c_.buffers.albumHeld = true;
     c_.machine.clearScreen();
     capture();
   }
@@ -194,7 +189,7 @@ Next Album::leave() {
 void Album::save() {
   c_.hidePointer();
   restore();
-  const std::optional<std::string> name = albumNameDialog(c_, "SAVE ALBUM");
+  const std::optional<std::string> name = albumNameDialog(nameDialogView(c_), "SAVE ALBUM");
   restore();
   if (name) saveFile(*name + kExtension);
   c_.showPointer();
@@ -211,7 +206,7 @@ void Album::saveFile(const std::string& file) {
 void Album::load() {
   c_.hidePointer();
   restore();
-  const std::optional<std::string> name = albumNameDialog(c_, "LOAD ALBUM");
+  const std::optional<std::string> name = albumNameDialog(nameDialogView(c_), "LOAD ALBUM");
   restore();
   if (name) loadFile(*name + kExtension);
   c_.showPointer();

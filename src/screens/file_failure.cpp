@@ -1,5 +1,7 @@
 #include "screens/file_failure.h"
 
+#include "layout/notice_layout.h"
+
 namespace trevola::screens {
 
 using machine::LineKind;
@@ -9,23 +11,25 @@ namespace {
 constexpr int kHeadingColour = 12;  // light red on black
 constexpr int kMessageColour = 15;
 constexpr int kHintColour = 7;
-constexpr int kCharacterWidth = 8;
 
-// The x of a text centred on the screen, on the 8-pixel character grid.
-int centredX(std::string_view text, int scale) {
-  const int columns = machine::kTextColumns - static_cast<int>(text.size()) * scale;
-  return columns / 2 * kCharacterWidth;
+// A text centred on the screen's character grid, its top at y.
+void centred(machine::Machine& machine, display::DisplayLibrary& library, int y,
+             std::string_view text, int colour, int scale) {
+  const int x = layout::centredOnColumns(static_cast<int>(text.size()), scale);
+  display::scaledText(machine, library, x, y, text, colour, scale);
 }
 
 void drawNotice(machine::Machine& machine, display::DisplayLibrary& library,
                 std::string_view heading, std::string_view message) {
-  machine.line(16, 68, 303, 135, 0, LineKind::kFilledBox);
-  machine.line(16, 68, 303, 135, kHeadingColour, LineKind::kBox);
-  display::scaledText(machine, library, centredX(heading, 2), 76, heading, kHeadingColour, 2);
-  // The message and the hint sit on text rows 14 and 16.
-  display::scaledText(machine, library, centredX(message, 1), 104, message, kMessageColour, 1);
-  constexpr std::string_view kHint = "PRESS A KEY";
-  display::scaledText(machine, library, centredX(kHint, 1), 120, kHint, kHintColour, 1);
+  const layout::Rect& box = layout::kNoticeBox;
+  machine.line(box.left, box.top, box.right, box.bottom, 0, LineKind::kFilledBox);
+  machine.line(box.left, box.top, box.right, box.bottom, kHeadingColour, LineKind::kBox);
+  centred(machine, library, layout::kNoticeHeadingTop, heading, kHeadingColour,
+          layout::kNoticeHeadingScale);
+  centred(machine, library, layout::kNoticeMessageTop, message, kMessageColour,
+          layout::kNoticeTextScale);
+  centred(machine, library, layout::kNoticeHintTop, "PRESS A KEY", kHintColour,
+          layout::kNoticeTextScale);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "layout/help_layout.h"
 #include "picture/cell_pages.h"
 #include "picture/strips.h"
 #include "screens/title.h"
@@ -53,17 +54,17 @@ void printLines(machine::Machine& m, const std::array<std::string_view, N>& line
   }
 }
 
-// Row 22 from column 5, row 23 from column 1, and row 24 from column 11, which
-// the tab reaches on the next row because the second line has passed it.
+// From row 22: the first line tabbed in, the second from where the first line's
+// break leaves the cursor, the third tabbed to a column the second has passed.
 void printCredits(machine::Machine& m) {
   const int base = randomColour(m, 80, 16);
   m.print("", true);
-  m.tab(5);
+  m.tab(layout::kHelpFirstCreditColumn);
   m.setTextColour(base);
   m.print(kCreditFirst, true);
   m.setTextColour(base + 1);
   m.print(kCreditSecond, false);
-  m.tab(11);
+  m.tab(layout::kHelpThirdCreditColumn);
   m.setTextColour(base + 2);
   m.print(kCreditThird, false);
 }
@@ -79,7 +80,8 @@ void drawHelp(machine::Machine& m) {
   m.print("", true);
   printLines(m, kMouseLines, randomColour(m, 80, 16));
   printCredits(m);
-  m.line(10, 160, 309, 198, randomColour(m, 100, 0), LineKind::kBox);
+  const layout::Rect& frame = layout::kHelpCreditFrame;
+  m.line(frame.left, frame.top, frame.right, frame.bottom, randomColour(m, 100, 0), LineKind::kBox);
 }
 
 // The keyboard only: the help screen ignores the mouse.

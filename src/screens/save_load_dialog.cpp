@@ -30,13 +30,13 @@ constexpr int kWhite = 15;
 enum class Outcome {
   kStay,    // the loop goes on
   kRedraw,  // draw the dialog again over the StripColumn as it is, and go on
-  kClose,   // the pointer is hidden; close the dialog
+  kClose,   // close the dialog, with the pointer hidden
 };
 
 class Dialog {
  public:
   Dialog(modes::Context& context, DialogState& state, FileFormat preset)
-      : c_(context), state_(state), format_(preset) {}
+      : c_(context), state_(state), format_(preset), pointer_(context) {}
 
   void open();
   void draw();
@@ -54,6 +54,7 @@ class Dialog {
   Outcome save();
   Outcome write();
   Outcome load();
+  Outcome failed(std::string_view heading, FileError error);
   Outcome overwritePrompt();
   void errorPrompt(std::string_view heading, FileError error);
 
@@ -71,6 +72,9 @@ class Dialog {
   modes::Context& c_;
   DialogState& state_;
   FileFormat format_;
+  // Lent to the saves and loads, which hide the pointer where they first touch
+  // the screen; the dialog closes with it hidden.
+  modes::PointerLease pointer_;
 };
 
 void Dialog::text(layout::Point at, std::string_view s, int colour, int scale) {
@@ -125,7 +129,7 @@ void Dialog::draw() {
   box(layout::kFormatFrame, kDarkGrey, LineKind::kBox);
   drawPixelLabel();
   drawNameField();
-  c_.buffers.albumHeld = false;
+  c_.buffers.scratch.giveUpAlbum();  // the flips, saves and loads borrow it
   c_.showPointer();
 }
 
@@ -215,7 +219,6 @@ Outcome Dialog::buttonRow() {
     case ButtonRowHit::kLoad:
       return load();
     case ButtonRowHit::kClose:
-      c_.hidePointer();
       return Outcome::kClose;
     case ButtonRowHit::kNone:
       break;
@@ -228,7 +231,6 @@ Outcome Dialog::keyboard() {
   const DialogKey action = classifyDialogKey(key);
   switch (action) {
     case DialogKey::kClose:
-      c_.hidePointer();
       return Outcome::kClose;
     case DialogKey::kSave:
       return save();
@@ -266,12 +268,20 @@ Outcome Dialog::write() {
   const std::string name = fullName();
   FileError error = FileError::kNone;
   if (format_ == FileFormat::kTrv) {
-    error = state_.pixelDouble ? files::oneStripSave(c_, name) : files::fiveStripSave(c_, name);
+    error = state_.pixelDouble ? files::oneStripSave(c_, pointer_, name)
+                               : files::fiveStripSave(c_, pointer_, name);
   } else {
-    error = files::ansiExport(c_, name, state_.pixelDouble);
+    error = files::ansiExport(c_, pointer_, name, state_.pixelDouble);
   }
   if (error == FileError::kNone) return Outcome::kClose;
-  errorPrompt("FILE NOT SAVED", error);
+  return failed("FILE NOT SAVED", error);
+}
+
+// A save or load that failed gives the pointer back, if it hid it, before the
+// error prompt, and the dialog is drawn again.
+Outcome Dialog::failed(std::string_view heading, FileError error) {
+  pointer_.giveBack();
+  errorPrompt(heading, error);
   return Outcome::kRedraw;
 }
 
@@ -280,14 +290,11 @@ Outcome Dialog::load() {
   const std::string name = fullName();
   files::LoadResult result;
   if (!state_.pixelDouble) {
-    result = files::wholeFileLoad(c_, name);
+    result = files::wholeFileLoad(c_, pointer_, name);
   } else if (!files::fileLookup(c_.machine, name).empty()) {
-    result = files::oneStripLoad(c_, name);
+    result = files::oneStripLoad(c_, pointer_, name);
   }
-  if (result.error != FileError::kNone) {
-    errorPrompt("FILE NOT LOADED", result.error);
-    return Outcome::kRedraw;
-  }
+  if (result.error != FileError::kNone) return failed("FILE NOT LOADED", result.error);
   return result.loaded ? Outcome::kClose : Outcome::kStay;
 }
 
@@ -328,7 +335,9 @@ void Dialog::errorPrompt(std::string_view heading, FileError error) {
   }
 }
 
+// The pointer goes, unless the save or load that closes the dialog has hidden it.
 modes::Next Dialog::close() {
+  pointer_.hide();
   picture::canvasRender(c_.machine, c_.canvas, picture::Page::kWorking);
   return modes::Next::kEditorReturn;
 }

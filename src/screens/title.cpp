@@ -3,45 +3,62 @@
 #include <array>
 #include <string_view>
 
+#include "layout/title_layout.h"
 #include "trevola_version.h"
 
 namespace trevola::screens {
 
+using layout::EchoedText;
 using machine::randomColour;
 
 namespace {
 
-struct TitleText {
+// The copies' colours: -R(spread, least), light on a transparent background.
+struct Colours {
+  int spread;
+  int least;
+};
+constexpr Colours kTitleColours{100, 150};
+constexpr Colours kBannerColours{15, 240};
+
+struct TitleLine {
   std::string_view text;
-  int x1, y1, x2, y2, scale;
+  const EchoedText& at;
 };
 
-constexpr std::array<TitleText, 6> kTitle{{
-    {"TREVOLA", 25, 1, 27, 5, 5},
-    {"Vask", 15, 45, 15, 47, 2},
-    {"VERSION " TREVOLA_VERSION, 60, 68, 60, 70, 2},
-    {"A", 140, 90, 140, 93, 4},
-    {"ZoRBeL", 40, 130, 40, 133, 5},
-    {"Zevezazevid", 28, 173, 28, 175, 3},
+constexpr std::array<TitleLine, 6> kTitle{{
+    {"TREVOLA", layout::kTitleName},
+    {"Vask", layout::kTitleAuthor},
+    {"VERSION " TREVOLA_VERSION, layout::kTitleVersion},
+    {"A", layout::kTitleA},
+    {"ZoRBeL", layout::kTitleGroup},
+    {"Zevezazevid", layout::kTitleMotto},
 }};
+
+// Each copy in a colour of its own, over what the screen shows.
+void drawTwice(machine::Machine& machine, display::DisplayLibrary& library, std::string_view text,
+               const EchoedText& at, Colours colours) {
+  for (const layout::Point copy : {at.first, at.second}) {
+    display::scaledText(machine, library, copy.x, copy.y, text,
+                        -randomColour(machine, colours.spread, colours.least), at.scale);
+  }
+}
 
 }  // namespace
 
 void titleScreen(machine::Machine& machine, display::DisplayLibrary& library,
                  machine::MouseRecord& mouse) {
-  for (const TitleText& t : kTitle) {
-    display::scaledText(machine, library, t.x1, t.y1, t.text, -randomColour(machine, 100, 150),
-                        t.scale);
-    display::scaledText(machine, library, t.x2, t.y2, t.text, -randomColour(machine, 100, 150),
-                        t.scale);
-  }
+  for (const TitleLine& line : kTitle)
+    drawTwice(machine, library, line.text, line.at, kTitleColours);
   machine::waitKeyOrButton(machine, mouse);
 }
 
 void introBanner(machine::Machine& machine, display::DisplayLibrary& library) {
-  for (int y = 3; y <= 120; y += 36) {
-    display::scaledText(machine, library, 20, y, "ZoRBeL", -randomColour(machine, 15, 240), 4);
-    display::scaledText(machine, library, 20, y + 3, "ZoRBeL", -randomColour(machine, 15, 240), 4);
+  const layout::Point first = layout::kBannerFirstRow;
+  for (int y = first.y; y <= layout::kBannerLastTop; y += layout::kBannerRowStep) {
+    const EchoedText row{
+        {first.x, y}, {first.x, y + layout::kBannerEchoDrop}, layout::kBannerScale};
+    drawTwice(machine, library, "ZoRBeL", row, kBannerColours);
   }
 }
 

@@ -54,7 +54,7 @@ TEST(StartUp, WithAlbumTheSlotsHoldItsColumnsAndSlotFiveRunsIntoTheNextRow) {
   // A second key leaves the strip preview before its first turn.
   EXPECT_EQ(run.run(testing::pastTitle() + testing::pastTitle()), 0);
   EXPECT_TRUE(run.program.startup.albumStart);
-  EXPECT_TRUE(run.program.buffers.albumHeld);
+  EXPECT_TRUE(run.program.buffers.scratch.holdsAlbum());
   EXPECT_EQ(run.program.preview.step, 10);
   const int leftEdge[5] = {240, 0, 80, 160, 0};
   for (int slot = 1; slot <= 4; ++slot) {
@@ -71,7 +71,8 @@ TEST(StartUp, WithAlbumTheSlotsHoldItsColumnsAndSlotFiveRunsIntoTheNextRow) {
   EXPECT_EQ(run.slotPixel(5, 0, 199), albumColour(319, 199));
   for (int x = 1; x < 80; ++x) EXPECT_EQ(run.slotPixel(5, x, 199), 0) << "past the screen";
   // The whole album is kept in the ScratchBlock.
-  const auto* scratch = reinterpret_cast<const std::uint8_t*>(run.program.buffers.scratch.data());
+  const auto* scratch =
+      reinterpret_cast<const std::uint8_t*>(run.program.buffers.scratch.words().data());
   EXPECT_EQ(scratch[4 + 123 * 320 + 45], albumColour(45, 123));
   // The editor was entered through the full redraw: current colour white.
   EXPECT_EQ(run.program.canvas.currentColour, 15);

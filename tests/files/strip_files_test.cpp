@@ -28,7 +28,7 @@ using formats::trvFileBytes;
 using formats::TrvPicture;
 using machine::FileError;
 
-using Load = LoadResult (*)(modes::Context&, std::string_view);
+using Load = LoadResult (*)(modes::Context&, modes::PointerLease&, std::string_view);
 
 class StripLoadTest : public ::testing::Test {
  protected:
@@ -55,7 +55,8 @@ class StripLoadTest : public ::testing::Test {
     });
     machine.attach(&watcher);
     modes::Context context = program.context();
-    const LoadResult result = operation(context, "in.trv");
+    modes::PointerLease pointer(context);
+    const LoadResult result = operation(context, pointer, "in.trv");
     machine.attach(nullptr);
     return result;
   }
@@ -111,6 +112,25 @@ TEST_F(StripLoadTest, AReadOnlyFileLoadsAndStaysAsItWas) {
     EXPECT_EQ(fs::status(dir / "in.trv").permissions(), kReadOnly) << c.what;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.trv"}) << c.what;
     fs::remove(dir / "in.trv");
+  }
+}
+
+// The loads borrow the ScratchBlock for the run words: whatever the file holds,
+// even nothing, the album screen must find the album gone afterwards.
+TEST_F(StripLoadTest, ALoadLeavesTheScratchBlockNotHoldingTheAlbum) {
+  for (const LoadCase& c : kLoads) {
+    for (const bool empty : {false, true}) {
+      if (empty) {
+        dir.write("in.trv", std::string());
+      } else {
+        writeStrip("in.trv");
+      }
+      program.buffers.scratch.keepAlbum(machine);
+      const LoadResult result = load(c.load);
+      EXPECT_TRUE(result.loaded) << c.what << (empty ? ", empty" : "");
+      EXPECT_FALSE(program.buffers.scratch.holdsAlbum()) << c.what << (empty ? ", empty" : "");
+      fs::remove(dir / "in.trv");
+    }
   }
 }
 

@@ -106,5 +106,18 @@ TEST(EditorLayout, EveryToolPanelRectangleLiesInTheToolPanel) {
   }
 }
 
+// The readout is printed into the ToolPanel's free space: between the
+// ArrowPad and the ColourIndicator, below the ModeLabels, above the CommandBar.
+TEST(EditorLayout, TheReadoutLiesInTheToolPanelsFreeSpace) {
+  const Rect column = textCells(kReadoutTextRow, kReadoutColumnAt, 3);  // "(##"
+  const Rect row = textCells(kReadoutTextRow, kReadoutRowAt, 4);        // ",##)"
+  EXPECT_EQ(column.right + 1, row.left) << "the row's number follows the column's";
+  const Rect readout{column.left, column.top, row.right, row.bottom};
+  EXPECT_GT(readout.left, kArrowPadRightFrame.right);
+  EXPECT_LT(readout.right, kColourIndicator.left);
+  EXPECT_GT(readout.top, kColourSwapLabel.bottom);
+  EXPECT_LT(readout.bottom, kCommandBar.top);
+}
+
 }  // namespace
 }  // namespace trevola::layout

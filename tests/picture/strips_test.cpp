@@ -83,7 +83,7 @@ class StripCommandTest : public PictureFixture {
  protected:
   StripCommandTest() {
     paintEverything();
-    buffers.albumHeld = true;
+    buffers.scratch.keepAlbum(machine);
   }
   // The screen the command should leave: the stored Strip, its rows taken from `source`.
   testing::Screen expectRows(const testing::Screen& before, int (*source)(int)) const {
@@ -108,7 +108,7 @@ TEST_F(StripCommandTest, FlipMapsRowToMirrorRowAndStoresIt) {
   flipStrip(machine, strips, buffers);
   EXPECT_EQ(screenDifference(screen(), expectRows(before, flippedRow)), "");
   EXPECT_EQ(slotPixels(1), columnPixels());
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
 }
 
 TEST_F(StripCommandTest, FlipTwiceRestoresExactly) {
@@ -125,7 +125,7 @@ TEST_F(StripCommandTest, RollDrawsBothHalvesTowardTheMiddle) {
   rollStrip(machine, strips, buffers);
   EXPECT_EQ(screenDifference(screen(), expectRows(before, rolledRow)), "");
   EXPECT_EQ(slotPixels(1), columnPixels());
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
 }
 
 TEST_F(StripCommandTest, OneHundredRollsRestore) {

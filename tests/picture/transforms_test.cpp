@@ -27,7 +27,7 @@ class TransformFixture : public PictureFixture {
  protected:
   TransformFixture() {
     paintEverything();
-    buffers.albumHeld = true;
+    buffers.scratch.keepAlbum(machine);
   }
 };
 
@@ -51,7 +51,7 @@ TEST_P(TransformFlipTest, OnceMovesCellsToMirrorPosition) {
     return std::pair{3 * c + x % 3, 3 * r + y % 3};
   });
   EXPECT_EQ(screenDifference(screen(), expected), "");
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
 }
 
 TEST_P(TransformFlipTest, TwiceRestores) {
@@ -118,7 +118,7 @@ TEST_P(TransformCanvasScrollTest, MovesByBrushWidthWrappingAround) {
     return scrolledSource(direction, width, x, y, 240, 150);
   });
   EXPECT_EQ(screenDifference(screen(), expected), "");
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
 }
 
 INSTANTIATE_TEST_SUITE_P(TransformDirectionsAndWidths, TransformCanvasScrollTest,
@@ -177,7 +177,7 @@ TEST_P(TransformStripScrollTest, MovesOnePixelAndStoresIt) {
   });
   EXPECT_EQ(screenDifference(screen(), expected), "");
   EXPECT_EQ(slotPixels(1), columnPixels());
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
 }
 
 TEST_P(TransformStripScrollTest, FullTurnRestores) {

@@ -99,7 +99,7 @@ TEST(AlbumNameDialog, DrawsTheTitleAndTheNameOverTheRingsAndReturnsIt) {
             EXPECT_EQ(text, 1);
           })} +
           testing::script("key backspace\nkey n\nkey enter\n"),
-      [&](modes::Context& c) { name = albumNameDialog(c, "SAVE ALBUM"); });
+      [&](modes::Context& c) { name = albumNameDialog(nameDialogView(c), "SAVE ALBUM"); });
   EXPECT_TRUE(returned);
   EXPECT_TRUE(probed);
   EXPECT_EQ(name, "sun");
@@ -108,8 +108,9 @@ TEST(AlbumNameDialog, DrawsTheTitleAndTheNameOverTheRingsAndReturnsIt) {
 TEST(AlbumNameDialog, EscCancels) {
   testing::ScreenFixture screen(42);
   std::optional<std::string> name = "x";
-  EXPECT_TRUE(screen.run(testing::script("type abc\nkey esc\n"),
-                         [&](modes::Context& c) { name = albumNameDialog(c, "LOAD ALBUM"); }));
+  EXPECT_TRUE(screen.run(testing::script("type abc\nkey esc\n"), [&](modes::Context& c) {
+    name = albumNameDialog(nameDialogView(c), "LOAD ALBUM");
+  }));
   EXPECT_EQ(name, std::nullopt);
 }
 

@@ -57,7 +57,8 @@ class Album : public ::testing::Test {
   }
   // The album as the ScratchBlock holds it, without the block header.
   std::vector<std::uint8_t> album() const {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(run.program.buffers.scratch.data());
+    const auto* bytes =
+        reinterpret_cast<const std::uint8_t*>(run.program.buffers.scratch.words().data());
     return {bytes + 4, bytes + 4 + 64000};
   }
   // Black with Strip 1 dropped at x 80..159.
@@ -83,7 +84,7 @@ TEST_F(Album, FirstVisitShowsABlackAlbumWithTheFloatingStripAFrameAndADigit) {
   run.run(open() + std::vector<ScriptStep>{check([&] {
             checked = true;
             EXPECT_TRUE(inAlbum());
-            EXPECT_TRUE(run.program.buffers.albumHeld);
+            EXPECT_TRUE(run.program.buffers.scratch.holdsAlbum());
             EXPECT_EQ(album(), std::vector<std::uint8_t>(64000, 0));
             const int frame = run.pixel(80, 0);
             EXPECT_LE(frame, 100);
@@ -214,7 +215,7 @@ TEST_F(Album, TwoLeftClicksInOneColumnPickItUpAndMovingAwayAbandonsIt) {
 TEST_F(Album, ALeftClickThenARightClickLeaves) {
   run.run(open("click left 100 100\nwait 50\nclick right 100 100\nwait 300\n"));
   EXPECT_TRUE(inEditor());
-  EXPECT_TRUE(run.program.buffers.albumHeld);
+  EXPECT_TRUE(run.program.buffers.scratch.holdsAlbum());
   EXPECT_EQ(album(), std::vector<std::uint8_t>(64000, 0)) << "nothing was dropped";
 }
 
@@ -288,7 +289,8 @@ TEST_F(Album, QEndsTheProgram) {
 
 TEST_F(Album, AnotherUserOfTheScratchBlockMeansABlackAlbumNextTime) {
   run.run(open("click right 100 100\nwait 50\nkey space\nwait 300\nkey x\nwait 50\n") +
-          std::vector<ScriptStep>{check([&] { EXPECT_FALSE(run.program.buffers.albumHeld); })} +
+          std::vector<ScriptStep>{
+              check([&] { EXPECT_FALSE(run.program.buffers.scratch.holdsAlbum()); })} +
           script("key a\nwait 300\n"));
   EXPECT_TRUE(inAlbum());
   EXPECT_EQ(album(), std::vector<std::uint8_t>(64000, 0));

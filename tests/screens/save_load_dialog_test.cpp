@@ -172,7 +172,7 @@ TEST_F(DialogSession, OneStripSaveWritesTheFlippedColumnAndTheSlotStaysUpright) 
   EXPECT_EQ(strips[0], flipped(patternPicture(1)));
   EXPECT_EQ(slotPicture(1), patternPicture(1));
   EXPECT_EQ(columnPicture(), patternPicture(1)) << "closing the dialog discards the flip";
-  EXPECT_FALSE(run.program.buffers.albumHeld);
+  EXPECT_FALSE(run.program.buffers.scratch.holdsAlbum());
 }
 
 TEST_F(DialogSession, FiveStripSaveWritesEverySlotAndEndsOnSlotOne) {

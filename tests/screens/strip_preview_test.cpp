@@ -154,7 +154,7 @@ TEST_F(StripPreviewTest, StepOneShowsEveryTopDownAndUpBeforeTheTurn) {
 }
 
 TEST_F(StripPreviewTest, AKeyDuringTheTurnEndsAfterTheNextFrame) {
-  buffers.albumHeld = true;
+  buffers.scratch.keepAlbum(machine);
   const int firstRowBefore = pixel(240, 0);
   std::uint64_t pollsWhenTyped = 0;
   preview(10, [&](Machine& m) {
@@ -165,7 +165,7 @@ TEST_F(StripPreviewTest, AKeyDuringTheTurnEndsAfterTheNextFrame) {
   });
   EXPECT_EQ(pollsWhenTyped, 30u) << "15 frames down and 15 up, then the turn";
   EXPECT_EQ(frames(), 31u);
-  EXPECT_FALSE(buffers.albumHeld);
+  EXPECT_FALSE(buffers.scratch.holdsAlbum());
   for (int y = 0; y < kStripHeight; ++y) {
     for (int x = 0; x < kStripWidth; ++x) ASSERT_EQ(pixel(240 + x, y), stripColour(x, 199 - y, 1));
   }
