@@ -48,8 +48,7 @@ std::vector<std::uint8_t> picture(const Moment& moment) {
   std::vector<std::uint8_t> pixels = moment.screen;
   if (moment.pointerVisible)
     backends::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
-                                             moment.mouse.horizontal / 2, moment.mouse.vertical,
-                                             kBlack, kWhite);
+                                             moment.pointer.x, moment.pointer.y, kBlack, kWhite);
   return pixels;
 }
 
@@ -89,7 +88,7 @@ void FrameStore::take(const machine::HostPort& host) {
   if (!same) screens_.push_back(std::move(packed));
   // Frames skipped by a jump of the clock show the same screen.
   const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), host.pointerVisible(),
-                  host.mouseState()};
+                  host.pointer()};
   slots_.resize(due, slot);
 }
 
@@ -129,7 +128,7 @@ std::optional<Moment> FrameStore::at(machine::Micros at) const {
   const auto index = std::min(static_cast<std::size_t>(at / every_), slots_.size() - 1);
   const Slot& slot = slots_[index];
   return Moment{static_cast<machine::Micros>(index) * every_, screenAt(slot.screen),
-                slot.pointerVisible, slot.mouse};
+                slot.pointerVisible, slot.pointer};
 }
 
 std::size_t FrameStore::bytes() const {

@@ -22,7 +22,7 @@ struct Moment {
   machine::Micros at = 0;
   std::vector<std::uint8_t> screen;  // kScreenBytes palette indices
   bool pointerVisible = false;
-  machine::MouseState mouse;
+  machine::Pointer pointer;
 };
 
 // The screen with the pointer drawn in, as the window shows it.
@@ -56,7 +56,7 @@ class FrameStore {
   struct Slot {
     std::uint32_t screen = 0;  // index into screens_
     bool pointerVisible = false;
-    machine::MouseState mouse;
+    machine::Pointer pointer;
   };
 
   static constexpr std::size_t kKeyEvery = 32;

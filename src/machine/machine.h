@@ -4,6 +4,7 @@
 // channel and the DOS file lookup. All of it is common code; a Backend only
 // supplies input, time and presentation.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,19 @@ inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 // Zeroed bytes after the visible screen: a block copy that runs past the last
 // row reads these, never memory outside the buffer.
 inline constexpr int kScreenGuardBytes = 4 * kScreenWidth;
+
+// The mouse driver counts the horizontal position in a 640-wide range in the
+// 320-pixel mode, two units a pixel, always even; the program reads it so.
+// Everything outside the mouse service speaks screen pixels.
+inline constexpr int kMouseUnitsPerPixel = 2;
+// The driver's horizontal position at screen column x, clamped to the screen.
+constexpr int mouseHorizontal(int x) {
+  return std::clamp(x, 0, kScreenWidth - 1) * kMouseUnitsPerPixel;
+}
+// The screen column at the driver's horizontal position.
+constexpr int screenColumnAt(int horizontal) {
+  return horizontal / kMouseUnitsPerPixel;
+}
 
 inline constexpr int kTextModeInitial = 0x03;
 inline constexpr int kMode13h = 0x13;
@@ -181,7 +195,7 @@ class Machine {
   void advanceFractional(double micros);
   bool pushKey(std::string key);
   bool typeCharacter(char character);
-  void setMouse(int horizontal, int vertical, int buttons);
+  void setPointer(int x, int y, int buttons);  // screen pixels
   void toggleCapsLock();
   void advanceByHost(Micros micros);
   template <class LiveCall>

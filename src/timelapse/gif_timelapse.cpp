@@ -105,11 +105,11 @@ GifTimeLapse::Frame GifTimeLapse::compose(const machine::HostPort& host) const {
   const auto screen = host.screen();
   Frame frame(screen.begin(), screen.end());
   if (!host.pointerVisible()) return frame;
-  const machine::MouseState mouse = host.mouseState();
-  const int left = mouse.horizontal / 2;
+  const machine::Pointer mouse = host.pointer();
+  const int left = mouse.x;
   for (int y = 0; y < backends::pointer::kHeight; ++y) {
     for (int x = 0; x < backends::pointer::kWidth; ++x) {
-      const int sx = left + x, sy = mouse.vertical + y;
+      const int sx = left + x, sy = mouse.y + y;
       if (sx >= kWidth || sy >= kHeight) continue;
       auto& pixel = frame[static_cast<std::size_t>(sy * kWidth + sx)];
       if (backends::pointer::isOutline(x, y)) pixel = kBlack;
