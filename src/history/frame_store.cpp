@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backends/host/pointer_shape.h"
+#include "machine/pointer_shape.h"
 
 namespace trevola::history {
 
@@ -47,8 +47,8 @@ std::vector<std::uint8_t> packScreen(std::span<const std::uint8_t> screen,
 std::vector<std::uint8_t> picture(const Moment& moment) {
   std::vector<std::uint8_t> pixels = moment.screen;
   if (moment.pointerVisible)
-    backends::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
-                                             moment.pointer.x, moment.pointer.y, kBlack, kWhite);
+    machine::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
+                                            moment.pointer.x, moment.pointer.y, kBlack, kWhite);
   return pixels;
 }
 

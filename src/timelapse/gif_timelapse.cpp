@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "backends/host/pointer_shape.h"
+#include "machine/pointer_shape.h"
 #include "machine/replace_file.h"
 
 namespace trevola::timelapse {
@@ -107,13 +107,13 @@ GifTimeLapse::Frame GifTimeLapse::compose(const machine::HostPort& host) const {
   if (!host.pointerVisible()) return frame;
   const machine::Pointer mouse = host.pointer();
   const int left = mouse.x;
-  for (int y = 0; y < backends::pointer::kHeight; ++y) {
-    for (int x = 0; x < backends::pointer::kWidth; ++x) {
+  for (int y = 0; y < machine::pointer::kHeight; ++y) {
+    for (int x = 0; x < machine::pointer::kWidth; ++x) {
       const int sx = left + x, sy = mouse.y + y;
       if (sx >= kWidth || sy >= kHeight) continue;
       auto& pixel = frame[static_cast<std::size_t>(sy * kWidth + sx)];
-      if (backends::pointer::isOutline(x, y)) pixel = kBlack;
-      if (backends::pointer::isFill(x, y)) pixel = kWhite;
+      if (machine::pointer::isOutline(x, y)) pixel = kBlack;
+      if (machine::pointer::isFill(x, y)) pixel = kWhite;
     }
   }
   return frame;
