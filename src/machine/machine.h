@@ -72,6 +72,7 @@ struct MachineHalt {
 };
 
 class Machine;
+struct MachineProbe;  // the tests' own
 class HostPort;
 
 // The edge of the machine: called after every service, it may deliver input,
@@ -120,8 +121,6 @@ class Machine {
   void print(std::string_view text, bool lineBreak);
   void tab(int column);
   void printNumber(std::string_view format, int value, bool lineBreak);
-  int cursorRow() const { return cursorRow_; }
-  int cursorColumn() const { return cursorColumn_; }
 
   // --- keyboard ---
   std::string pollKeyboard();
@@ -134,7 +133,6 @@ class Machine {
   enum MouseFunction : int { kShowPointer = 1, kHidePointer = 2, kReadState = 3 };
   MouseState mouse(int function);
   bool pointerVisible() const { return pointerCounter_ >= 0; }
-  int pointerCounter() const { return pointerCounter_; }
   MouseState mouseState() const { return mouse_; }
 
   // --- random numbers and time ---
@@ -190,6 +188,7 @@ class Machine {
 
  private:
   friend class HostPort;
+  friend struct MachineProbe;
 
   void advance(Micros micros);
   void advanceFractional(double micros);

@@ -9,6 +9,7 @@
 #include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/mouse_service.h"
+#include "support/machine_probe.h"
 
 namespace trevola::machine {
 namespace {
@@ -114,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MouseTest, PointerStartsHiddenAndOneShowMakesItVisible) {
   Machine machine;
-  EXPECT_EQ(machine.pointerCounter(), -1);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), -1);
   EXPECT_FALSE(machine.pointerVisible());
   machine.mouse(1);
-  EXPECT_EQ(machine.pointerCounter(), 0);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), 0);
   EXPECT_TRUE(machine.pointerVisible());
 }
 
@@ -128,7 +129,7 @@ TEST(MouseTest, PointerIsVisibleAgainOnlyAfterAsManyShowsAsHides) {
   machine.mouse(2);
   machine.mouse(1);
   EXPECT_FALSE(machine.pointerVisible());
-  EXPECT_EQ(machine.pointerCounter(), -1);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), -1);
   machine.mouse(1);
   EXPECT_TRUE(machine.pointerVisible());
 }
@@ -136,7 +137,7 @@ TEST(MouseTest, PointerIsVisibleAgainOnlyAfterAsManyShowsAsHides) {
 TEST(MouseTest, ShowsNeverRaiseTheCounterAboveVisible) {
   Machine machine;
   for (int i = 0; i < 3; ++i) machine.mouse(1);
-  EXPECT_EQ(machine.pointerCounter(), 0);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), 0);
   machine.mouse(2);  // one hide is enough after any number of shows
   EXPECT_FALSE(machine.pointerVisible());
 }
