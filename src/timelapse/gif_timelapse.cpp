@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kWidth = machine::kScreenWidth;
 constexpr int kHeight = machine::kScreenHeight;
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint8_t kBlack = 0;
 // Unchanged pixels of a frame are written as this index, transparent, so that
 // they compress to almost nothing; a frame that shows the colour itself is
 // written whole.
@@ -105,17 +105,8 @@ GifTimeLapse::Frame GifTimeLapse::compose(const machine::HostPort& host) const {
   const auto screen = host.screen();
   Frame frame(screen.begin(), screen.end());
   if (!host.pointerVisible()) return frame;
-  const machine::Pointer mouse = host.pointer();
-  const int left = mouse.x;
-  for (int y = 0; y < machine::pointer::kHeight; ++y) {
-    for (int x = 0; x < machine::pointer::kWidth; ++x) {
-      const int sx = left + x, sy = mouse.y + y;
-      if (sx >= kWidth || sy >= kHeight) continue;
-      auto& pixel = frame[static_cast<std::size_t>(sy * kWidth + sx)];
-      if (machine::pointer::isOutline(x, y)) pixel = kBlack;
-      if (machine::pointer::isFill(x, y)) pixel = kWhite;
-    }
-  }
+  const machine::Pointer at = host.pointer();
+  machine::pointer::overlay<std::uint8_t>(frame, kWidth, kHeight, at.x, at.y, kBlack, kWhite);
   return frame;
 }
 
