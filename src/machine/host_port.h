@@ -1,8 +1,9 @@
 #pragma once
-// The machine as a back-end sees it: what it may put in (keys, characters, the
-// mouse state), the clock, the counters that say what the program has read
-// since, and the screen to present, read-only. Nothing here draws or reaches
-// the program's services; a back-end is handed this port on every tick.
+// The machine as a back-end sees it: what it may put in (keys, characters,
+// the pointer as a screen pixel and its buttons), the clock, the counters that
+// say what the program has read since, and the screen to present, read-only.
+// Nothing here draws or reaches the program's services; a back-end is handed
+// this port on every tick.
 //
 // Everything the machine takes from outside passes here, so a record of these
 // calls, with the virtual time of each, is a record of the whole session.
