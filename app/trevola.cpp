@@ -62,8 +62,6 @@ struct Options {
   trevola::cli::Given given;
 };
 
-constexpr std::string_view kProgram = "trevola";
-
 trevola::cli::Take takeNoJournal(Options& options) {
   return [&options](std::optional<std::string_view>) {
     options.journal = false;
@@ -514,11 +512,9 @@ int main(int argc, char** argv) {
   Options options;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status =
-          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given,
+                              [&] { return unusedOption(options); })) {
     return *status;
-  }
-  if (const std::string error = unusedOption(options); !error.empty()) {
-    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   if (options.listSessions) return listSessions();
   Messages messages;

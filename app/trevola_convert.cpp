@@ -24,11 +24,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status =
-          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given,
+                              [&] { return checkOptions(options); })) {
     return *status;
-  }
-  if (const std::string error = checkOptions(options); !error.empty()) {
-    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   try {
     return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "backends/host/pointer_shape.h"
+#include "machine/pointer_shape.h"
 
 namespace {
 
 std::string arrowSvg() {
-  using trevola::backends::pointer::kArrow;
-  using trevola::backends::pointer::kHeight;
+  using trevola::machine::pointer::kArrow;
+  using trevola::machine::pointer::kHeight;
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-3 -1 19 19\" "
       "shape-rendering=\"crispEdges\">\n<rect x=\"-3\" y=\"-1\" width=\"19\" height=\"19\" "

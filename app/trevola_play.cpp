@@ -65,7 +65,6 @@ struct Options {
   trevola::cli::Given given;
 };
 
-constexpr std::string_view kProgram = "trevola-play";
 constexpr std::int64_t kMostMsPerFrame = 86'400'000;  // a day
 constexpr int kMostScale = 16;
 constexpr int kMostFps = 100;  // a GIF's frame delay is in hundredths of a second
@@ -340,11 +339,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Options options;
   if (const auto status =
-          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given)) {
+          trevola::cli::parse(commandLine(options), args, std::cout, std::cerr, options.given,
+                              [&] { return checkOptions(options); })) {
     return *status;
-  }
-  if (const std::string error = checkOptions(options); !error.empty()) {
-    return trevola::cli::refuse(kProgram, error, std::cerr);
   }
   if (const std::string error = checkOutputs(options); !error.empty()) {
     complain(error);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fuzz_machine.h"
 #include "png/png_image.h"
@@ -42,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(!error.empty());
   }
-  IndexedImage indexed;
-  if (decodeIndexedPng(file, indexed, error)) {
-    require(indexed.pixels.size() == pixelsOf(indexed.width, indexed.height));
-    require(indexed.palette.size() % 3 == 0 && indexed.palette.size() <= 768);
+  detail::Header header;
+  detail::Reader headerOnly(file);
+  if (headerOnly.readHeader(header)) require(headerOnly.peakAllocated() < 2 * detail::kChunkLimit);
+  detail::Reader reader(file);
+  std::vector<std::uint8_t> pixels, palette;
+  if (reader.readHeader(header) && reader.readIndexed(pixels, palette)) {
+    require(pixels.size() == pixelsOf(facts.width, facts.height));
+    require(palette.size() % 3 == 0 && palette.size() <= 768);
   }
-  trevola::png::detail::Reader reader(file);
-  trevola::png::detail::Header header;
-  if (reader.readHeader(header))
-    require(reader.peakAllocated() < 2 * trevola::png::detail::kChunkLimit);
   return 0;
 }

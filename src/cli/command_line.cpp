@@ -224,6 +224,14 @@ std::optional<int> parse(const Command& command, const std::vector<std::string_v
   return parse(command, args, out, err, given);
 }
 
+std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
+                         std::ostream& out, std::ostream& err, Given& given,
+                         const std::function<std::string()>& check) {
+  if (const auto status = parse(command, args, out, err, given)) return status;
+  if (const std::string error = check(); !error.empty()) return refuse(command.name, error, err);
+  return std::nullopt;
+}
+
 std::string_view firstGiven(const Given& given, std::initializer_list<std::string_view> names) {
   for (const std::string_view name : names) {
     if (given.contains(name)) return name;

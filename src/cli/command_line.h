@@ -95,6 +95,11 @@ std::optional<int> parse(const Command& command, const std::vector<std::string_v
                          std::ostream& out, std::ostream& err, Given& given);
 std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
                          std::ostream& out, std::ostream& err);
+// The same, and then the options as a whole: `check` gives the message when
+// they do not go together, which is bad usage too. Not asked after -h or --version.
+std::optional<int> parse(const Command& command, const std::vector<std::string_view>& args,
+                         std::ostream& out, std::ostream& err, Given& given,
+                         const std::function<std::string()>& check);
 
 // The first of `names` that was given, empty when none was: for refusing an
 // option that does nothing in the mode asked for.

@@ -34,7 +34,7 @@ struct SplitName {
 // The name and extension of a host name that is its own DOS 8.3 name.
 std::optional<SplitName> dosParts(std::string_view leaf) {
   const auto dos = machine::dosName(leaf);
-  if (!dos || !machine::namesEqualIgnoringCase(*dos, leaf)) return std::nullopt;
+  if (!dos || lowerCase(*dos) != lowerCase(leaf)) return std::nullopt;
   if (machine::isDosDevice(*dos)) return std::nullopt;
   const auto dot = dos->find('.');
   if (dot == std::string::npos) return SplitName{lowerCase(*dos), ""};

@@ -1,6 +1,6 @@
 #include "frames/session_frames.h"
 
-#include "backends/host/pointer_shape.h"
+#include "machine/pointer_shape.h"
 
 namespace trevola::frames {
 
@@ -12,20 +12,19 @@ constexpr std::uint8_t kBlack = 0;
 }  // namespace
 
 Shot shotOf(const machine::HostPort& host) {
-  return {host.screen(), host.pointerVisible(), host.mouseState()};
+  return {host.screen(), host.pointerVisible(), host.pointer()};
 }
 
 std::vector<std::uint8_t> picture(const Shot& shot) {
   std::vector<std::uint8_t> pixels(shot.screen.begin(), shot.screen.end());
   if (shot.pointerVisible)
-    backends::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
-                                             shot.mouse.horizontal / 2, shot.mouse.vertical, kBlack,
-                                             kWhite);
+    machine::pointer::overlay<std::uint8_t>(pixels, machine::kScreenWidth, machine::kScreenHeight,
+                                            shot.pointer.x, shot.pointer.y, kBlack, kWhite);
   return pixels;
 }
 
 std::vector<std::uint8_t> picture(const Moment& moment) {
-  return picture(Shot{moment.screen, moment.pointerVisible, moment.mouse});
+  return picture(Shot{moment.screen, moment.pointerVisible, moment.pointer});
 }
 
 std::optional<Frames> FrameTaker::take(const machine::HostPort& host) {

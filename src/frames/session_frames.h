@@ -20,14 +20,14 @@ struct Moment {
   machine::Micros at = 0;
   std::vector<std::uint8_t> screen;  // kScreenBytes palette indices
   bool pointerVisible = false;
-  machine::MouseState mouse;
+  machine::Pointer pointer;  // in screen pixels
 };
 
 // What the host shows at a tick, its screen borrowed for the tick.
 struct Shot {
   std::span<const std::uint8_t> screen;
   bool pointerVisible = false;
-  machine::MouseState mouse;
+  machine::Pointer pointer;  // in screen pixels
 };
 
 Shot shotOf(const machine::HostPort& host);

@@ -74,7 +74,7 @@ void FrameStore::take(const machine::HostPort& host) {
   if (!same) screens_.push_back(std::move(packed));
   // Frames skipped by a jump of the clock show the same screen.
   const Slot slot{static_cast<std::uint32_t>(screens_.size() - 1), due->shot.pointerVisible,
-                  due->shot.mouse};
+                  due->shot.pointer};
   slots_.resize(due->first + due->count, slot);
 }
 
@@ -114,7 +114,7 @@ std::optional<Moment> FrameStore::at(machine::Micros at) const {
   const auto index = std::min(static_cast<std::size_t>(at / every()), slots_.size() - 1);
   const Slot& slot = slots_[index];
   return Moment{static_cast<machine::Micros>(index) * every(), screenAt(slot.screen),
-                slot.pointerVisible, slot.mouse};
+                slot.pointerVisible, slot.pointer};
 }
 
 std::size_t FrameStore::bytes() const {

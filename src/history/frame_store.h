@@ -49,7 +49,7 @@ class FrameStore {
   struct Slot {
     std::uint32_t screen = 0;  // index into screens_
     bool pointerVisible = false;
-    machine::MouseState mouse;
+    machine::Pointer pointer;
   };
 
   static constexpr std::size_t kKeyEvery = 32;

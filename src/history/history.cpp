@@ -40,7 +40,7 @@ Moment replayUntil(const journal::Journal& journal, machine::Micros at,
   return {machine.now(),
           {screen.begin(), screen.end()},
           machine.pointerVisible(),
-          machine.mouseState()};
+          machine::HostPort(machine).pointer()};
 }
 
 History::History(journal::Journal journal, journal::Program program, machine::Micros every)

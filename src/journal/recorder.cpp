@@ -40,7 +40,6 @@ Recorder::Recorder(std::unique_ptr<Sink> sink, const Header& header, Report repo
 void Recorder::add(const Record& record) {
   if (stopped_) return;
   encoder_.encode(record, pending_);
-  ++records_;
 }
 
 void Recorder::attach(machine::Machine& machine) {
@@ -114,7 +113,6 @@ void Recorder::writeBlock(machine::Micros now) {
   pending_.clear();
   lastWrite_ = realMillis_();
   if (!sink_->write(block, error)) return stop(error);
-  bytesWritten_ += block.size();
 }
 
 void Recorder::finish(machine::Micros now) {

@@ -52,9 +52,6 @@ class Recorder final : public machine::OutsideTap {
   // Writes the end record and the last block, and syncs the journal.
   void finish(machine::Micros now);
 
-  std::uint64_t records() const { return records_; }
-  std::uint64_t bytesWritten() const { return bytesWritten_; }
-
  private:
   void add(const Record& record);
   void inputArrived();
@@ -72,8 +69,6 @@ class Recorder final : public machine::OutsideTap {
   machine::Micros lastClockLook_ = 0;
   std::optional<machine::Micros> programEnded_;
   std::function<void()> onNextInput_;
-  std::uint64_t records_ = 0;
-  std::uint64_t bytesWritten_ = 0;
   bool stopped_ = false;
 };
 

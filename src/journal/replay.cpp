@@ -133,7 +133,9 @@ void ReplayBackend::applyDue(machine::HostPort& host) {
         host.toggleCapsLock();
         break;
       case RecordKind::kMouse:
-        host.setMouse(record.mouse.horizontal, record.mouse.vertical, record.mouse.buttons);
+        // The journal keeps the driver's state as the program read it.
+        host.setPointer(machine::screenColumnAt(record.mouse.horizontal), record.mouse.vertical,
+                        record.mouse.buttons);
         break;
       case RecordKind::kAdvance:
         host.advance(record.micros);

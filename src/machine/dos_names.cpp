@@ -138,11 +138,6 @@ DosPath refused(FileError error) {
 
 }  // namespace
 
-bool namesEqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
-}
-
 std::optional<std::string> dosName(std::string_view hostName) {
   const auto name = shortForm(hostName, false);
   if (!name || *name != hostName) return std::nullopt;

@@ -12,7 +12,6 @@
 
 namespace trevola::machine {
 
-bool namesEqualIgnoringCase(std::string_view a, std::string_view b);
 // The upper-case 8.3 name of a host name, or nothing when DOS could not show it
 // (longer parts, several dots, a leading dot, trailing blanks, characters DOS
 // refuses in names, bytes outside printable ASCII). A blank inside is allowed.

@@ -4,6 +4,7 @@
 // channel and the DOS file lookup. All of it is common code; a Backend only
 // supplies input, time and presentation.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,19 @@ inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 // row reads these, never memory outside the buffer.
 inline constexpr int kScreenGuardBytes = 4 * kScreenWidth;
 
+// The mouse driver counts the horizontal position in a 640-wide range in the
+// 320-pixel mode, two units a pixel, always even; the program reads it so.
+// Everything outside the mouse service speaks screen pixels.
+inline constexpr int kMouseUnitsPerPixel = 2;
+// The driver's horizontal position at screen column x, clamped to the screen.
+constexpr int mouseHorizontal(int x) {
+  return std::clamp(x, 0, kScreenWidth - 1) * kMouseUnitsPerPixel;
+}
+// The screen column at the driver's horizontal position.
+constexpr int screenColumnAt(int horizontal) {
+  return horizontal / kMouseUnitsPerPixel;
+}
+
 inline constexpr int kTextModeInitial = 0x03;
 inline constexpr int kMode13h = 0x13;
 
@@ -58,6 +72,7 @@ struct MachineHalt {
 };
 
 class Machine;
+struct MachineProbe;  // the tests' own
 class HostPort;
 
 // The edge of the machine: called after every service, it may deliver input,
@@ -106,8 +121,6 @@ class Machine {
   void print(std::string_view text, bool lineBreak);
   void tab(int column);
   void printNumber(std::string_view format, int value, bool lineBreak);
-  int cursorRow() const { return cursorRow_; }
-  int cursorColumn() const { return cursorColumn_; }
 
   // --- keyboard ---
   std::string pollKeyboard();
@@ -120,7 +133,6 @@ class Machine {
   enum MouseFunction : int { kShowPointer = 1, kHidePointer = 2, kReadState = 3 };
   MouseState mouse(int function);
   bool pointerVisible() const { return pointerCounter_ >= 0; }
-  int pointerCounter() const { return pointerCounter_; }
   MouseState mouseState() const { return mouse_; }
 
   // --- random numbers and time ---
@@ -176,12 +188,13 @@ class Machine {
 
  private:
   friend class HostPort;
+  friend struct MachineProbe;
 
   void advance(Micros micros);
   void advanceFractional(double micros);
   bool pushKey(std::string key);
   bool typeCharacter(char character);
-  void setMouse(int horizontal, int vertical, int buttons);
+  void setPointer(int x, int y, int buttons);  // screen pixels
   void toggleCapsLock();
   void advanceByHost(Micros micros);
   template <class LiveCall>

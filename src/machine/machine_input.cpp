@@ -69,10 +69,10 @@ MouseState Machine::mouse(int function) {
   return mouse_;
 }
 
-void Machine::setMouse(int horizontal, int vertical, int buttons) {
+void Machine::setPointer(int x, int y, int buttons) {
   const MouseState before = mouse_;
-  mouse_.horizontal = std::clamp(horizontal, 0, 639) & ~1;
-  mouse_.vertical = std::clamp(vertical, 0, 199);
+  mouse_.horizontal = mouseHorizontal(x);
+  mouse_.vertical = std::clamp(y, 0, kScreenHeight - 1);
   mouse_.buttons = buttons & 7;
   const bool changed = mouse_.horizontal != before.horizontal ||
                        mouse_.vertical != before.vertical || mouse_.buttons != before.buttons;

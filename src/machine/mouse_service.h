@@ -11,6 +11,12 @@ struct MouseRecord {
   MouseState last{};
 };
 
+// The screen column of a read: the driver's horizontal position halved, as
+// the program takes it.
+inline int screenX(const MouseState& state) {
+  return screenColumnAt(state.horizontal);
+}
+
 inline MouseState callMouse(Machine& machine, MouseRecord& record, int function) {
   const MouseState state = machine.mouse(function);
   if (function == Machine::kReadState) record.last = state;

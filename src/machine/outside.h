@@ -17,7 +17,7 @@ namespace trevola::machine {
 
 struct MouseState {
   int buttons = 0;     // bit 0 left, bit 1 right, bit 2 middle
-  int horizontal = 0;  // 0..639, even
+  int horizontal = 0;  // 0..638, even: the driver's units, two a screen pixel
   int vertical = 0;    // 0..199
 };
 

@@ -28,8 +28,8 @@ struct Context {
   machine::MouseState readMouse() { return machine::readMouse(machine, mouse); }
   // Reads the mouse until no button is down; at once when the last read had none.
   void waitButtonsUp() { machine::waitButtonsUp(machine, mouse); }
-  // The pointer as the screens see it: the driver's horizontal position halved.
-  int pointerX() const { return mouse.last.horizontal / 2; }
+  // The pointer's screen pixel at the last read.
+  int pointerX() const { return machine::screenX(mouse.last); }
   int pointerY() const { return mouse.last.vertical; }
   int buttons() const { return mouse.last.buttons; }
 };

@@ -101,17 +101,6 @@ std::vector<std::uint8_t> encodeScreenPng(std::span<const std::uint8_t> screen) 
   return encodeVgaPng(screen, machine::kScreenWidth, machine::kScreenHeight);
 }
 
-bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& result,
-                      std::string& error) {
-  detail::Reader reader(file);
-  detail::Header header;
-  if (!beginRead(reader, header, error)) return false;
-  if (!reader.readIndexed(result.pixels, result.palette)) return error = reader.message(), false;
-  result.width = static_cast<int>(header.width);
-  result.height = static_cast<int>(header.height);
-  return true;
-}
-
 bool readPngFacts(std::span<const std::uint8_t> file, PngFacts& facts, std::string& error) {
   detail::Reader reader(file);
   detail::Header header;

@@ -10,15 +10,6 @@
 
 namespace trevola::png {
 
-// A palette image: width x height colour indices row by row, and its palette
-// as 8-bit red, green, blue triples (3 bytes an entry).
-struct IndexedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
-  std::vector<std::uint8_t> palette;
-};
-
 // An image as 8-bit red, green, blue triples row by row.
 struct RgbImage {
   int width = 0;
@@ -37,10 +28,6 @@ std::vector<std::uint8_t> encodeScreenPng(std::span<const std::uint8_t> screen);
 
 // Colour indices in the default VGA palette as a PNG.
 std::vector<std::uint8_t> encodeVgaPng(std::span<const std::uint8_t> pixels, int width, int height);
-
-// Reads a palette PNG with its palette as stored; false with libpng's or our
-// own message when the file is no PNG, is damaged, or has no palette.
-bool decodeIndexedPng(std::span<const std::uint8_t> file, IndexedImage& image, std::string& error);
 
 // Images of more than this many pixels are refused before they are decoded, so
 // that a small file cannot take gigabytes of memory.

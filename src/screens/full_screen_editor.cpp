@@ -54,7 +54,7 @@ void stroke(Context& c, int size) {
 
 void pickColour(Context& c, const machine::MouseState& at) {
   c.hidePointer();
-  c.canvas.currentColour = c.machine.readPixel(at.horizontal / 2, at.vertical);
+  c.canvas.currentColour = c.machine.readPixel(machine::screenX(at), at.vertical);
   c.showPointer();
   c.waitButtonsUp();
 }
@@ -94,7 +94,8 @@ int nextFullScreenBrushSize(int size) {
 }
 
 BrushCorner fullScreenBrushCorner(const machine::MouseState& mouse, int size) {
-  BrushCorner at{mouse.horizontal / 8 * kBlockSize, mouse.vertical / kBlockSize * kBlockSize};
+  BrushCorner at{machine::screenX(mouse) / kBlockSize * kBlockSize,
+                 mouse.vertical / kBlockSize * kBlockSize};
   if (at.x > machine::kScreenWidth - size) at.x = machine::kScreenWidth - size;
   if (at.y > machine::kScreenHeight - size) at.y = machine::kScreenHeight - size;
   return at;

@@ -249,6 +249,37 @@ TEST(WholeNumber, ARefusalNamesTheRange) {
   EXPECT_EQ(number, 16);
 }
 
+// The options as a whole are checked once each one has been taken, and only
+// when the run goes on.
+TEST(CommandLine, TheCheckOfTheWholeRefusesAsBadUsage) {
+  Received received;
+  cli::Given given;
+  int checks = 0;
+  const auto check = [&] {
+    ++checks;
+    return received.flag && received.value ? std::string("--flag is not for --value")
+                                           : std::string();
+  };
+  struct Case {
+    std::vector<std::string_view> args;
+    std::optional<int> status;
+    std::string firstError;
+    int checks;
+  };
+  for (const Case& c :
+       {Case{{"--flag"}, std::nullopt, "", 1},
+        Case{{"--flag", "--value=1"}, kExitBadUsage, "sample: --flag is not for --value", 1},
+        Case{{"--flag", "--value=1", "--help"}, 0, "", 0},
+        Case{{"--frob", "--value=1"}, kExitBadUsage, "sample: unknown option '--frob'", 0}}) {
+    received = {};
+    checks = 0;
+    std::ostringstream out, err;
+    EXPECT_EQ(parse(sample(received), c.args, out, err, given, check), c.status) << c.args[0];
+    EXPECT_EQ(firstLine(err.str()), c.firstError);
+    EXPECT_EQ(checks, c.checks);
+  }
+}
+
 TEST(CommandLine, TheGivenOptionsAreKeptByName) {
   Received received;
   std::ostringstream out, err;

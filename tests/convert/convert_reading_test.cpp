@@ -18,6 +18,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/indexed_png.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
@@ -68,7 +69,8 @@ TEST_P(ConvertAnsilove, ReadsEveryCellAsAnsiloveDrawsIt) {
   const TempDir work;
   writeFile(work.path() / "fixture.ans", bytesOf(c.text));
   const RenderedCells cells = renderWithAnsilove(work.path(), "fixture.ans", {"-S"});
-  const png::IndexedImage strip = convertedPicture(work.path(), c.arguments + " fixture.ans");
+  const trevola::testing::IndexedImage strip =
+      convertedPicture(work.path(), c.arguments + " fixture.ans");
   ASSERT_EQ(strip.width, 80);
   ASSERT_GE(cells.columns, c.firstColumn + 80);
   for (int y = 0; y < 100; ++y) {
@@ -283,8 +285,8 @@ TEST(ConvertTool, AnAnsIsWrittenAgainInTheFormAsked) {
       << same.errors;
 }
 
-png::IndexedImage convertedPng(const fs::path& directory, const Bytes& png,
-                               const std::string& arguments) {
+trevola::testing::IndexedImage convertedPng(const fs::path& directory, const Bytes& png,
+                                            const std::string& arguments) {
   writeFile(directory / "in.png", png);
   EXPECT_EQ(convert(directory, "--force " + arguments + " in.png -o strip.trv").status, 0);
   return convertedPicture(directory, "strip.trv");
@@ -316,7 +318,7 @@ TEST(ConvertPng, FitRulesPlaceAPictureOfAnotherShape) {
   const TempDir work;
   // 400 x 100 red is four times as wide as tall; the strip looks 80 x 240.
   const Bytes wide = flatPicture(400, 100, {255, 0, 0});
-  const auto redRows = [](const png::IndexedImage& strip) {
+  const auto redRows = [](const trevola::testing::IndexedImage& strip) {
     std::vector<int> rows;
     for (int y = 0; y < 200; ++y) {
       if (strip.pixels[static_cast<std::size_t>(y * 80 + 40)] == 4) rows.push_back(y);

@@ -24,6 +24,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/indexed_png.h"
 #include "support/watchdog.h"
 #include "tool_run.h"
 
@@ -101,9 +102,10 @@ TEST(ConvertTool, PngOfThe16ColoursToTrvToPngIsTheSame) {
   writeFile(work.path() / "in.png", png::encodeVgaPng(strip, 80, 200));
   ASSERT_EQ(convert(work.path(), "in.png -o strip.trv").status, 0);
   ASSERT_EQ(convert(work.path(), "strip.trv -o out.png").status, 0);
-  png::IndexedImage out;
+  trevola::testing::IndexedImage out;
   std::string error;
-  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "out.png"), out, error)) << error;
+  ASSERT_TRUE(trevola::testing::decodeIndexedPng(readFile(work.path() / "out.png"), out, error))
+      << error;
   EXPECT_EQ(out.width, 80);
   EXPECT_EQ(out.height, 200);
   EXPECT_EQ(out.pixels, Bytes(strip.begin(), strip.end()));
@@ -309,9 +311,10 @@ TEST(ConvertTool, PngOutputsHoldTheStripsAtTheirScale) {
   const auto strips = fiveStrips();
   writeFile(work.path() / "five.trv", saveTrv(strips));
   ASSERT_EQ(convert(work.path(), "five.trv --all --scale 2 -o all.png").status, 0);
-  png::IndexedImage all;
+  trevola::testing::IndexedImage all;
   std::string error;
-  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "all.png"), all, error)) << error;
+  ASSERT_TRUE(trevola::testing::decodeIndexedPng(readFile(work.path() / "all.png"), all, error))
+      << error;
   ASSERT_EQ(all.width, 800);
   ASSERT_EQ(all.height, 400);
   for (int s = 0; s < 5; ++s) {
@@ -323,8 +326,9 @@ TEST(ConvertTool, PngOutputsHoldTheStripsAtTheirScale) {
     }
   }
   ASSERT_EQ(convert(work.path(), "five.trv --strip 4 -o four.png").status, 0);
-  png::IndexedImage four;
-  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "four.png"), four, error)) << error;
+  trevola::testing::IndexedImage four;
+  ASSERT_TRUE(trevola::testing::decodeIndexedPng(readFile(work.path() / "four.png"), four, error))
+      << error;
   EXPECT_EQ(four.pixels, Bytes(strips[3].begin(), strips[3].end()));
 }
 
@@ -547,9 +551,10 @@ TEST(ConvertTool, TrvAndPngAreWrittenAgainInTheirOwnFormat) {
   EXPECT_TRUE(readFile(work.path() / "three.trv") == saveTrv(three));
   writeFile(work.path() / "strip.png", png::encodeVgaPng(five[1], 80, 200));
   ASSERT_EQ(convert(work.path(), "--scale 2 strip.png -o big.png").status, 0);
-  png::IndexedImage big;
+  trevola::testing::IndexedImage big;
   std::string error;
-  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "big.png"), big, error)) << error;
+  ASSERT_TRUE(trevola::testing::decodeIndexedPng(readFile(work.path() / "big.png"), big, error))
+      << error;
   ASSERT_EQ(big.width, 160);
   EXPECT_EQ(big.pixels[2 * 160 * 7 + 2 * 11], five[1][7 * 80 + 11]);
 }

@@ -18,6 +18,7 @@
 #include "formats/ansi_export.h"
 #include "png/png_image.h"
 #include "support/files.h"
+#include "support/indexed_png.h"
 
 namespace trevola::convert {
 namespace {
@@ -56,10 +57,11 @@ Screen numberedAlbum() {
   return album;
 }
 
-png::IndexedImage pngAt(const fs::path& file) {
-  png::IndexedImage image;
+trevola::testing::IndexedImage pngAt(const fs::path& file) {
+  trevola::testing::IndexedImage image;
   std::string error;
-  EXPECT_TRUE(png::decodeIndexedPng(readFile(file), image, error)) << file << ": " << error;
+  EXPECT_TRUE(trevola::testing::decodeIndexedPng(readFile(file), image, error))
+      << file << ": " << error;
   return image;
 }
 
@@ -101,7 +103,7 @@ TEST_F(ConvertLimits, ScaleTakesOneAndSixteen) {
   const Strip strip = fiveStrips()[0];
   for (const int k : {1, 16}) {
     convertHere("five.trv --scale " + std::to_string(k) + " -o s.png --force");
-    const png::IndexedImage image = pngAt(work / "s.png");
+    const trevola::testing::IndexedImage image = pngAt(work / "s.png");
     ASSERT_EQ(image.width, 80 * k);
     ASSERT_EQ(image.height, 200 * k);
     for (const auto& [x, y] :
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConvertLimits, AllShowsEveryStripWhateverTheStripOption) {
   convertHere("one.trv --all --strip 3 -o one.png");
   const Strip one = numberedStrip(7);
-  const png::IndexedImage image = pngAt(work / "one.png");
+  const trevola::testing::IndexedImage image = pngAt(work / "one.png");
   EXPECT_EQ(image.width, 80);
   EXPECT_EQ(image.pixels, std::vector<std::uint8_t>(one.begin(), one.end()));
   convertHere("five.trv --all --strip 5 -o five.png");

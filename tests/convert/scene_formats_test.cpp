@@ -18,6 +18,7 @@
 #include "png/png_image.h"
 #include "scene_fixtures.h"
 #include "support/harness.h"
+#include "support/indexed_png.h"
 #include "tool_run.h"
 
 namespace trevola::convert {
@@ -46,12 +47,13 @@ void PrintTo(const SceneFile& c, std::ostream* os) {
   *os << c.name;
 }
 
-png::IndexedImage convertedStrip(const fs::path& directory, const std::string& arguments) {
+trevola::testing::IndexedImage convertedStrip(const fs::path& directory,
+                                              const std::string& arguments) {
   return commands::convertedPicture(directory, "--double " + arguments);
 }
 
 // The cells of the strip, the upper and lower pixel of each.
-std::array<int, 2> stripCell(const png::IndexedImage& strip, int x, int y) {
+std::array<int, 2> stripCell(const trevola::testing::IndexedImage& strip, int x, int y) {
   return {strip.pixels[static_cast<std::size_t>(2 * y * 80 + x)],
           strip.pixels[static_cast<std::size_t>((2 * y + 1) * 80 + x)]};
 }
@@ -63,7 +65,8 @@ TEST_P(SceneAnsilove, ReadsEveryCellAsAnsiloveDrawsIt) {
   const TempDir work;
   writeFile(work.path() / c.file, c.bytes);
   const RenderedCells cells = renderWithAnsilove(work.path(), c.file, c.ansilove);
-  const png::IndexedImage strip = convertedStrip(work.path(), c.arguments + " " + c.file);
+  const trevola::testing::IndexedImage strip =
+      convertedStrip(work.path(), c.arguments + " " + c.file);
   ASSERT_EQ(strip.width, 80);
   ASSERT_GE(cells.columns, c.firstColumn + 80);
   int shown = 0;
@@ -168,8 +171,8 @@ TEST(SceneAvatar, DrawsAsTheAnsiItStandsFor) {
                     "\x1b[0;34;40;1m\x1b[5;10H\xdb\xdb\x1b[A\xdc\x1b[D\x1b[D\xdf"
                     "\x1b[C\x1b[C\x1b[C\x1b[B\xdb\r\n\x1b[0;31;42;1m\xdb\xdb\xdb\x1b[D\x1b[D\x1b[K"
                     "\r\n"));
-  const png::IndexedImage avatar = convertedStrip(work.path(), "art.avt");
-  const png::IndexedImage ansi = convertedStrip(work.path(), "same.ans");
+  const trevola::testing::IndexedImage avatar = convertedStrip(work.path(), "art.avt");
+  const trevola::testing::IndexedImage ansi = convertedStrip(work.path(), "same.ans");
   EXPECT_EQ(avatar.pixels, ansi.pixels);
   EXPECT_NE(std::count(avatar.pixels.begin(), avatar.pixels.end(), 0),
             static_cast<long>(avatar.pixels.size()));
@@ -208,7 +211,8 @@ TEST(SceneAvatar, ClearsToCyanAndRepeats) {
 // font, whose glyphs sit lower in the cell, in far fewer.
 double glyphAgreement(const fs::path& directory, const std::string& glyphs) {
   const RenderedCells drawn = renderWithAnsilove(directory, "glyphs.ans", {"-S"}, true);
-  const png::IndexedImage strip = convertedStrip(directory, "--glyphs " + glyphs + " glyphs.ans");
+  const trevola::testing::IndexedImage strip =
+      convertedStrip(directory, "--glyphs " + glyphs + " glyphs.ans");
   int same = 0, halves = 0;
   for (int y = 0; y < std::min(drawn.rows, 100); ++y) {
     for (int x = 0; x < 79; ++x) {
@@ -399,7 +403,7 @@ TEST(SceneNames, AnsiUnderAnyNameConvertsAsAnAns) {
   const TempDir work;
   const Bytes art = bytesOf("\x1b[0;31;44m\xdb\xdc\xdf \x1b[1;33m\xdb\xdb\r\n\x1b[0m");
   writeFile(work.path() / "art.ans", art);
-  const png::IndexedImage reference = convertedStrip(work.path(), "art.ans");
+  const trevola::testing::IndexedImage reference = convertedStrip(work.path(), "art.ans");
   for (const std::string name : {"art.asc", "FILE_ID.DIZ", "group.nfo", "readme.txt", "art"}) {
     writeFile(work.path() / name, art);
     EXPECT_EQ(convertedStrip(work.path(), name).pixels, reference.pixels) << name;
@@ -411,7 +415,7 @@ TEST(SceneNames, FromOverridesTheName) {
   const TempDir work;
   writeFile(work.path() / "art.bin", patternCells(160, 3));
   writeFile(work.path() / "FILE_ID.DAT", patternCells(160, 3));
-  const png::IndexedImage reference = convertedStrip(work.path(), "art.bin");
+  const trevola::testing::IndexedImage reference = convertedStrip(work.path(), "art.bin");
   EXPECT_EQ(convertedStrip(work.path(), "--from bin FILE_ID.DAT").pixels, reference.pixels);
   EXPECT_NE(convertedStrip(work.path(), "FILE_ID.DAT").pixels, reference.pixels);
 }

@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/indexed_png.h"
 #include "support/process.h"
 
 namespace trevola::convert::commands {
@@ -26,12 +27,15 @@ Bytes bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-png::IndexedImage convertedPicture(const fs::path& directory, const std::string& arguments) {
+trevola::testing::IndexedImage convertedPicture(const fs::path& directory,
+                                                const std::string& arguments) {
   const Ran converted = testing::convert(directory, "--force " + arguments + " -o converted.png");
   EXPECT_EQ(converted.status, 0) << converted.errors;
-  png::IndexedImage image;
+  trevola::testing::IndexedImage image;
   std::string error;
-  EXPECT_TRUE(png::decodeIndexedPng(readFile(directory / "converted.png"), image, error)) << error;
+  EXPECT_TRUE(
+      trevola::testing::decodeIndexedPng(readFile(directory / "converted.png"), image, error))
+      << error;
   return image;
 }
 

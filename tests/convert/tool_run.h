@@ -11,6 +11,7 @@
 
 #include "png/png_image.h"
 #include "support/files.h"
+#include "support/indexed_png.h"
 #include "support/png_file.h"
 
 namespace trevola::convert::commands {
@@ -24,8 +25,8 @@ std::string text(const Bytes& bytes);
 Bytes bytesOf(const std::string& s);
 
 // The strip the converter wrote as a PNG with `arguments` (--force and -o added).
-png::IndexedImage convertedPicture(const std::filesystem::path& directory,
-                                   const std::string& arguments);
+trevola::testing::IndexedImage convertedPicture(const std::filesystem::path& directory,
+                                                const std::string& arguments);
 
 // The colours ansilove drew in the upper and lower half of each cell.
 struct RenderedCells {

@@ -60,7 +60,7 @@ TEST(FrameTaker, AFrameShowsTheScreenAndThePointerOfItsTick) {
   m.setPixel(5, 5, 12);
   m.setPixel(100, 50, 9);
   m.mouse(1);
-  host.setMouse(2 * 100, 50, 0);
+  host.setPointer(100, 50, 0);
   frames::FrameTaker taker(1000);
   const auto due = taker.take(host);
   ASSERT_TRUE(due);

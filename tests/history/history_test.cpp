@@ -33,8 +33,7 @@ class LiveFrames final : public machine::Backend {
     live_.tick(host);
     while (next_ <= host.now()) {
       const auto screen = host.screen();
-      shown[next_] = {
-          next_, {screen.begin(), screen.end()}, host.pointerVisible(), host.mouseState()};
+      shown[next_] = {next_, {screen.begin(), screen.end()}, host.pointerVisible(), host.pointer()};
       next_ += history::kFrameEvery;
     }
   }
@@ -103,8 +102,7 @@ TEST(History, EveryFrameIsTheLiveScreenAndPointerOfItsMoment) {
     EXPECT_EQ(frame->at, at);
     EXPECT_EQ(frame->screen, live.screen) << "at " << journal::sessionTimeText(at);
     EXPECT_EQ(frame->pointerVisible, live.pointerVisible) << at;
-    EXPECT_EQ(frame->mouse.horizontal, live.mouse.horizontal) << at;
-    EXPECT_EQ(frame->mouse.vertical, live.mouse.vertical) << at;
+    EXPECT_EQ(frame->pointer, live.pointer) << at;
     EXPECT_EQ(history::picture(*frame), history::picture(live)) << at;
   }
   // The exact replay to a moment, as trevola-play --until gives it, agrees.

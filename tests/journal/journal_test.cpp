@@ -637,6 +637,39 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::numeric_limits<machine::Micros>::max()}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The journal keeps the mouse as the program read it, in the driver's units
+// (two to a screen pixel across), and a replay hands the program the same.
+TEST(Journal, KeepsTheMouseAsTheProgramReadIt) {
+  const auto readingThree = [](std::vector<int>& seen) -> Program {
+    return [&seen](machine::Machine& m) {
+      int last = 0;
+      while (seen.size() < 3) {
+        const int horizontal = m.mouse(machine::Machine::kReadState).horizontal;
+        if (horizontal != last) seen.push_back(last = horizontal);
+      }
+      m.pollKeyboard();  // ends after the read, so a replay lets it be taken
+      return 0;
+    };
+  };
+  const testing::TempDir work;
+  std::vector<int> live;
+  const Journal recorded =
+      parse(recordSession(work.path(), testing::script("move 1 1\nmove 159 100\nmove 319 199\n"),
+                          readingThree(live))
+                .bytes);
+  EXPECT_EQ(live, (std::vector<int>{2, 318, 638}));
+  std::vector<int> kept;
+  for (const journal::Record& record : recorded.records)
+    if (record.kind == journal::RecordKind::kMouse) kept.push_back(record.mouse.horizontal);
+  EXPECT_EQ(kept, live);
+  std::vector<int> replayed;
+  machine::Machine m(fs::path("/nonexistent/trevola-replay"));
+  journal::ReplayBackend replay(recorded, {});
+  m.setFileReplay(&replay);
+  machine::runAttached(m, replay, readingThree(replayed));
+  EXPECT_EQ(replayed, live);
+}
+
 // In the window a tick may be a whole frame (a stroke waits for the mouse
 // frame by frame), so what is recorded must reach the sink within a quarter
 // second of real time however few ticks there are.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "machine/machine.h"
+#include "support/machine_probe.h"
 #include "support/screen_probe.h"
 #include "support/watchdog.h"
 
@@ -368,8 +369,8 @@ TEST_F(DrawingTest, ClearScreenBlanksEveryPixelAndHomesTheCursor) {
   machine.locate(10, 10);
   machine.clearScreen();
   EXPECT_EQ(countColour(machine, 0), kScreenBytes);
-  EXPECT_EQ(machine.cursorRow(), 1);
-  EXPECT_EQ(machine.cursorColumn(), 1);
+  EXPECT_EQ(machine::MachineProbe::cursorRow(machine), 1);
+  EXPECT_EQ(machine::MachineProbe::cursorColumn(machine), 1);
 }
 
 // ---------------------------------------------------------------- palette

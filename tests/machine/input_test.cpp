@@ -9,6 +9,7 @@
 #include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/mouse_service.h"
+#include "support/machine_probe.h"
 
 namespace trevola::machine {
 namespace {
@@ -114,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MouseTest, PointerStartsHiddenAndOneShowMakesItVisible) {
   Machine machine;
-  EXPECT_EQ(machine.pointerCounter(), -1);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), -1);
   EXPECT_FALSE(machine.pointerVisible());
   machine.mouse(1);
-  EXPECT_EQ(machine.pointerCounter(), 0);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), 0);
   EXPECT_TRUE(machine.pointerVisible());
 }
 
@@ -128,7 +129,7 @@ TEST(MouseTest, PointerIsVisibleAgainOnlyAfterAsManyShowsAsHides) {
   machine.mouse(2);
   machine.mouse(1);
   EXPECT_FALSE(machine.pointerVisible());
-  EXPECT_EQ(machine.pointerCounter(), -1);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), -1);
   machine.mouse(1);
   EXPECT_TRUE(machine.pointerVisible());
 }
@@ -136,14 +137,14 @@ TEST(MouseTest, PointerIsVisibleAgainOnlyAfterAsManyShowsAsHides) {
 TEST(MouseTest, ShowsNeverRaiseTheCounterAboveVisible) {
   Machine machine;
   for (int i = 0; i < 3; ++i) machine.mouse(1);
-  EXPECT_EQ(machine.pointerCounter(), 0);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), 0);
   machine.mouse(2);  // one hide is enough after any number of shows
   EXPECT_FALSE(machine.pointerVisible());
 }
 
 TEST(MouseTest, ReadingTheStateReturnsWhatTheDriverHolds) {
   Machine machine;
-  machine::HostPort(machine).setMouse(300, 120, 1);
+  machine::HostPort(machine).setPointer(150, 120, 1);
   const MouseState state = machine.mouse(3);
   EXPECT_EQ(state.horizontal, 300);
   EXPECT_EQ(state.vertical, 120);
@@ -158,9 +159,9 @@ TEST(MouseTest, ReadingTheStateReturnsWhatTheDriverHolds) {
 TEST(MouseServiceTest, ShowAndHideLeaveTheKeptStateAlone) {
   Machine machine;
   MouseRecord record;
-  machine::HostPort(machine).setMouse(300, 120, 1);
+  machine::HostPort(machine).setPointer(150, 120, 1);
   readMouse(machine, record);
-  machine::HostPort(machine).setMouse(40, 10, 0);
+  machine::HostPort(machine).setPointer(20, 10, 0);
   hidePointer(machine, record);
   showPointer(machine, record);
   EXPECT_EQ(record.last.buttons, 1);
@@ -172,9 +173,9 @@ TEST(MouseServiceTest, ShowAndHideLeaveTheKeptStateAlone) {
 TEST(MouseServiceTest, WaitButtonsUpAfterAHideStillReadsTheMouse) {
   Machine machine;
   MouseRecord record;
-  machine::HostPort(machine).setMouse(300, 120, 2);
+  machine::HostPort(machine).setPointer(150, 120, 2);
   readMouse(machine, record);
-  machine::HostPort(machine).setMouse(302, 121, 0);
+  machine::HostPort(machine).setPointer(151, 121, 0);
   hidePointer(machine, record);
   waitButtonsUp(machine, record);
   EXPECT_EQ(machine.mouseReads(), 2u);
@@ -182,28 +183,34 @@ TEST(MouseServiceTest, WaitButtonsUpAfterAHideStillReadsTheMouse) {
   EXPECT_EQ(record.last.horizontal, 302);
 }
 
+// A back-end puts in screen pixels; the program reads the driver's units,
+// two to a pixel horizontally, and the back-end reads its pixel back.
 struct MousePositionCase {
-  int horizontal, vertical, buttons;
+  int x, y, buttons;
   int expectH, expectV, expectButtons;
 };
 
-class SetMouseTest : public ::testing::TestWithParam<MousePositionCase> {};
+class SetPointerTest : public ::testing::TestWithParam<MousePositionCase> {};
 
-TEST_P(SetMouseTest, KeepsPositionsInTheDriverRange) {
+TEST_P(SetPointerTest, TheProgramReadsTheDriversUnits) {
   const auto& c = GetParam();
   Machine machine;
-  machine::HostPort(machine).setMouse(c.horizontal, c.vertical, c.buttons);
+  machine::HostPort host(machine);
+  host.setPointer(c.x, c.y, c.buttons);
   const MouseState state = machine.mouse(3);
   EXPECT_EQ(state.horizontal, c.expectH);
   EXPECT_EQ(state.vertical, c.expectV);
   EXPECT_EQ(state.buttons, c.expectButtons);
+  const machine::Pointer back{c.expectH / 2, c.expectV, c.expectButtons};
+  EXPECT_EQ(host.pointer(), back);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, SetMouseTest,
+INSTANTIATE_TEST_SUITE_P(Positions, SetPointerTest,
                          ::testing::Values(MousePositionCase{0, 0, 0, 0, 0, 0},
-                                           MousePositionCase{639, 199, 2, 638, 199, 2},
-                                           MousePositionCase{101, 50, 4, 100, 50, 4},
-                                           MousePositionCase{700, 250, 3, 638, 199, 3},
+                                           MousePositionCase{1, 1, 1, 2, 1, 1},
+                                           MousePositionCase{159, 100, 4, 318, 100, 4},
+                                           MousePositionCase{319, 199, 2, 638, 199, 2},
+                                           MousePositionCase{400, 250, 3, 638, 199, 3},
                                            MousePositionCase{-5, -5, 9, 0, 0, 1}));
 
 // ---------------------------------------------------------------- virtual time

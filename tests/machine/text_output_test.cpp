@@ -7,6 +7,7 @@
 
 #include "machine/host_port.h"
 #include "machine/machine.h"
+#include "support/machine_probe.h"
 #include "support/screen_probe.h"
 
 namespace trevola::machine {
@@ -21,8 +22,8 @@ class TextOutputTest : public ::testing::Test {
  protected:
   TextOutputTest() { machine.setMode13h(); }
   void expectCursor(int row, int column) {
-    EXPECT_EQ(machine.cursorRow(), row);
-    EXPECT_EQ(machine.cursorColumn(), column);
+    EXPECT_EQ(machine::MachineProbe::cursorRow(machine), row);
+    EXPECT_EQ(machine::MachineProbe::cursorColumn(machine), column);
   }
   Machine machine;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/indexed_png.h"
 #include "support/png_file.h"
 
 namespace trevola::png {
@@ -45,9 +46,9 @@ TEST_P(PngRoundTrip, DecodesToThePixelsAndPalette) {
   const auto pixels = pattern(width, height);
   const auto palette = rampPalette();
   const auto file = encodeIndexedPng(pixels, width, height, palette);
-  IndexedImage png;
+  testing::IndexedImage png;
   std::string error;
-  ASSERT_TRUE(decodeIndexedPng(file, png, error)) << error;
+  ASSERT_TRUE(testing::decodeIndexedPng(file, png, error)) << error;
   EXPECT_EQ(png.width, width);
   EXPECT_EQ(png.height, height);
   EXPECT_EQ(png.pixels, pixels);
@@ -65,9 +66,9 @@ TEST(Png, ScreenIs320By200InTheDefaultVgaPalette) {
   const std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   ASSERT_GE(file.size(), 8u);
   EXPECT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
-  IndexedImage png;
+  testing::IndexedImage png;
   std::string error;
-  ASSERT_TRUE(decodeIndexedPng(file, png, error)) << error;
+  ASSERT_TRUE(testing::decodeIndexedPng(file, png, error)) << error;
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 200);
   EXPECT_EQ(png.pixels, screen);

@@ -16,6 +16,7 @@
 #include "screens/save_load_dialog.h"
 #include "screens/screen_fixture.h"
 #include "support/harness.h"
+#include "support/machine_probe.h"
 #include "support/resource_limits.h"
 
 namespace trevola::screens {
@@ -77,8 +78,9 @@ void prepare(const testing::TempDir& dir, const WayOut& w) {
 std::vector<backends::ScriptStep> withProbes(std::string_view keys, std::vector<int>& counts) {
   std::vector<backends::ScriptStep> steps = testing::script("wait 100\n");
   for (;;) {
-    steps.push_back(
-        testing::probe([&counts](machine::Machine& m) { counts.push_back(m.pointerCounter()); }));
+    steps.push_back(testing::probe([&counts](machine::Machine& m) {
+      counts.push_back(machine::MachineProbe::pointerCounter(m));
+    }));
     const std::size_t mark = keys.find('|');
     steps = steps + testing::script(keys.substr(0, mark));
     if (mark == std::string_view::npos) return steps;
@@ -101,11 +103,11 @@ TEST_P(DialogPointer, IsOneHideBelowWhereItWasAndTheEditorsReturnShowsIt) {
   std::vector<int> waiting;
   const bool returned = fixture.run(withProbes(w.keys, waiting), [&](modes::Context& c) {
     c.showPointer();  // as the editor leaves it
-    atOpening = c.machine.pointerCounter();
+    atOpening = machine::MachineProbe::pointerCounter(c.machine);
     EXPECT_EQ(saveLoadDialog(c, state, w.preset), modes::Next::kEditorReturn);
-    atClosing = c.machine.pointerCounter();
+    atClosing = machine::MachineProbe::pointerCounter(c.machine);
     c.showPointer();  // as the editor's return does
-    afterReturn = c.machine.pointerCounter();
+    afterReturn = machine::MachineProbe::pointerCounter(c.machine);
   });
   noRoom.reset();
   ASSERT_TRUE(returned) << "the dialog did not close";

@@ -13,6 +13,7 @@
 #include "backends/headless/headless.h"
 #include "picture/picture_fixture.h"
 #include "support/harness.h"
+#include "support/machine_probe.h"
 
 namespace trevola::screens {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(FullScreenEditorTest, EnteringAndLeavingKeepsThePictureAndTakesNoSnapshot
       undoPages);
   EXPECT_FALSE(canvas.undoAvailable);
   EXPECT_FALSE(machine.pointerVisible()) << "left hidden for the editor screen's redraw";
-  EXPECT_EQ(machine.pointerCounter(), -1);
+  EXPECT_EQ(machine::MachineProbe::pointerCounter(machine), -1);
 }
 
 struct LeaveCase {

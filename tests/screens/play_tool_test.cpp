@@ -14,6 +14,7 @@
 #include "backends/headless/headless.h"
 #include "png/png_image.h"
 #include "support/harness.h"
+#include "support/indexed_png.h"
 #include "support/process.h"
 #include "support/watchdog.h"
 
@@ -148,9 +149,9 @@ TEST(PlayTool, PngScreenHoldsTheSamePixelsAsTheRawOne) {
   writeFile(work.path() / "script", "key x\n");
   const Played played = play(work.path(), words("--seed 123 --screen Screen.PNG script"));
   ASSERT_EQ(played.status, 0) << played.errors;
-  png::IndexedImage png;
+  testing::IndexedImage png;
   std::string error;
-  ASSERT_TRUE(png::decodeIndexedPng(readFile(work.path() / "Screen.PNG"), png, error)) << error;
+  ASSERT_TRUE(testing::decodeIndexedPng(readFile(work.path() / "Screen.PNG"), png, error)) << error;
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 200);
   EXPECT_EQ(png.pixels, raw);

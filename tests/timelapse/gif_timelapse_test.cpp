@@ -345,7 +345,7 @@ std::vector<std::uint8_t> frameWithPointerAt(int x, int y) {
     for (int px = 0; px < 320; ++px) m.setPixel(px, py, 1);
   }
   m.mouse(1);
-  host.setMouse(2 * x, y, 0);
+  host.setPointer(x, y, 0);
   lapse.watch(host);
   std::string error;
   EXPECT_TRUE(lapse.finish(host, error)) << error;

@@ -35,11 +35,11 @@ void HeadlessBackend::applyInput(machine::HostPort& host, const ScriptStep& step
     device_ = Device::kKeyboard;
     baseline_ = host.keyboardPolls();
   } else {
-    const machine::MouseState state = host.mouseState();
+    const machine::Pointer pointer = host.pointer();
     if (const auto* move = std::get_if<MoveStep>(&step)) {
-      host.setMouse(2 * move->x, move->y, state.buttons);
+      host.setPointer(move->x, move->y, pointer.buttons);
     } else if (const auto* buttons = std::get_if<ButtonsStep>(&step)) {
-      host.setMouse(state.horizontal, state.vertical, buttons->buttons);
+      host.setPointer(pointer.x, pointer.y, buttons->buttons);
     }
     device_ = Device::kMouse;
     baseline_ = host.mouseReads();

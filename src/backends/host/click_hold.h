@@ -23,7 +23,7 @@ class ClickHold {
     return releases && pressUnread;
   }
   bool mustHold(const machine::HostPort& host, int nextButtons) const {
-    return mustHold(host.mouseState().buttons, nextButtons, host.mouseReads(), host.now());
+    return mustHold(host.pointer().buttons, nextButtons, host.mouseReads(), host.now());
   }
 
   // Call after a mouse state went in; a button newly down starts a press.
@@ -33,7 +33,7 @@ class ClickHold {
     pressedAt_ = now;
   }
   void applied(const machine::HostPort& host, int buttonsBefore) {
-    applied(buttonsBefore, host.mouseState().buttons, host.mouseReads(), host.now());
+    applied(buttonsBefore, host.pointer().buttons, host.mouseReads(), host.now());
   }
 
  private:

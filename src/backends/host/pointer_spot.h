@@ -12,11 +12,10 @@ struct PointerSpot {
   bool operator==(const PointerSpot&) const = default;
 };
 
-// The pointer as the machine's mouse driver has it now: its horizontal range
-// is 0..639, two steps to a screen pixel.
+// The pointer as the machine's mouse driver has it now.
 inline PointerSpot pointerSpotOf(const machine::HostPort& host) {
-  const machine::MouseState mouse = host.mouseState();
-  return {host.pointerVisible(), mouse.horizontal / 2, mouse.vertical};
+  const machine::Pointer pointer = host.pointer();
+  return {host.pointerVisible(), pointer.x, pointer.y};
 }
 
 }  // namespace trevola::backends

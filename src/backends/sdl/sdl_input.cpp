@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "backends/host/key_table.h"
+#include "backends/host/pointer_input.h"
 
 namespace trevola::backends {
 
@@ -140,7 +141,7 @@ bool SdlInput::mouseEvent(const SDL_Event& event, machine::HostPort& host,
 int SdlInput::buttonsAfter(const SDL_Event& event, const machine::HostPort& host) {
   if (event.type == SDL_MOUSEMOTION) return machineButtons(event.motion.state);
   const int bit = buttonBit(event.button.button);
-  const int buttons = host.mouseState().buttons;
+  const int buttons = host.pointer().buttons;
   return event.button.state == SDL_PRESSED ? buttons | bit : buttons & ~bit;
 }
 
@@ -161,16 +162,10 @@ bool SdlInput::applyMouse(const SDL_Event& event, machine::HostPort& host,
   const int x = motion ? event.motion.x : event.button.x;
   const int y = motion ? event.motion.y : event.button.y;
   const ScreenPoint pixel = window_.screenPixelAt(x, y);
-  const machine::MouseState before = host.mouseState();
-  host.setMouse(2 * pixel.x, pixel.y, buttonsAfter(event, host));
-  clickHold_.applied(host, before.buttons);
-  const machine::MouseState after = host.mouseState();
-  const bool changed = after.horizontal != before.horizontal || after.vertical != before.vertical ||
-                       after.buttons != before.buttons;
-  if (changed) log_.mouseEvent(host, realNow);
-  const bool moved = after.horizontal != before.horizontal || after.vertical != before.vertical;
-  if (moved) log_.pointerMoved(pointerSpotOf(host), realNow);
-  return changed;
+  const PointerChange change = applyPointer(host, clickHold_, pixel, buttonsAfter(event, host));
+  if (change.changed) log_.mouseEvent(host, realNow);
+  if (change.moved) log_.pointerMoved(pointerSpotOf(host), realNow);
+  return change.changed;
 }
 
 void SdlInput::windowChanged(const SDL_WindowEvent& event) {

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "backends/host/frame_scaler.h"
-#include "backends/host/pointer_shape.h"
 #include "backends/sdl/x11_teardown.h"
+#include "machine/pointer_shape.h"
 
 namespace trevola::backends {
 
@@ -285,8 +285,9 @@ void SdlWindow::compose(std::span<const std::uint8_t> screen, const PointerSpot&
   std::transform(screen.begin(), screen.end(), frame_.begin(),
                  [this](std::uint8_t index) { return palette_[index]; });
   if (pointer.visible) {
-    pointer::overlay(std::span<std::uint32_t>(frame_), machine::kScreenWidth,
-                     machine::kScreenHeight, pointer.x, pointer.y, palette_[0], palette_[15]);
+    machine::pointer::overlay(std::span<std::uint32_t>(frame_), machine::kScreenWidth,
+                              machine::kScreenHeight, pointer.x, pointer.y, palette_[0],
+                              palette_[15]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "backends/host/pointer_input.h"
 #include "backends/web/web_page.h"
 
 namespace trevola::backends {
@@ -158,12 +159,7 @@ bool WebInput::apply(const Input& input, machine::HostPort& host) {
 }
 
 bool WebInput::applyMouse(const MouseInput& input, machine::HostPort& host) {
-  const machine::MouseState before = host.mouseState();
-  host.setMouse(2 * input.pixel.x, input.pixel.y, input.buttons);
-  clickHold_.applied(host, before.buttons);
-  const machine::MouseState after = host.mouseState();
-  return after.horizontal != before.horizontal || after.vertical != before.vertical ||
-         after.buttons != before.buttons;
+  return applyPointer(host, clickHold_, input.pixel, input.buttons).changed;
 }
 
 }  // namespace trevola::backends

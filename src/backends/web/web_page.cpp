@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "backends/host/pointer_shape.h"
 #include "backends/web/web_library.h"
+#include "machine/pointer_shape.h"
 
 namespace trevola::backends {
 
@@ -17,9 +17,10 @@ std::uint32_t canvasColour(int index) {
 }
 
 std::vector<std::uint32_t> arrowPicture() {
-  std::vector<std::uint32_t> arrow(static_cast<std::size_t>(pointer::kWidth * pointer::kHeight));
-  pointer::overlay(std::span<std::uint32_t>(arrow), pointer::kWidth, pointer::kHeight, 0, 0,
-                   kOpaque, std::uint32_t{0xFFFFFFFF});
+  std::vector<std::uint32_t> arrow(
+      static_cast<std::size_t>(machine::pointer::kWidth * machine::pointer::kHeight));
+  machine::pointer::overlay(std::span<std::uint32_t>(arrow), machine::pointer::kWidth,
+                            machine::pointer::kHeight, 0, 0, kOpaque, std::uint32_t{0xFFFFFFFF});
   return arrow;
 }
 
@@ -59,8 +60,8 @@ bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& poin
   const bool pointerMoved = firstFrame_ || pointer != shownPointer_;
   if (pointerMoved) {
     shownPointer_ = pointer;
-    trevola_present_pointer(pointer.visible, pointer.x, pointer.y, arrow_.data(), pointer::kWidth,
-                            pointer::kHeight);
+    trevola_present_pointer(pointer.visible, pointer.x, pointer.y, arrow_.data(),
+                            machine::pointer::kWidth, machine::pointer::kHeight);
   }
   if (firstFrame_) trevola_first_frame();
   firstFrame_ = false;

@@ -312,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"click left 10 20\nclick right 5 6\n",
                   {{20, 20, 0}, {20, 20, 1}, {20, 20, 0}, {10, 6, 0}, {10, 6, 2}, {10, 6, 0}}},
         MouseCase{"press both\nmove 7 8\nmove 319 199\nrelease\n",
-                  {{0, 0, 3}, {14, 8, 3}, {638, 199, 3}, {638, 199, 0}}}));
+                  {{0, 0, 3}, {14, 8, 3}, {638, 199, 3}, {638, 199, 0}}},
+        // Script positions are screen pixels; the driver counts two to a pixel.
+        MouseCase{"move 1 1\nmove 159 100\nmove 0 0\n", {{2, 1, 0}, {318, 100, 0}, {0, 0, 0}}}));
 
 TEST(HeadlessRun, WaitLetsTimePassWithNoInput) {
   machine::Machine machine;

@@ -22,10 +22,10 @@ TEST(LatencyLogTest, AMouseEventCountsUntilTheFrameAfterTheNextMouseRead) {
   {
     LatencyLog log((dir / "latency").string(), "", nullptr);
     machine.mouse(3);
-    host.setMouse(10, 10, 0);
+    host.setPointer(5, 10, 0);
     log.mouseEvent(host, 1'000);
     log.frameDone(host, 15'000);  // not read yet
-    host.setMouse(20, 10, 0);
+    host.setPointer(10, 10, 0);
     log.mouseEvent(host, 16'000);
     machine.mouse(3);  // reads both moves
     log.frameDone(host, 30'000);
@@ -84,7 +84,7 @@ TEST(LatencyLogTest, WritesNothingWhenNotAskedFor) {
   machine::HostPort host(machine);
   {
     LatencyLog log("", "", [] { return machine::Micros{1}; });
-    host.setMouse(10, 10, 0);
+    host.setPointer(5, 10, 0);
     log.mouseEvent(host, 1'000);
     machine.mouse(3);
     log.frameDone(host, 2'000);

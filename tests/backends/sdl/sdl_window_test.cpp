@@ -126,7 +126,7 @@ TEST_F(SdlWindowTest, MotionCarriesEveryButtonHeld) {
     input.releaseHeldMouse(host);
     apply(event);
     machine.mouse(3);  // the program has seen the press: a release may follow
-    EXPECT_EQ(host.mouseState().buttons, c.buttons) << c.state;
+    EXPECT_EQ(host.pointer().buttons, c.buttons) << c.state;
   }
 }
 

@@ -1,6 +1,6 @@
 // The arrow pointer and its overlay on the presented picture.
 
-#include "backends/host/pointer_shape.h"
+#include "machine/pointer_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "machine/machine.h"
 
-namespace trevola::backends {
+namespace trevola::machine {
 namespace {
 
 constexpr std::uint8_t kScreenColour = 7;
@@ -21,18 +21,17 @@ constexpr std::uint8_t kFill = 2;
 // A screen-sized picture with the arrow laid over it at (x, y). The picture
 // sits between guard rows that must stay untouched.
 struct Overlaid {
-  static constexpr int kGuard = 4 * machine::kScreenWidth;
+  static constexpr int kGuard = 4 * kScreenWidth;
   std::vector<std::uint8_t> memory;
 
-  Overlaid(int x, int y) : memory(kGuard + machine::kScreenBytes + kGuard, kScreenColour) {
-    pointer::overlay(picture(), machine::kScreenWidth, machine::kScreenHeight, x, y, kOutline,
-                     kFill);
+  Overlaid(int x, int y) : memory(kGuard + kScreenBytes + kGuard, kScreenColour) {
+    pointer::overlay(picture(), kScreenWidth, kScreenHeight, x, y, kOutline, kFill);
   }
   std::span<std::uint8_t> picture() {
-    return std::span<std::uint8_t>(memory).subspan(kGuard, machine::kScreenBytes);
+    return std::span<std::uint8_t>(memory).subspan(kGuard, kScreenBytes);
   }
   int at(int x, int y) const {
-    return memory[static_cast<std::size_t>(kGuard + y * machine::kScreenWidth + x)];
+    return memory[static_cast<std::size_t>(kGuard + y * kScreenWidth + x)];
   }
   bool guardsUntouched() const {
     for (int i = 0; i < kGuard; ++i) {
@@ -78,8 +77,8 @@ TEST(PointerShapeTest, DrawsOutlineAndFillAtThePositionAndLeavesTheRest) {
   Overlaid o(x, y);
   EXPECT_EQ(o.at(x, y), kOutline);  // the hot spot
   int changed = 0;
-  for (int sy = 0; sy < machine::kScreenHeight; ++sy) {
-    for (int sx = 0; sx < machine::kScreenWidth; ++sx) {
+  for (int sy = 0; sy < kScreenHeight; ++sy) {
+    for (int sx = 0; sx < kScreenWidth; ++sx) {
       const int column = sx - x, row = sy - y;
       const bool inShape =
           column >= 0 && column < pointer::kWidth && row >= 0 && row < pointer::kHeight;
@@ -109,8 +108,8 @@ TEST(PointerShapeTest, ClipsAtEveryEdgeWithoutWritingOutsideThePicture) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     Overlaid o(c.x, c.y);
     EXPECT_TRUE(o.guardsUntouched());
-    for (int sy = 0; sy < machine::kScreenHeight; ++sy) {
-      for (int sx = 0; sx < machine::kScreenWidth; ++sx) {
+    for (int sy = 0; sy < kScreenHeight; ++sy) {
+      for (int sx = 0; sx < kScreenWidth; ++sx) {
         const int column = sx - c.x, row = sy - c.y;
         const bool inShape =
             column >= 0 && column < pointer::kWidth && row >= 0 && row < pointer::kHeight;
@@ -122,8 +121,7 @@ TEST(PointerShapeTest, ClipsAtEveryEdgeWithoutWritingOutsideThePicture) {
   // No row wraps onto the next: at the right edge, column 0 of the picture
   // keeps the screen's colour.
   Overlaid right(318, 20);
-  for (int sy = 0; sy < machine::kScreenHeight; ++sy)
-    EXPECT_EQ(right.at(0, sy), kScreenColour) << sy;
+  for (int sy = 0; sy < kScreenHeight; ++sy) EXPECT_EQ(right.at(0, sy), kScreenColour) << sy;
   EXPECT_EQ(right.at(319, 20), kScreenColour);  // the arrow's second column on row 0 is clear
   EXPECT_EQ(right.at(319, 21), kOutline);
 }
@@ -141,4 +139,4 @@ TEST(PointerShapeTest, WorksOnAnyPixelTypeAndPictureSize) {
 }
 
 }  // namespace
-}  // namespace trevola::backends
+}  // namespace trevola::machine

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace trevola::backends::pointer {
+namespace trevola::machine::pointer {
 
 // 'X' is the outline, 'o' the fill, '.' lets the screen show through.
 inline constexpr std::array<std::string_view, 17> kArrow{{
@@ -67,4 +67,4 @@ void overlay(std::span<Pixel> picture, int width, int height, int hotX, int hotY
   }
 }
 
-}  // namespace trevola::backends::pointer
+}  // namespace trevola::machine::pointer
