@@ -46,8 +46,8 @@ class Dialog {
  private:
   Outcome pass();
   void stripColumnClick();
-  void formatToggle();
-  void pixelToggle();
+  void formatLabelClick();
+  void pixelLabelClick();
   void togglePixel();
   Outcome buttonRow();
   Outcome keyboard();
@@ -145,8 +145,8 @@ Outcome Dialog::loopUntilDone() {
 Outcome Dialog::pass() {
   c_.readMouse();
   stripColumnClick();
-  formatToggle();
-  pixelToggle();
+  formatLabelClick();
+  pixelLabelClick();
   if (const Outcome outcome = buttonRow(); outcome != Outcome::kStay) return outcome;
   return keyboard();
 }
@@ -166,7 +166,7 @@ void Dialog::stripColumnClick() {
   c_.showPointer();
 }
 
-void Dialog::formatToggle() {
+void Dialog::formatLabelClick() {
   if (!onFormatValue(c_.pointerX(), c_.pointerY()) || c_.buttons() == 0) return;
   format_ = format_ == FileFormat::kTrv ? FileFormat::kAnsi : FileFormat::kTrv;
   c_.hidePointer();
@@ -204,7 +204,7 @@ void Dialog::togglePixel() {
   }
 }
 
-void Dialog::pixelToggle() {
+void Dialog::pixelLabelClick() {
   if (!onPixelLabel(c_.pointerX(), c_.pointerY()) || c_.buttons() == 0) return;
   c_.waitButtonsUp();
   togglePixel();
