@@ -1,0 +1,31 @@
+#include "backends/web/replay_slices.h"
+
+#include <algorithm>
+
+#include "backends/host/frame_pacer.h"
+#include "backends/web/web_library.h"
+
+namespace trevola::backends {
+
+ReplaySlices::ReplaySlices() : sliceStart_(realMicros()) {
+  trevola_replay_begin();
+}
+
+void ReplaySlices::tick(const machine::HostPort& host) {
+  if (++ticks_ < kTicksPerLook) return;
+  ticks_ = 0;
+  if (realMicros() - sliceStart_ < kSlice) return;
+  const double done =
+      goal_ > 0 ? std::clamp(static_cast<double>(host.now()) / static_cast<double>(goal_), 0.0, 1.0)
+                : 0.0;
+  trevola_replay_pause(done);
+  sliceStart_ = realMicros();
+}
+
+void ReplaySlices::finish() {
+  if (finished_) return;
+  finished_ = true;
+  trevola_replay_end();
+}
+
+}  // namespace trevola::backends
