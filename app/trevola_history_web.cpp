@@ -30,7 +30,7 @@ using trevola::machine::Micros;
 
 // A kept session open in the section: its frames, and the screen's colours.
 struct PageHistory {
-  PageHistory(journal::Journal journal)
+  explicit PageHistory(journal::Journal journal)
       : frames(std::move(journal), trevola::core::runTrevola),
         palette(trevola::backends::canvasPalette()) {}
   history::History frames;
@@ -45,43 +45,39 @@ double millis(Micros micros) {
   return static_cast<double>(micros) / 1000.0;
 }
 
-char* copied(const std::string& text) {
+char* copiedText(const std::string& text) {
   auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
   std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
-}
-
-journal::Replayable checked(const std::uint8_t* bytes, int size) {
-  return journal::replayable(
-      journal::readJournal({bytes, static_cast<std::size_t>(std::max(size, 0))}));
 }
 
 }  // namespace
 
 extern "C" {
 
-// What the list shows of a journal: into `facts` its start (Unix ms), its
-// length of work (ms), its inputs, the files it wrote and its length to the
-// end (ms); the result is null, or why it cannot be replayed, as a string the
-// page frees.
-EMSCRIPTEN_KEEPALIVE char* trevola_history_facts(const std::uint8_t* bytes, int size,
-                                                 double* facts) {
-  const auto read = checked(bytes, size);
-  if (!read.journal) return copied(read.refusal);
-  const journal::Work work = journal::workIn(*read.journal);
-  const history::SessionFacts session = history::sessionFacts(*read.journal);
-  const double values[] = {static_cast<double>(read.journal->header.startUnixMs),
-                           millis(work.reached), static_cast<double>(work.inputs),
-                           static_cast<double>(session.written.size()), millis(session.length)};
-  std::copy(std::begin(values), std::end(values), facts);
-  return nullptr;
-}
-
-// A journal opened for its frames; null when it cannot be replayed.
+// A journal read in slices (asynchronous) and opened for its frames; null
+// when it cannot be replayed.
 EMSCRIPTEN_KEEPALIVE PageHistory* trevola_history_open(const std::uint8_t* bytes, int size) {
-  auto read = checked(bytes, size);
+  trevola::backends::ReplaySlices slices;
+  trevola::backends::SlicedSource source({bytes, static_cast<std::size_t>(std::max(size, 0))},
+                                         slices);
+  auto read = journal::replayable(journal::readJournal(source));
+  slices.finish();
   if (!read.journal) return nullptr;
   return new PageHistory(std::move(*read.journal));
+}
+
+// What the list shows of an open session: into `facts` its start (Unix ms),
+// its length of work (ms), its inputs, the files it wrote and its length to
+// the end (ms).
+EMSCRIPTEN_KEEPALIVE void trevola_history_facts(const PageHistory* open, double* facts) {
+  const journal::Journal& kept = open->frames.journal();
+  const journal::Work work = journal::workIn(kept);
+  const double values[] = {static_cast<double>(kept.header.startUnixMs), millis(work.reached),
+                           static_cast<double>(work.inputs),
+                           static_cast<double>(open->frames.facts().written.size()),
+                           millis(open->frames.facts().length)};
+  std::copy(std::begin(values), std::end(values), facts);
 }
 
 EMSCRIPTEN_KEEPALIVE void trevola_history_close(PageHistory* open) {
@@ -140,7 +136,7 @@ EMSCRIPTEN_KEEPALIVE double trevola_history_played(double atMs, double realMs, i
 // The PNG's name for the moment `atMs` of the session journal `name`, as a
 // string the page frees.
 EMSCRIPTEN_KEEPALIVE char* trevola_history_picture_name(const char* name, double atMs) {
-  return copied(history::pictureName(name, micros(atMs)));
+  return copiedText(history::pictureName(name, micros(atMs)));
 }
 
 // The pointer's arrow, kWidth x kHeight RGBA words into `rgba` (at most

@@ -135,10 +135,13 @@ int runOnce(WebFolder& folder, std::optional<double> seed, PageMessages& message
   return ended(exitCode, true);
 }
 
-// The journal the page chose, read and checked; nothing, with the reason on
-// the page, when it cannot be resumed.
-std::optional<journal::Journal> journalToResume(const std::string& what, PageMessages& messages) {
-  auto checked = journal::replayable(journal::readJournal(trevola::backends::chosenJournal()));
+// The journal the page chose, read and checked in slices; nothing, with the
+// reason on the page, when it cannot be resumed.
+std::optional<journal::Journal> journalToResume(const std::string& what, PageMessages& messages,
+                                                trevola::backends::ReplaySlices& slices) {
+  const std::vector<std::uint8_t> bytes = trevola::backends::chosenJournal();
+  trevola::backends::SlicedSource source(bytes, slices);
+  auto checked = journal::replayable(journal::readJournal(source));
   if (!checked.warning.empty()) messages.show("warning: " + what + ": " + checked.warning);
   if (!checked.journal) messages.show("cannot resume " + what + ": " + checked.refusal);
   return std::move(checked.journal);
@@ -154,7 +157,7 @@ int resumeChosen(WebFolder& folder, std::optional<double> seed, PageMessages& me
   messages.newRun();
   trevola::backends::ReplaySlices slices;
   const std::string what = trevola::backends::chosenJournalName();
-  const auto recorded = journalToResume(what, messages);
+  const auto recorded = journalToResume(what, messages, slices);
   if (!recorded) {
     slices.finish();
     return runOnce(folder, seed, messages);

@@ -18,7 +18,8 @@ const pastSessions = {
   running: false,
   making: null,   // the open session whose frames are being made now
   stopped: new Set(),  // open sessions whose replay was stopped
-  listed: [],     // [{name, facts, row}], newest first
+  listing: null,  // the listing being made: {sessions}
+  listed: [],     // [{name, facts, row, picture}], newest first
   chosen: null,   // {name, facts, bytes, open, lengthMs, made}
   moment: 0,      // ms of session time shown
   playing: false,
@@ -71,27 +72,20 @@ function historyArrow(program) {
   }
 }
 
-// `bytes` copied into the program's memory for `use`, freed after.
-function withBytes(program, bytes, use) {
+// Reads a journal in slices (asynchronous) and opens it for its frames:
+// resolves to its handle, or 0 when it cannot be replayed.
+function openJournal(program, bytes) {
   const copy = program._malloc(Math.max(bytes.length, 1));
-  try {
-    program.HEAPU8.set(bytes, copy);
-    return use(copy, bytes.length);
-  } finally {
-    program._free(copy);
-  }
+  program.HEAPU8.set(bytes, copy);
+  return program.ccall('trevola_history_open', 'number', ['number', 'number'],
+                       [copy, bytes.length], {async: true})
+      .finally(() => program._free(copy));
 }
 
-// What the list shows of a journal, or {refusal} when it cannot be replayed.
-function journalFacts(program, bytes) {
+// What the list shows of an open session.
+function factsOf(program, open) {
   const facts = pastSessions.buffers.facts;
-  const refusal = withBytes(program, bytes, (at, size) =>
-      program._trevola_history_facts(at, size, facts));
-  if (refusal !== 0) {
-    const text = program.UTF8ToString(refusal);
-    program._free(refusal);
-    return {refusal: text};
-  }
+  program._trevola_history_facts(open, facts);
   const [startMs, workMs, inputs, files, lengthMs] =
       Array.from(program.HEAPF64.subarray(facts >> 3, (facts >> 3) + 5));
   return {startMs, workMs, inputs, files, lengthMs};
@@ -198,19 +192,8 @@ function sessionRow(session, live) {
   return row;
 }
 
-async function readSessions(program, journal) {
-  const names = (await journal.storedNames()).reverse();
-  const sessions = [];
-  for (const name of names) {
-    const bytes = name === journal.currentName() ? journal.currentBytes() :
-                                                  await journal.readSession(name);
-    const facts = journalFacts(program, bytes);
-    if (!facts.refusal) sessions.push({name: name, facts: facts});
-  }
-  return sessions;
-}
-
-// Lists the kept sessions anew, then draws their pictures one by one.
+// Lists the kept sessions anew, newest first, then draws their pictures one
+// by one; resolves once every session is listed.
 async function refreshHistory() {
   const journal = Module.trevolaJournal;
   if (!journal || !journal.database) {
@@ -218,18 +201,44 @@ async function refreshHistory() {
     return;
   }
   const program = await historyProgram();
-  const [sessions, live] = await Promise.all([readSessions(program, journal), journal.liveNames()]);
-  pastSessions.listed = sessions;
-  historyElement('history-sessions').replaceChildren(...sessions.map(s => sessionRow(s, live)));
-  historyStatus(sessions.length ? '' : 'No session is kept in this browser yet.');
-  for (const session of sessions) inTurn(() => drawLastScreen(program, session));
+  const [names, live] = await Promise.all([journal.storedNames(), journal.liveNames()]);
+  const listing = {sessions: []};
+  pastSessions.listing = listing;
+  historyElement('history-sessions').replaceChildren();
+  const listed = names.reverse().map(name => inTurn(() => listSession(program, name, live, listing)));
+  await Promise.all(listed);
+  if (pastSessions.listing !== listing) return;
+  pastSessions.listed = listing.sessions;
+  historyStatus(listing.sessions.length ? '' : 'No session is kept in this browser yet.');
+  for (const session of listing.sessions) inTurn(() => drawLastScreen(program, session));
+}
+
+// A row for the session `name`, unless a newer listing began meanwhile.
+async function listSession(program, name, live, listing) {
+  if (pastSessions.listing !== listing) return;
+  const open = await openJournal(program, await sessionBytes(name));
+  if (open === 0) {
+    historyElement('history-sessions').append(damagedRow(name));
+    return;
+  }
+  const session = {name: name, facts: factsOf(program, open)};
+  program._trevola_history_close(open);
+  if (pastSessions.listing !== listing) return;
+  listing.sessions.push(session);
+  historyElement('history-sessions').append(sessionRow(session, live));
+}
+
+function damagedRow(name) {
+  const row = document.createElement('li');
+  row.className = 'history-damaged';
+  row.textContent = name + ': damaged, it cannot be replayed.';
+  return row;
 }
 
 // The small picture of a session's last screen, from its frames made to the end.
 async function drawLastScreen(program, session) {
   if (!pastSessions.listed.includes(session) || session.drawn) return;
-  const bytes = await sessionBytes(session.name);
-  const open = withBytes(program, bytes, (at, size) => program._trevola_history_open(at, size));
+  const open = await openJournal(program, await sessionBytes(session.name));
   if (open === 0) return;
   try {
     if (await makeFrames(program, open, null)) {
@@ -270,21 +279,15 @@ function closeChosen() {
   const program = pastSessions.program;
   // Its replay ends at its next tick; the session is closed once it has.
   if (pastSessions.making === chosen.open) stopMaking();
-  chosen.made.then(() => program._trevola_history_close(chosen.open));
+  chosen.made.then(() => chosen.open && program._trevola_history_close(chosen.open));
 }
 
 async function chooseSession(session) {
   const program = await historyProgram();
   closeChosen();
   stopMaking();
-  const bytes = await sessionBytes(session.name);
-  const open = withBytes(program, bytes, (at, size) => program._trevola_history_open(at, size));
-  if (open === 0) {
-    historyStatus('This session cannot be replayed.');
-    return;
-  }
-  const chosen = {name: session.name, facts: session.facts, bytes: bytes, open: open,
-                  lengthMs: program._trevola_history_length(open)};
+  const chosen = {name: session.name, facts: session.facts, open: 0,
+                  lengthMs: session.facts.lengthMs, shownAt: null};
   pastSessions.chosen = chosen;
   pastSessions.moment = chosen.lengthMs;
   showChosen(chosen);
@@ -308,6 +311,13 @@ function showChosen(chosen) {
 
 async function makeChosenFrames(program, chosen) {
   if (pastSessions.chosen !== chosen) return;
+  chosen.bytes = await sessionBytes(chosen.name);
+  chosen.open = await openJournal(program, chosen.bytes);
+  if (chosen.open === 0) {
+    historyStatus('This session cannot be replayed.');
+    return;
+  }
+  if (pastSessions.chosen !== chosen) return;
   const progress = historyElement('history-progress');
   await makeFrames(program, chosen.open, () => {
     progress.value = program._trevola_history_made_until(chosen.open) / (chosen.lengthMs || 1);
@@ -315,6 +325,7 @@ async function makeChosenFrames(program, chosen) {
   });
   pastSessions.stopped.delete(chosen.open);
   if (pastSessions.chosen !== chosen) return;
+  chosen.replay = Object.assign({}, program.trevolaReplay);  // its slices, for the benchmark
   progress.value = 1;
   progress.hidden = true;
   chosen.framesDone = true;
@@ -328,6 +339,7 @@ function showMoment() {
   historyElement('history-time').textContent =
       momentText(pastSessions.moment) + ' of ' + momentText(chosen.lengthMs);
   historyElement('history-slider').value = String(pastSessions.moment);
+  if (!chosen.open) return;
   const frame = frameAt(pastSessions.program, chosen.open, pastSessions.moment);
   const pointer = historyElement('history-pointer').getContext('2d');
   pointer.clearRect(0, 0, 320, 200);

@@ -14,10 +14,18 @@ ReplaySlices::ReplaySlices() : sliceStart_(realMicros()) {
 void ReplaySlices::tick(const machine::HostPort& host) {
   if (++ticks_ < kTicksPerLook) return;
   ticks_ = 0;
-  if (realMicros() - sliceStart_ < kSlice) return;
   const double done =
       goal_ > 0 ? std::clamp(static_cast<double>(host.now()) / static_cast<double>(goal_), 0.0, 1.0)
                 : 0.0;
+  pauseWhenDue(done);
+}
+
+void ReplaySlices::step() {
+  pauseWhenDue(0.0);
+}
+
+void ReplaySlices::pauseWhenDue(double done) {
+  if (realMicros() - sliceStart_ < kSlice) return;
   trevola_replay_pause(done);
   sliceStart_ = realMicros();
 }

@@ -5,6 +5,11 @@
 // and answers clicks, and the tab never stops answering for long. The page
 // measures each slice (Module.trevolaReplay).
 
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "journal/source.h"
 #include "machine/host_port.h"
 
 namespace trevola::backends {
@@ -19,6 +24,8 @@ class ReplaySlices {
   void setGoal(machine::Micros goal) { goal_ = goal; }
   // On every tick of the replay: after a slice's worth of real time, lets the page run.
   void tick(const machine::HostPort& host);
+  // Between two steps of the work before the replay (reading the journal), likewise.
+  void step();
   // The replay is done (the last slice ends here).
   void finish();
 
@@ -29,10 +36,29 @@ class ReplaySlices {
   // Ticks between two looks at the clock: a tick of the replay is much shorter.
   static constexpr int kTicksPerLook = 256;
 
+  void pauseWhenDue(double done);
+
   machine::Micros goal_ = 0;
   machine::Micros sliceStart_ = 0;
   int ticks_ = 0;
   bool finished_ = false;
+};
+
+// The journal's bytes read a block at a time, the page let run between two
+// blocks once a slice is over: reading a long journal takes a while too.
+class SlicedSource final : public journal::Source {
+ public:
+  SlicedSource(std::span<const std::uint8_t> bytes, ReplaySlices& slices)
+      : bytes_(bytes), slices_(slices) {}
+  bool read(std::span<std::uint8_t> into, std::size_t& got, std::string& error) override {
+    slices_.step();
+    return bytes_.read(into, got, error);
+  }
+  std::uint64_t size() const override { return bytes_.size(); }
+
+ private:
+  journal::MemorySource bytes_;
+  ReplaySlices& slices_;
 };
 
 }  // namespace trevola::backends

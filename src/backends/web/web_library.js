@@ -749,9 +749,10 @@ mergeInto(LibraryManager.library, {
   // performance.now, from the replay's start or the end of the pause before
   // it; Module.trevolaReplay keeps the count, the longest and the whole time,
   // and Module.onReplayProgress hears the share done at each pause. Between
-  // two slices the page runs one round of its events: a message on a channel
-  // of its own, which unlike a timer is neither clamped nor slowed in a
-  // hidden tab.
+  // two slices the page runs what waits: after a timer of 0 ms, which takes
+  // its turn with the page's other timers (the live program's among them); in
+  // a hidden tab, whose timers the browser slows to one a second, after a
+  // message on a channel of its own.
   $trevolaReplayTimes: function(now) {
     const replay = Module.trevolaReplay;
     const slice = now - replay.sliceStart;
@@ -769,11 +770,18 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(wakeUp => {
       trevolaReplayTimes(performance.now());
       if (Module.onReplayProgress) Module.onReplayProgress(done);
+      const goOn = () => {
+        Module.trevolaReplay.sliceStart = performance.now();
+        wakeUp();
+      };
+      if (document.visibilityState !== 'hidden') {
+        setTimeout(goOn, 0);
+        return;
+      }
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
         channel.port1.close();
-        Module.trevolaReplay.sliceStart = performance.now();
-        wakeUp();
+        goOn();
       };
       channel.port2.postMessage(null);
     });
