@@ -97,7 +97,7 @@ def run(options):
                  "and in another tab, its picture drawn",
                  lambda: case.history_list_case(scripts[0])),
                 ("History: the slider's moment is trevola-play --until's 64000 pixels, the "
-                 "program's screen untouched; Download this picture is the canvas",
+                 "program's screen untouched; Download this picture is the canvas; Play and Pause",
                  lambda: case.history_moment_case(scripts[0])),
                 ("History: Carry on from here before the last input goes on from that moment's "
                  "screen after a sliced replay; the old journal unchanged",

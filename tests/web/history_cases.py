@@ -138,7 +138,8 @@ class HistoryCases:
 
     def history_moment_case(self, script):
         """The slider at a moment shows the screen trevola-play --until gives for it, the
-        program's own screen untouched; Download this picture saves that canvas as a PNG."""
+        program's own screen untouched; Download this picture saves that canvas as a PNG;
+        Play and Pause."""
         with self.kept_session(script) as (driver, name, journal, folder):
             shown = canvas_rgb(driver)
             length = choose_session(driver, name)
@@ -167,6 +168,38 @@ class HistoryCases:
             width, height, rows = png_rgb(saved.read_bytes())
             if (width, height) != (320, 200) or b"".join(rows) != history_canvas_rgb(driver):
                 raise Failure(f"history picture: the PNG ({width} x {height}) is not the canvas")
+            self.check_playing(driver, length)
+
+    def check_playing(self, driver, length):
+        """Play at 64x from the start runs to the end and stops there; at 1x, Pause stops it
+        at a moment on the way, which then stays."""
+        def click_play(speed):
+            driver.execute_script("""
+                document.getElementById('history-speed').value = arguments[0];
+                document.getElementById('history-play').click();""", str(speed))
+
+        def playing_state():
+            return driver.execute_script(
+                "return [pastSessions.playing, pastSessions.moment, "
+                "document.getElementById('history-play').textContent, "
+                "pastSessions.moment === pastSessions.chosen.lengthMs]")
+
+        seek(driver, 0)
+        click_play(64)
+        wait_for(lambda: playing_state()[::2] == [False, "Play"] and playing_state()[3],
+                 FINAL_TIMEOUT,
+                 f"playing at 64x to stop at the end, {length} ms")
+        seek(driver, 0)
+        click_play(1)
+        if playing_state()[2] != "Pause":
+            raise Failure(f"history playing: the button says {playing_state()[2]!r} while playing")
+        time.sleep(0.6)
+        driver.execute_script("document.getElementById('history-play').click()")
+        stopped = playing_state()
+        time.sleep(0.3)
+        if stopped[0] or not 250 <= stopped[1] < length or playing_state() != stopped:
+            raise Failure(f"history playing: paused at 1x the state is {stopped}, then "
+                          f"{playing_state()}")
 
     def history_carry_on_case(self, script):
         """Carry on from here at a moment before the last input that changed the screen goes
