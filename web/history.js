@@ -200,7 +200,15 @@ async function refreshHistory() {
     historyStatus('This browser keeps no sessions for the page.');
     return;
   }
-  const program = await historyProgram();
+  let program;
+  try {
+    program = await historyProgram();
+  } catch (error) {
+    historyStatus('The History section could not be loaded (trevola-history.js or its ' +
+                  'trevola-history.wasm is missing or damaged). Reload the page; if this stays, ' +
+                  'build the page again.');
+    return;
+  }
   const [names, live] = await Promise.all([journal.storedNames(), journal.liveNames()]);
   const listing = {sessions: []};
   pastSessions.listing = listing;

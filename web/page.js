@@ -19,7 +19,8 @@ var Module = {
     const said = document.getElementById('journal-status');
     if (said.textContent.startsWith('Resuming')) said.textContent = '';
     showFocusHint();
-    if (!Module.trevolaHistoryListed) {
+    // The History section (history.js) lists the kept sessions once the program runs.
+    if (!Module.trevolaHistoryListed && typeof refreshHistory === 'function') {
       Module.trevolaHistoryListed = true;
       refreshHistory();
     }
@@ -33,7 +34,7 @@ var Module = {
   onLastSession: offerLastSession,
   onJournalMessage: text => showLine('journal-status', text),
   onJournalKept: journalKept,
-  onReplayProgress: done => showReplayProgress(done),
+  onReplayProgress: done => typeof showReplayProgress === 'function' && showReplayProgress(done),
 };
 
 // The session journal (Module.trevolaJournal) sets Module.trevolaJournalAvailable

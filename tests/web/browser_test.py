@@ -104,6 +104,8 @@ def run(options):
                  lambda: case.history_carry_on_case(scripts[0])),
                 ("History: Delete asks, declined keeps, accepted removes; a running session "
                  "is not deleted", lambda: case.history_delete_case(scripts[0])),
+                ("History: without trevola-history.wasm the section says so and the program "
+                 "runs on", lambda: case.history_missing_case(site, scripts[0])),
                 ("refused storage: the Session text says the journal is not kept",
                  case.refused_storage_case),
                 ("touch: every page control at least 44 x 44 px, with room between",

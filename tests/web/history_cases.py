@@ -260,3 +260,20 @@ class HistoryCases:
             if driver.execute_script("return questions.length") or \
                     running not in stored_sessions(driver):
                 raise Failure("history delete: the running session was deleted or asked for")
+
+    def history_missing_case(self, site, script):
+        """Without trevola-history.wasm the History section says it could not be loaded, and
+        the program runs on: the script plays to trevola-play's screen."""
+        with tempfile.TemporaryDirectory() as directory:
+            expected = self.expected_screen(script, pathlib.Path(directory))
+        with tempfile.TemporaryDirectory() as copy:
+            broken = pathlib.Path(copy)
+            for name in site.iterdir():
+                if name.name != "trevola-history.wasm":
+                    shutil.copy(name, broken / name.name)
+            with serve(broken) as url, browser(*self.browser) as driver:
+                open_page(driver, url, SEED)
+                Player(driver).play(script)
+                wait_for(lambda: "could not be loaded" in shown_text(driver, "history-status"),
+                         FINAL_TIMEOUT, "the History section to say it could not be loaded")
+                self.compare_screen(driver, expected, "without the History section's program")
