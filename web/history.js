@@ -218,7 +218,24 @@ async function refreshHistory() {
   if (pastSessions.listing !== listing) return;
   pastSessions.listed = listing.sessions;
   historyStatus(listing.sessions.length ? '' : 'No session is kept in this browser yet.');
-  for (const session of listing.sessions) inTurn(() => drawLastScreen(program, session));
+  whenSeen(historyElement('history-sessions'), () => {
+    for (const session of listing.sessions) inTurn(() => drawLastScreen(program, session));
+  });
+}
+
+// Calls `then` once `element` is on the screen: the pictures cost a replay
+// each, which waits until someone looks.
+function whenSeen(element, then) {
+  if (typeof IntersectionObserver !== 'function') {
+    then();
+    return;
+  }
+  const observer = new IntersectionObserver(entries => {
+    if (!entries.some(entry => entry.isIntersecting)) return;
+    observer.disconnect();
+    then();
+  });
+  observer.observe(element);
 }
 
 // A row for the session `name`, unless a newer listing began meanwhile.

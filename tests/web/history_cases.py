@@ -129,6 +129,8 @@ class HistoryCases:
             listed = history_entries(driver).get(name)
             if listed != [f"{work} of work", "running in another tab"]:
                 raise Failure(f"history list: a second tab lists {name} as {listed}")
+            # The pictures are made once the list is on the screen.
+            driver.execute_script("document.getElementById('history').scrollIntoView()")
             wait_for(lambda: driver.execute_script("""
                 const canvas = document.querySelector(
                     `.history-session[data-name='${arguments[0]}'] canvas`);
