@@ -1,13 +1,13 @@
 #include "backends/web/replay_slices.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "backends/host/frame_pacer.h"
 #include "backends/web/web_library.h"
 
 namespace trevola::backends {
 
-ReplaySlices::ReplaySlices() : sliceStart_(realMicros()) {
+ReplaySlices::ReplaySlices(Clock clock) : clock_(std::move(clock)), sliceStart_(clock_()) {
   trevola_replay_begin();
 }
 
@@ -25,9 +25,9 @@ void ReplaySlices::step() {
 }
 
 void ReplaySlices::pauseWhenDue(double done) {
-  if (realMicros() - sliceStart_ < kSlice) return;
+  if (clock_() - sliceStart_ < kSlice) return;
   trevola_replay_pause(done);
-  sliceStart_ = realMicros();
+  sliceStart_ = clock_();
 }
 
 void ReplaySlices::finish() {

@@ -6,9 +6,11 @@
 // measures each slice (Module.trevolaReplay).
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
+#include "backends/host/frame_pacer.h"
 #include "journal/source.h"
 #include "machine/host_port.h"
 
@@ -16,8 +18,11 @@ namespace trevola::backends {
 
 class ReplaySlices {
  public:
+  // Microseconds of real time: the steady clock, or the tests' own.
+  using Clock = std::function<machine::Micros()>;
+
   // The replay begins now; its progress goes up to `goal` of session time.
-  ReplaySlices();
+  explicit ReplaySlices(Clock clock = realMicros);
   ReplaySlices(const ReplaySlices&) = delete;
   ReplaySlices& operator=(const ReplaySlices&) = delete;
 
@@ -38,6 +43,7 @@ class ReplaySlices {
 
   void pauseWhenDue(double done);
 
+  Clock clock_;
   machine::Micros goal_ = 0;
   machine::Micros sliceStart_ = 0;
   int ticks_ = 0;
