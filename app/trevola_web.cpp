@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backends/host/seed_option.h"
+#include "backends/web/replay_slices.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_folder.h"
 #include "backends/web/web_journal.h"
@@ -134,41 +135,55 @@ int runOnce(WebFolder& folder, std::optional<double> seed, PageMessages& message
   return ended(exitCode, true);
 }
 
-// The journal the page chose, read and checked; nothing, with the reason on
-// the page, when it cannot be resumed.
-std::optional<journal::Journal> journalToResume(const std::string& what, PageMessages& messages) {
-  auto checked = journal::replayable(journal::readJournal(trevola::backends::chosenJournal()));
+// The journal the page chose, read and checked in slices; nothing, with the
+// reason on the page, when it cannot be resumed.
+std::optional<journal::Journal> journalToResume(const std::string& what, PageMessages& messages,
+                                                trevola::backends::ReplaySlices& slices) {
+  const std::vector<std::uint8_t> bytes = trevola::backends::chosenJournal();
+  trevola::backends::SlicedSource source(bytes, slices);
+  auto checked = journal::replayable(journal::readJournal(source));
   if (!checked.warning.empty()) messages.show("warning: " + what + ": " + checked.warning);
   if (!checked.journal) messages.show("cannot resume " + what + ": " + checked.refusal);
   return std::move(checked.journal);
 }
 
-// Replays the chosen journal without showing it, then goes on live on the
-// page from the state reached, as the window's resume does: the input that
-// ended the program is left out, and the new journal, holding the replay too,
-// is made once the resumed session takes input. A journal that cannot be
-// resumed leaves a fresh run.
+// Replays the chosen journal without showing it, in slices so that the page
+// goes on answering, then goes on live on the page from the state reached, as
+// the window's resume does: at the end, leaving out the input that ended the
+// program, or at the moment the page chose. The new journal, holding the
+// replay too, is made once the resumed session takes input; the old one is
+// never changed. A journal that cannot be resumed leaves a fresh run.
 int resumeChosen(WebFolder& folder, std::optional<double> seed, PageMessages& messages) {
   messages.newRun();
+  trevola::backends::ReplaySlices slices;
   const std::string what = trevola::backends::chosenJournalName();
-  const auto recorded = journalToResume(what, messages);
-  if (!recorded) return runOnce(folder, seed, messages);
+  const auto recorded = journalToResume(what, messages, slices);
+  if (!recorded) {
+    slices.finish();
+    return runOnce(folder, seed, messages);
+  }
+  const auto at = trevola::backends::chosenMoment();
+  slices.setGoal(at ? *at : journal::workIn(*recorded).reached);
   trevola::backends::beginRun(true);
   trevola::machine::Machine machine(WebFolder::kPath);
   machine.keepFilesWith(&folder);
   std::unique_ptr<trevola::backends::WebBackend> live;
   journal::ResumeHooks hooks;
   hooks.goLive = [&](const journal::Resumed& resumed) -> trevola::machine::Backend* {
+    slices.finish();
     live = std::make_unique<trevola::backends::WebBackend>(seed);
     messages.show(journal::describeResumed(resumed));
     return live.get();
   };
   hooks.refused = [&](const std::string& why) {
+    slices.finish();
     messages.show("cannot resume " + what + ": " + why);
   };
   hooks.notice = messages.report();
+  hooks.watch = [&slices](const trevola::machine::HostPort& host) { slices.tick(host); };
   const int exitCode = journal::resumeSession(
-      machine, *recorded, hooks, sessionJournal(seed, messages), trevola::core::runTrevola);
+      machine, *recorded, hooks, sessionJournal(seed, messages), trevola::core::runTrevola, at);
+  slices.finish();
   return ended(exitCode, live != nullptr);
 }
 

@@ -20,6 +20,11 @@ var Module = {
     const said = document.getElementById('journal-status');
     if (said.textContent.startsWith('Resuming')) said.textContent = '';
     showFocusHint();
+    // The History section (history.js) lists the kept sessions once the program runs.
+    if (!Module.trevolaHistoryListed && typeof refreshHistory === 'function') {
+      Module.trevolaHistoryListed = true;
+      refreshHistory();
+    }
   },
   onAbort: what => failed(Module.firstFrameMs === undefined ?
       'The program could not be loaded (trevola.wasm is missing or damaged). Reload the page; ' +
@@ -30,6 +35,7 @@ var Module = {
   onLastSession: offerLastSession,
   onJournalMessage: text => showLine('journal-status', text),
   onJournalKept: journalKept,
+  onReplayProgress: done => typeof showReplayProgress === 'function' && showReplayProgress(done),
 };
 
 // The session journal (Module.trevolaJournal) sets Module.trevolaJournalAvailable
@@ -413,12 +419,14 @@ function resumeUploadedJournal(bytes, name) {
 
 // The program replays `bytes` and goes on from there: at once when it has
 // ended, else its run ends first (its own journal is kept). `storedAs` names
-// the stored session it is, to be marked live in this tab.
-function resumeJournal(bytes, what, storedAs) {
+// the stored session it is, to be marked live in this tab; `at`, when given,
+// is the moment (ms) to carry on from instead of the end.
+function resumeJournal(bytes, what, storedAs, at = null) {
   if (!journal() || Module.trevolaLeaveFor) return;
   journal().chosen = bytes;
   journal().chosenName = storedAs;
   journal().chosenAbout = what;
+  journal().chosenAt = at;
   document.getElementById('last-session').hidden = true;
   stage().focus();  // the resumed program has the keyboard, as after Start again
   showLine('journal-status', 'Resuming ' + what + '…');

@@ -50,9 +50,10 @@ function minutesAndSecondsText(ms) {
   return Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
 }
 
-async function downloadTimeLapse(session) {
-  const button = document.getElementById('download-timelapse');
-  const status = line => showLine('timelapse-status', line);
+async function downloadTimeLapse(session, buttonId = 'download-timelapse',
+                                 statusId = 'timelapse-status') {
+  const button = document.getElementById(buttonId);
+  const status = line => showLine(statusId, line);
   if (!session) {
     status('There is no session yet: the page keeps one from the first key or click.');
     return;

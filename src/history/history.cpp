@@ -62,12 +62,13 @@ void History::start() {
   replay_ = std::thread([this] { makeFrames(); });
 }
 
-void History::makeFrames() {
+void History::makeFrames(const std::function<void(const machine::HostPort&)>& alsoOnEachTick) {
   machine::Machine machine(noFolder());
   journal::ReplayOptions options;
-  options.watch = [this](const machine::HostPort& host) {
+  options.watch = [this, &alsoOnEachTick](const machine::HostPort& host) {
     if (stopping_) throw machine::MachineHalt{0};
     frames_.take(host);
+    if (alsoOnEachTick) alsoOnEachTick(host);
   };
   try {
     replay(journal_, std::move(options), program_, machine);

@@ -5,6 +5,7 @@
 // for carrying on or for trevola-play --until, is one more replay to there.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,8 +42,9 @@ class History {
   void start();
   // Stops making frames; those made are kept.
   void stop();
-  // Makes the frames here, for the tests and the benchmark.
-  void makeFrames();
+  // Makes the frames here, for the tests, the benchmark and the web page,
+  // which passes `alsoOnEachTick` to run the replay in slices.
+  void makeFrames(const std::function<void(const machine::HostPort&)>& alsoOnEachTick = {});
 
   const journal::Journal& journal() const { return journal_; }
   const SessionFacts& facts() const { return facts_; }

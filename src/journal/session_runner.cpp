@@ -64,7 +64,8 @@ bool hasEndRecord(const Journal& recorded) {
 // Whether the program ends itself on the journal's input although the journal
 // records no end: a kill while it quit can leave the ending key in one block
 // and lose the end in the next. A replay on a machine of its own tells.
-bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
+bool endsWithoutEndRecord(const Journal& recorded, const Program& program,
+                          const std::function<void(const machine::HostPort&)>& onTick) {
   if (hasEndRecord(recorded)) return false;
   machine::Machine machine(std::filesystem::temp_directory_path() / "trevola-replay-has-no-folder");
   // Past the journal's end the program is given a moment with no input in
@@ -75,6 +76,7 @@ bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
     moment.haltAt = machine.now() + kMomentToTakeInput;
     return &moment;
   };
+  options.watch = onTick;
   ReplayBackend replay(recorded, std::move(options));
   EndWatch watch;
   machine.setTap(&watch);
@@ -190,8 +192,9 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
-  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program);
+  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program, hooks.watch);
   options.report = hooks.notice;
+  options.watch = hooks.watch;
   if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {
     const Resumed resumed{machine.now(), replay->recordsReplayed(), secondsSince(started)};

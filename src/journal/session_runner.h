@@ -86,6 +86,9 @@ struct ResumeHooks {
   std::function<machine::Backend*(const Resumed&)> goLive;
   Report refused;  // a journal that the program does not replay as recorded
   Report notice;   // what the resume left out for the live session to redo
+  // Called on every tick of the replays the resume makes, for a host that
+  // shows their progress or runs them in slices.
+  std::function<void(const machine::HostPort&)> watch;
 };
 
 // Replays `recorded`, leaving out the input that ended it, and goes on live.

@@ -313,6 +313,29 @@ TEST(History, FramesReadWhileTheyAreMadeAreTheFinalOnes) {
   for (const auto& frame : seen) EXPECT_EQ(frame.screen, here.frames().at(frame.at)->screen);
 }
 
+// Made in slices, as the web page makes them: the host's hook sees every
+// tick with the frames made so far, and a stop asked between two slices ends
+// the replay at once, the frames made kept.
+TEST(History, MadeInSlicesTheHookSeesEveryTickAndMayStopIt) {
+  const Recorded session = record(twoStrokes());
+  history::History history(session.journal, core::runTrevola);
+  Micros last = -1;
+  std::size_t ticks = 0;
+  history.makeFrames([&](const machine::HostPort& host) {
+    EXPECT_GE(host.now(), last);
+    EXPECT_GE(history.frames().madeUntil() + history::kFrameEvery, host.now());
+    last = host.now();
+    ++ticks;
+    if (host.now() >= 2'000'000) history.stop();
+  });
+  EXPECT_GT(ticks, 100u);
+  EXPECT_TRUE(history.frames().finished());
+  EXPECT_EQ(history.failure(), "");
+  EXPECT_GE(history.frames().madeUntil(), 1'750'000);
+  EXPECT_LT(history.frames().madeUntil(), 2'500'000);
+  EXPECT_EQ(history.frames().at(1'750'000)->screen, session.shown.at(1'750'000).screen);
+}
+
 TEST(History, StoppedWhileMakingItsFramesItEndsAtOnce) {
   const Recorded session = record(testing::pastTitle() + testing::script("wait 60000\n"));
   auto history = std::make_unique<history::History>(session.journal, core::runTrevola);

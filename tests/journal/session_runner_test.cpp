@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 #include "core/program.h"
 #include "journal/format.h"
@@ -156,6 +157,43 @@ TEST(Resume, AResumeThatFailsMakesNoJournal) {
   ASSERT_EQ(diverged.refusals.size(), 1u);
   EXPECT_NE(diverged.refusals[0].find("went astray"), std::string::npos) << diverged.refusals[0];
   EXPECT_TRUE(journals.made.empty());
+}
+
+// The replays a resume makes are watched tick by tick up to the moment it
+// goes live, and the live session is not: a host runs them in slices. A
+// journal without an end is replayed twice (once to learn whether the program
+// ended itself), and both are watched.
+TEST(Resume, ItsReplaysAreWatchedUntilItGoesLive) {
+  const testing::TempDir work;
+  const journal::Journal ended = recordedJournal(work.path());
+  journal::Journal cut = ended;
+  std::erase_if(cut.records, [](const journal::Record& record) {
+    return record.kind == journal::RecordKind::kProgramEnd ||
+           record.kind == journal::RecordKind::kHostEnd;
+  });
+  for (const auto& [recorded, passes] : {std::pair{&ended, 1}, std::pair{&std::as_const(cut), 2}}) {
+    machine::Machine m(work.path());
+    backends::HeadlessBackend live(testing::script("wait 300\n"), 3600);
+    std::vector<machine::Micros> watched;
+    machine::Micros wentLiveAt = -1;
+    journal::ResumeHooks hooks;
+    hooks.goLive = [&](const journal::Resumed& resumed) -> machine::Backend* {
+      wentLiveAt = resumed.work;
+      return &live;
+    };
+    hooks.watch = [&](const machine::HostPort& host) {
+      EXPECT_LT(wentLiveAt, 0) << "a live tick was watched";
+      watched.push_back(host.now());
+    };
+    MemoryJournals journals;
+    journal::resumeSession(m, *recorded, hooks, journals.session(), core::runTrevola);
+    ASSERT_GT(wentLiveAt, 0);
+    ASSERT_FALSE(watched.empty());
+    int starts = 1;
+    for (std::size_t i = 1; i < watched.size(); ++i) starts += watched[i] < watched[i - 1];
+    EXPECT_EQ(starts, passes);
+    EXPECT_EQ(watched.back(), wentLiveAt);
+  }
 }
 
 // Retried over and over without a window, a resume never pushes out the

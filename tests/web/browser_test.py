@@ -19,7 +19,9 @@ live ones, the Session text without storage, the controls' size on a touch
 screen, the keyboard after a resume and the click that gives it back, the
 stacked layout of an upright tablet, the focus ring around a 4:3 screen area, a
 phone that paints, pastes and saves a named file by touch alone, a hidden tab
-and the failure pages.
+and the failure pages; and the History section: the kept sessions listed, a
+moment's screen on the slider equal to trevola-play --until's, its PNG, carrying
+on from a moment, and Delete after asking.
 
 Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -33,13 +35,15 @@ import time
 
 from device_cases import DeviceCases
 from file_cases import FileCases
+from history_cases import HistoryCases
 from page_helpers import SKIP, Failure, PageCase, find_browser, serve
 from screen_cases import ScreenCases
 from session_cases import SessionCases
 from timelapse_cases import TimeLapseCases
 
 
-class Case(PageCase, ScreenCases, FileCases, SessionCases, DeviceCases, TimeLapseCases):
+class Case(PageCase, ScreenCases, FileCases, SessionCases, DeviceCases, HistoryCases,
+           TimeLapseCases):
     """Every case, by subject in its own module, on the shared base."""
 
 
@@ -96,6 +100,19 @@ def run(options):
                  lambda: case.live_session_case(scripts[0])),
                 ("pruning keeps the newest 20 sessions and those live in a tab",
                  lambda: case.pruned_sessions_case(scripts[0])),
+                ("History: a session made here listed with its length of work, marked live here "
+                 "and in another tab, its picture drawn",
+                 lambda: case.history_list_case(scripts[0])),
+                ("History: the slider's moment is trevola-play --until's 64000 pixels, the "
+                 "program's screen untouched; Download this picture is the canvas; Play and Pause",
+                 lambda: case.history_moment_case(scripts[0])),
+                ("History: Carry on from here before the last input goes on from that moment's "
+                 "screen after a sliced replay; the old journal unchanged",
+                 lambda: case.history_carry_on_case(scripts[0])),
+                ("History: Delete asks, declined keeps, accepted removes; a running session "
+                 "is not deleted", lambda: case.history_delete_case(scripts[0])),
+                ("History: without trevola-history.wasm the section says so and the program "
+                 "runs on", lambda: case.history_missing_case(site, scripts[0])),
                 ("refused storage: the Session text says the journal is not kept",
                  case.refused_storage_case),
                 ("touch: every page control at least 44 x 44 px, with room between",

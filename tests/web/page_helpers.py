@@ -300,15 +300,15 @@ def play_headless(play, script, seed, directory):
     return indices
 
 
-def canvas_rgb(driver):
+def canvas_rgb(driver, canvas="screen"):
     encoded = driver.execute_script("""
-        const data = document.getElementById('screen').getContext('2d')
+        const data = document.getElementById(arguments[0]).getContext('2d')
                          .getImageData(0, 0, 320, 200).data;
         let text = '';
         for (let i = 0; i < data.length; i += 4) {
           text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
         }
-        return btoa(text);""")
+        return btoa(text);""", canvas)
     return base64.b64decode(encoded)
 
 

@@ -16,8 +16,9 @@ import urllib.error
 import urllib.request
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-PAGE_FILES = {"index.html", "page.js", "page.css", "timelapse.js", "timelapse_worker.js",
-              "favicon.svg", "trevola.js", "trevola.wasm"}
+PAGE_FILES = {"index.html", "page.js", "page.css", "history.js", "timelapse.js",
+              "timelapse_worker.js", "favicon.svg", "trevola.js", "trevola.wasm",
+              "trevola-history.js", "trevola-history.wasm"}
 failures = []
 
 

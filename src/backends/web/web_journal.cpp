@@ -59,6 +59,12 @@ std::string chosenJournalName() {
   return copy;
 }
 
+std::optional<machine::Micros> chosenMoment() {
+  const double millis = trevola_journal_chosen_at();
+  if (!(millis >= 0)) return std::nullopt;
+  return static_cast<machine::Micros>(millis * 1000.0);
+}
+
 int previousSessionCount() {
   return trevola_journal_candidates();
 }

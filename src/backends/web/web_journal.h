@@ -11,10 +11,12 @@
 // neither offered nor pruned in another.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "journal/sink.h"
+#include "machine/costs.h"
 
 namespace trevola::backends {
 
@@ -38,6 +40,9 @@ void endRun();
 // ("the last session", "the journal NAME").
 std::vector<std::uint8_t> chosenJournal();
 std::string chosenJournalName();
+// The moment of session time to carry on from, when the page chose one; else
+// the resume goes on from the journal's end.
+std::optional<machine::Micros> chosenMoment();
 // The stored sessions that may be offered, newest first: those not live in a
 // tab when the page was loaded. Each read whole, or empty when it cannot be.
 int previousSessionCount();

@@ -42,4 +42,11 @@ std::uint8_t* trevola_journal_bytes(int which, int* size);  // malloc'd, or null
 void trevola_journal_offer(const char* about);
 void trevola_journal_resumable(int resumable);
 void trevola_journal_message(const char* text);
+double trevola_journal_chosen_at();  // milliseconds of session time, or negative for the end
+
+// A replay run in slices (replay_slices.h): its start, a pause between two
+// slices with the share done so far, and its end.
+void trevola_replay_begin();
+void trevola_replay_pause(double done);  // asynchronous
+void trevola_replay_end();
 }

@@ -235,6 +235,7 @@ mergeInto(LibraryManager.library, {
     chosen: null,       // the journal to resume, set by the page
     chosenName: null,   // its name when it is a stored session, set by the page
     chosenAbout: null,  // what the page calls it in messages, set by the page
+    chosenAt: null,     // the moment to carry on from, in ms of session time, set by the page
     resumed: null,      // the stored session the running one resumes
     holds: [],          // this tab's Web Locks: [{release, ended}]
     pending: 0,         // blocks handed to the browser and not yet committed
@@ -350,16 +351,26 @@ mergeInto(LibraryManager.library, {
       return Promise.all([TrevolaJournal.storedNames(), TrevolaJournal.liveNames()])
           .then(([names, live]) => names.reverse().filter(name => !live || !live.has(name)));
     },
+    // Resolves to the stored session `name` read whole.
+    readSession: function(name) {
+      return TrevolaJournal.transaction('readonly', (sessions, blocks, done) => {
+        const stored = blocks.getAll(TrevolaJournal.blocksOf(name));
+        stored.onsuccess = () => done(TrevolaJournal.joined(stored.result));
+      });
+    },
+    // Deletes the stored session `name`; resolves once committed.
+    removeSession: function(name) {
+      return TrevolaJournal.transaction('readwrite', (sessions, blocks) => {
+        sessions.delete(name);
+        blocks.delete(TrevolaJournal.blocksOf(name));
+      });
+    },
     // Reads the candidate `index` whole into previous; resolves to whether it could.
     readCandidate: function(index) {
       const name = TrevolaJournal.candidates[index];
       TrevolaJournal.previous = null;
       if (name === undefined || !TrevolaJournal.database) return Promise.resolve(false);
-      return TrevolaJournal
-          .transaction('readonly', (sessions, blocks, done) => {
-            const stored = blocks.getAll(TrevolaJournal.blocksOf(name));
-            stored.onsuccess = () => done(TrevolaJournal.joined(stored.result));
-          })
+      return TrevolaJournal.readSession(name)
           .then(bytes => {
             TrevolaJournal.previous = {name: name, bytes: bytes};
             return true;
@@ -726,6 +737,61 @@ mergeInto(LibraryManager.library, {
   trevola_journal_resumable: function(resumable) {
     Module.trevolaJournalAvailable = () => resumable !== 0 && TrevolaJournal.current !== null &&
                                            TrevolaJournal.current.blocks.length > 0;
+  },
+
+  trevola_journal_chosen_at__deps: ['$TrevolaJournal'],
+  trevola_journal_chosen_at: function() {
+    const at = TrevolaJournal.chosenAt;
+    return typeof at === 'number' && at >= 0 ? at : -1;
+  },
+
+  // A replay run in slices (replay_slices.h). Each slice is timed with
+  // performance.now, from the replay's start or the end of the pause before
+  // it; Module.trevolaReplay keeps the count, the longest and the whole time,
+  // and Module.onReplayProgress hears the share done at each pause. Between
+  // two slices the page runs what waits: after a timer of 0 ms, which takes
+  // its turn with the page's other timers (the live program's among them); in
+  // a hidden tab, whose timers the browser slows to one a second, after a
+  // message on a channel of its own.
+  $trevolaReplayTimes: function(now) {
+    const replay = Module.trevolaReplay;
+    const slice = now - replay.sliceStart;
+    replay.slices += 1;
+    replay.longestSliceMs = Math.max(replay.longestSliceMs, slice);
+  },
+  trevola_replay_begin: function() {
+    const now = performance.now();
+    Module.trevolaReplay = {startMs: now, sliceStart: now, slices: 0, longestSliceMs: 0,
+                            endMs: null};
+    if (Module.onReplayProgress) Module.onReplayProgress(0);
+  },
+  trevola_replay_pause__deps: ['$trevolaReplayTimes'],
+  trevola_replay_pause: function(done) {
+    return Asyncify.handleSleep(wakeUp => {
+      trevolaReplayTimes(performance.now());
+      if (Module.onReplayProgress) Module.onReplayProgress(done);
+      const goOn = () => {
+        Module.trevolaReplay.sliceStart = performance.now();
+        wakeUp();
+      };
+      if (document.visibilityState !== 'hidden') {
+        setTimeout(goOn, 0);
+        return;
+      }
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        channel.port1.close();
+        goOn();
+      };
+      channel.port2.postMessage(null);
+    });
+  },
+  trevola_replay_end__deps: ['$trevolaReplayTimes'],
+  trevola_replay_end: function() {
+    const now = performance.now();
+    trevolaReplayTimes(now);
+    Module.trevolaReplay.endMs = now;
+    if (Module.onReplayProgress) Module.onReplayProgress(null);
   },
 
   trevola_journal_message: function(text) {

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
+#include "backends/web/canvas_colours.h"
 #include "backends/web/web_library.h"
 #include "machine/pointer_shape.h"
 
 namespace trevola::backends {
 
 namespace {
-
-constexpr std::uint32_t kOpaque = 0xFF000000;
-
-std::uint32_t canvasColour(int index) {
-  const auto rgb = machine::paletteRgb(index);
-  return kOpaque | std::uint32_t{rgb[2]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[0];
-}
-
-std::vector<std::uint32_t> arrowPicture() {
-  std::vector<std::uint32_t> arrow(
-      static_cast<std::size_t>(machine::pointer::kWidth * machine::pointer::kHeight));
-  machine::pointer::overlay(std::span<std::uint32_t>(arrow), machine::pointer::kWidth,
-                            machine::pointer::kHeight, 0, 0, kOpaque, std::uint32_t{0xFFFFFFFF});
-  return arrow;
-}
 
 // Sharp pixels: the largest whole multiple of 320 x 240 that fits, centred;
 // where not even one fits, the plain letterbox.
@@ -41,8 +27,10 @@ bool inside(const Rect& r, int x, int y) {
 }  // namespace
 
 WebPage::WebPage()
-    : pixels_(machine::kScreenBytes), arrow_(arrowPicture()), shownScreen_(machine::kScreenBytes) {
-  for (int i = 0; i < 256; ++i) palette_[static_cast<std::size_t>(i)] = canvasColour(i);
+    : palette_(canvasPalette()),
+      pixels_(machine::kScreenBytes),
+      arrow_(canvasArrow()),
+      shownScreen_(machine::kScreenBytes) {
   layout();
 }
 
@@ -53,8 +41,7 @@ bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& poin
       firstFrame_ || !std::equal(screen.begin(), screen.end(), shownScreen_.begin());
   if (screenChanged) {
     std::copy(screen.begin(), screen.end(), shownScreen_.begin());
-    std::transform(screen.begin(), screen.end(), pixels_.begin(),
-                   [this](std::uint8_t index) { return palette_[index]; });
+    toCanvas(palette_, screen, pixels_);
     trevola_present_screen(pixels_.data());
   }
   const bool pointerMoved = firstFrame_ || pointer != shownPointer_;

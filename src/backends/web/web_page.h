@@ -33,7 +33,7 @@ class WebPage {
   bool stageHasFocus() const;
 
  private:
-  std::array<std::uint32_t, 256> palette_{};  // RGBA as the canvas stores it
+  std::array<std::uint32_t, 256> palette_;  // RGBA as the canvas stores it
   std::vector<std::uint32_t> pixels_;
   std::vector<std::uint32_t> arrow_;  // the pointer, with transparent surroundings
   std::vector<std::uint8_t> shownScreen_;
