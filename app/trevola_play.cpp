@@ -39,7 +39,6 @@
 #include "machine/input_file.h"
 #include "machine/machine.h"
 #include "machine/replace_file.h"
-#include "machine/save_copies.h"
 #include "machine/write_signals.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
