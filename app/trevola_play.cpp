@@ -250,7 +250,7 @@ int replay(const Options& options) {
   std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
   if (options.gif)
     lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
-  const trevola::journal::ReplayBackend* running = nullptr;
+  trevola::journal::ReplayBackend* running = nullptr;
   int shownFrames = -1;
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (lapse)

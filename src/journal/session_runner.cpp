@@ -1,10 +1,12 @@
 #include "journal/session_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <utility>
 
 #include "journal/held_sink.h"
@@ -63,14 +65,18 @@ bool hasEndRecord(const Journal& recorded) {
 
 // Whether the program ends itself on the journal's input although the journal
 // records no end: a kill while it quit can leave the ending key in one block
-// and lose the end in the next. A replay on a machine of its own tells.
-bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
-  if (hasEndRecord(recorded)) return false;
+// and lose the end in the next. A replay on a machine of its own tells; it
+// stops early, saying no, once `abandoned` is set.
+bool endsWithoutEndRecord(const Journal& recorded, const Program& program,
+                          const std::atomic<bool>& abandoned) {
   machine::Machine machine(std::filesystem::temp_directory_path() / "trevola-replay-has-no-folder");
   // Past the journal's end the program is given a moment with no input in
   // which to take what the replay put in.
   IdleMoment moment;
   ReplayOptions options;
+  options.watch = [&](const machine::HostPort&) {
+    if (abandoned) throw machine::MachineHalt{0};
+  };
   options.goLive = [&]() -> machine::Backend* {
     moment.haltAt = machine.now() + kMomentToTakeInput;
     return &moment;
@@ -86,6 +92,40 @@ bool endsWithoutEndRecord(const Journal& recorded, const Program& program) {
   }
   return watch.ended;
 }
+
+#ifdef __EMSCRIPTEN__
+constexpr auto kDryReplayLaunch = std::launch::deferred;  // the page has no threads
+#else
+constexpr auto kDryReplayLaunch = std::launch::async;
+#endif
+
+// The answer to endsWithoutEndRecord worked out beside the resume's own
+// replay, which shares every record up to where the answer decides its
+// stop and asks only there; on most journals the two replays run side by
+// side and going live waits for neither twice. Dropped unasked when the resume
+// ends first.
+class EndQuestion {
+ public:
+  EndQuestion(const Journal& recorded, const Program& program) {
+    if (hasEndRecord(recorded)) return;
+    answer_ = std::async(kDryReplayLaunch, [&recorded, program, this] {
+      return endsWithoutEndRecord(recorded, program, abandoned_);
+    });
+  }
+  ~EndQuestion() { abandoned_ = true; }  // the future's end waits for the replay
+  EndQuestion(const EndQuestion&) = delete;
+  EndQuestion& operator=(const EndQuestion&) = delete;
+
+  // Empty when the journal records its end.
+  std::function<bool()> asked() {
+    if (!answer_.valid()) return {};
+    return [this] { return answer_.get(); };
+  }
+
+ private:
+  std::atomic<bool> abandoned_ = false;
+  std::future<bool> answer_;
+};
 
 void makeAtFirstInput(Recorder* recorder, HeldSink* held) {
   if (recorder != nullptr && held != nullptr) recorder->onNextInput([held] { held->release(); });
@@ -190,7 +230,8 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
-  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program);
+  std::optional<EndQuestion> question;
+  if (!at) options.endsWithoutEndRecord = question.emplace(recorded, program).asked();
   options.report = hooks.notice;
   if (at) options.until = *at;
   options.goLive = [&]() -> machine::Backend* {
