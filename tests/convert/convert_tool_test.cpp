@@ -587,5 +587,23 @@ TEST(ConvertTool, TwoInputsNeverWriteOneOutput) {
   EXPECT_TRUE(readFile(work.path() / "dir" / "one.png") == readFile(work.path() / "a" / "one.png"));
 }
 
+// The same, with the one output named by two paths: "a/one.png" for the TRV
+// and "./a/one.png" for the ANSI text beside it.
+TEST(ConvertTool, TwoInputsNeverWriteOneOutputByAnotherPath) {
+  const TempDir work;
+  fs::create_directories(work.path() / "a");
+  const std::array<Strip, 1> first{colourfulStrip(0)};
+  writeFile(work.path() / "a" / "one.trv", saveTrv(first));
+  writeFile(work.path() / "a" / "one.ans", "\x1b[44mblue\x1b[0m\r\n");
+  ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
+  const Bytes firstPicture = readFile(work.path() / "a" / "one.png");
+  const Ran batch = convert(work.path(), "--force --to png a/one.trv ./a/one.ans");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find("one.png: is the output of an earlier input already"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "a" / "one.png") == firstPicture);
+}
+
 }  // namespace
 }  // namespace trevola::convert
