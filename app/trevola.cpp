@@ -38,7 +38,7 @@
 #include "journal/session_runner.h"
 #include "machine/input_file.h"
 #include "machine/machine.h"
-#include "machine/save_copies.h"
+#include "machine/replace_file.h"
 #include "machine/write_signals.h"
 #include "png/png_image.h"
 

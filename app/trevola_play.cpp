@@ -39,7 +39,6 @@
 #include "machine/input_file.h"
 #include "machine/machine.h"
 #include "machine/replace_file.h"
-#include "machine/save_copies.h"
 #include "machine/write_signals.h"
 #include "png/png_image.h"
 #include "timelapse/gif_timelapse.h"
@@ -250,7 +249,7 @@ int replay(const Options& options) {
   std::unique_ptr<trevola::timelapse::GifTimeLapse> lapse;
   if (options.gif)
     lapse = std::make_unique<trevola::timelapse::GifTimeLapse>(*options.gif, options.lapse);
-  const trevola::journal::ReplayBackend* running = nullptr;
+  trevola::journal::ReplayBackend* running = nullptr;
   int shownFrames = -1;
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (lapse)

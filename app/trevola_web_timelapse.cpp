@@ -42,7 +42,7 @@ char* failure(const std::string& why) {
 // The replay of `recorded`, each tick watched by `lapse`, as trevola-play replays it.
 void replayInto(const journal::Journal& recorded, timelapse::GifTimeLapse& lapse,
                 trevola::machine::Machine& machine) {
-  const journal::ReplayBackend* running = nullptr;
+  journal::ReplayBackend* running = nullptr;
   int shownFrames = 0;
   journal::ReplayOptions options;
   options.watch = [&](const trevola::machine::HostPort& host) {

@@ -45,6 +45,11 @@ awk -v b="$bytes" -v m="$minutes" -v rec="$(echo "$t1 - $t0" | bc)" -v rep="$(ec
 }'
 tail -c 200 "$work/gif.log" | tr '\r' '\n' | tail -n1
 
+# The resume of the same session killed at its end (its end record lost), up to
+# going live, beside the replay alone; resume_bench is built beside trevola-play.
+resume_bench="$(dirname "$play")/resume_bench"
+[ -x "$resume_bench" ] && "$resume_bench" "$work/session.trvj"
+
 # Records and blocks in a journal of format 2, and the average block.
 journal_counts() {
   python3 - "$1" <<'PY'

@@ -88,15 +88,42 @@ std::string sessionTimeText(machine::Micros at) {
 }
 
 ReplayBackend::ReplayBackend(const Journal& journal, ReplayOptions options)
-    : records_(journal.records), options_(std::move(options)), stop_(firstEnd(records_)) {
-  const bool programEnded =
-      (stop_ < records_.size() && records_[stop_].kind == RecordKind::kProgramEnd) ||
-      (stop_ == records_.size() && options_.endsWithoutEndRecord);
+    : records_(journal.records), options_(std::move(options)) {
+  const std::size_t end = firstEnd(records_);
+  endUndecided_ = end == records_.size() && options_.dropFinalQuit && options_.endsWithoutEndRecord;
+  if (!endUndecided_) {
+    planStop(end < records_.size() && records_[end].kind == RecordKind::kProgramEnd);
+    return;
+  }
+  // Both plans agree on the records before the nearer of their stops; the
+  // question waits until the replay gets there.
+  planStop(true);
+  const std::size_t ending = stop_;
+  planStop(false);
+  if (ending < stop_) {
+    stop_ = ending;
+    cutAtOpen_ = false;
+  }
+}
+
+// Where the replay stops and when it ends, the program having ended itself
+// within the records or not.
+void ReplayBackend::planStop(bool programEnded) {
+  stop_ = firstEnd(records_);
+  cutAtOpen_ = false;
   if (options_.dropFinalQuit && programEnded) stop_ = endingInput(records_, stop_);
   if (options_.goLive && !programEnded) cutBeforeUnclosedOpen();
+  endTime_ = 0;
   for (std::size_t i = 0; i < stop_; ++i) endTime_ = std::max(endTime_, records_[i].at);
   if (stop_ < records_.size()) endTime_ = records_[stop_].at;
   endTime_ = std::min(endTime_, options_.until);
+}
+
+void ReplayBackend::decideEnd() {
+  if (!endUndecided_) return;
+  endUndecided_ = false;
+  planStop(options_.endsWithoutEndRecord());
+  quietUntil_ = 0;
 }
 
 // A journal that ends inside a file operation (killed in the middle of a save)
@@ -157,15 +184,23 @@ void ReplayBackend::tick(machine::HostPort& host) {
     return;
   }
   applyDue(host);
+  if (endUndecided_ && recordsDone()) {
+    decideEnd();
+    applyDue(host);
+  }
   if (next_ < stop_ && !isInput(records_[next_]) && records_[next_].at + kUntakenBound < host.now())
     throw divergedAt(records_[next_].at,
                      records_[next_].kind == RecordKind::kClock
                          ? "the program no longer reads the clock there"
                          : "the program no longer calls the file service there");
   if (options_.watch) options_.watch(host);
-  const bool recordsDone = next_ >= stop_ || records_[next_].at > options_.until;
-  if (recordsDone && host.now() >= endTime_) finished(host);
-  quietUntil_ = nextEvent(recordsDone);
+  const bool done = recordsDone();
+  if (done && host.now() >= endTime_) finished(host);
+  quietUntil_ = nextEvent(done);
+}
+
+bool ReplayBackend::recordsDone() const {
+  return next_ >= stop_ || records_[next_].at > options_.until;
 }
 
 // The virtual time before which a tick neither applies, checks nor ends
@@ -200,6 +235,7 @@ bool ReplayBackend::goLive() {
 // A clock read or file service past the end of the records goes to the live
 // session when resuming.
 bool ReplayBackend::liveAfterRecords() {
+  if (next_ >= stop_) decideEnd();
   return live_ != nullptr || (next_ >= stop_ && goLive());
 }
 

@@ -29,9 +29,12 @@ struct ReplayOptions {
   // Resume: leave out the input that ended the program ("q", QUIT clicked, the
   // key on the failure screen): the last key or button press and what follows it.
   bool dropFinalQuit = false;
-  // With dropFinalQuit: the program ends itself within the journal's input,
-  // although no end was recorded (killed while it quit).
-  bool endsWithoutEndRecord = false;
+  // With dropFinalQuit: whether the program ends itself within the journal's
+  // input, although no end was recorded (killed while it quit). Asked once,
+  // only when the replay reaches the first record that the answer decides
+  // on, so that an answer still being worked out elsewhere holds the replay
+  // up no longer than it must. Empty: it does not.
+  std::function<bool()> endsWithoutEndRecord;
   // Called when the replay is done; the back-end it returns goes on live.
   std::function<machine::Backend*()> goLive;
   // Told, while resuming, what the resume left out for the live session to redo.
@@ -57,7 +60,10 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   bool live() const { return live_ != nullptr; }
   std::size_t recordsReplayed() const { return next_; }
   // The virtual time at which the replay ends of itself.
-  machine::Micros endTime() const { return endTime_; }
+  machine::Micros endTime() {
+    decideEnd();
+    return endTime_;
+  }
 
  private:
   void applyDue(machine::HostPort& host);
@@ -67,6 +73,9 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   bool goLive();
   bool liveAfterRecords();
   void cutBeforeUnclosedOpen();
+  void planStop(bool programEnded);
+  void decideEnd();
+  bool recordsDone() const;
   void reportCut(machine::FileService service, std::string_view name);
 
   const std::vector<Record>& records_;
@@ -77,6 +86,9 @@ class ReplayBackend final : public machine::Backend, public machine::FileReplay 
   machine::Backend* live_ = nullptr;
   bool cutAtOpen_ = false;  // stop_ is the open of a file operation the journal ends inside of
   machine::Micros quietUntil_ = 0;  // a tick before this time has nothing to do
+  // stop_ is the nearer of the two places the replay may stop at until
+  // options_.endsWithoutEndRecord has been asked.
+  bool endUndecided_ = false;
 };
 
 }  // namespace trevola::journal

@@ -1,10 +1,12 @@
 #include "journal/session_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <utility>
 
 #include "journal/held_sink.h"
@@ -55,6 +57,8 @@ struct IdleMoment final : machine::Backend {
 
 constexpr machine::Micros kMomentToTakeInput = 200'000;
 
+using TickWatch = std::function<void(const machine::HostPort&)>;
+
 bool hasEndRecord(const Journal& recorded) {
   return std::any_of(recorded.records.begin(), recorded.records.end(), [](const Record& record) {
     return record.kind == RecordKind::kProgramEnd || record.kind == RecordKind::kHostEnd;
@@ -63,20 +67,23 @@ bool hasEndRecord(const Journal& recorded) {
 
 // Whether the program ends itself on the journal's input although the journal
 // records no end: a kill while it quit can leave the ending key in one block
-// and lose the end in the next. A replay on a machine of its own tells.
+// and lose the end in the next. A replay on a machine of its own tells; it
+// stops early, saying no, once `abandoned` is set.
 bool endsWithoutEndRecord(const Journal& recorded, const Program& program,
-                          const std::function<void(const machine::HostPort&)>& onTick) {
-  if (hasEndRecord(recorded)) return false;
+                          const std::atomic<bool>& abandoned, const TickWatch& onTick) {
   machine::Machine machine(std::filesystem::temp_directory_path() / "trevola-replay-has-no-folder");
   // Past the journal's end the program is given a moment with no input in
   // which to take what the replay put in.
   IdleMoment moment;
   ReplayOptions options;
+  options.watch = [&](const machine::HostPort& host) {
+    if (abandoned) throw machine::MachineHalt{0};
+    if (onTick) onTick(host);
+  };
   options.goLive = [&]() -> machine::Backend* {
     moment.haltAt = machine.now() + kMomentToTakeInput;
     return &moment;
   };
-  options.watch = onTick;
   ReplayBackend replay(recorded, std::move(options));
   EndWatch watch;
   machine.setTap(&watch);
@@ -88,6 +95,47 @@ bool endsWithoutEndRecord(const Journal& recorded, const Program& program,
   }
   return watch.ended;
 }
+
+#ifdef __EMSCRIPTEN__
+constexpr auto kDryReplayLaunch = std::launch::deferred;  // the page has no threads
+#else
+constexpr auto kDryReplayLaunch = std::launch::async;
+#endif
+
+// The answer to endsWithoutEndRecord worked out beside the resume's own
+// replay, which shares every record up to where the answer decides its
+// stop and asks only there; on most journals the two replays run side by
+// side and going live waits for neither twice. Dropped unasked when the resume
+// ends first. A host that watches every tick of a resume (the page, which
+// replays in slices) has both replays run in turn on its own thread.
+class EndQuestion {
+ public:
+  EndQuestion(const Journal& recorded, const Program& program, const TickWatch& onTick) {
+    if (hasEndRecord(recorded)) return;
+    if (onTick) {
+      std::promise<bool> known;
+      known.set_value(endsWithoutEndRecord(recorded, program, abandoned_, onTick));
+      answer_ = known.get_future();
+      return;
+    }
+    answer_ = std::async(kDryReplayLaunch, [&recorded, program, this] {
+      return endsWithoutEndRecord(recorded, program, abandoned_, {});
+    });
+  }
+  ~EndQuestion() { abandoned_ = true; }  // the future's end waits for the replay
+  EndQuestion(const EndQuestion&) = delete;
+  EndQuestion& operator=(const EndQuestion&) = delete;
+
+  // Empty when the journal records its end.
+  std::function<bool()> asked() {
+    if (!answer_.valid()) return {};
+    return [this] { return answer_.get(); };
+  }
+
+ private:
+  std::atomic<bool> abandoned_ = false;
+  std::future<bool> answer_;
+};
 
 void makeAtFirstInput(Recorder* recorder, HeldSink* held) {
   if (recorder != nullptr && held != nullptr) recorder->onNextInput([held] { held->release(); });
@@ -192,7 +240,8 @@ int resumeSession(machine::Machine& machine, const Journal& recorded, const Resu
   std::unique_ptr<ReplayBackend> replay;
   ReplayOptions options;
   options.dropFinalQuit = true;
-  options.endsWithoutEndRecord = !at && endsWithoutEndRecord(recorded, program, hooks.watch);
+  std::optional<EndQuestion> question;
+  if (!at) options.endsWithoutEndRecord = question.emplace(recorded, program, hooks.watch).asked();
   options.report = hooks.notice;
   options.watch = hooks.watch;
   if (at) options.until = *at;

@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "machine/descriptor.h"
 #include "machine/dos_names.h"
-#include "machine/save_copies.h"
+#include "machine/replace_file.h"
 
 namespace trevola::machine {
 
@@ -167,29 +167,6 @@ OldFile openOld(const Place& place) {
   return old;
 }
 
-// A new file with no name in the folder, open for reading and writing, or
-// none where the file system or the kernel has no such files. It is linked
-// into the folder through /proc, so that is asked for first. The browser's
-// file system has neither.
-Descriptor unnamedFileIn(int folder) {
-#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-  if (::access("/proc/self/fd", X_OK) != 0) return Descriptor();
-  Descriptor file(::openat(folder, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666));
-  struct stat info {};
-  if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) file.reset();
-  return file;
-#else
-  (void)folder;
-  return Descriptor();
-#endif
-}
-
-// Gives an unnamed file its name; 0 or the errno.
-int linkUnnamedFile(int fd, int folder, const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 // The file open on channel 1. Its bytes are the new file's for 0..copied_ (with
@@ -221,12 +198,11 @@ class OpenFile {
   bool fillWindow(std::uint64_t at);
   void flushPending();
   bool makeCopy();
-  bool nameCopy(const std::function<int(const std::string&)>& give);
+  int copyFd() const { return copy_ ? copy_->descriptor() : -1; }
   void copyOldBytes(std::uint64_t from, std::uint64_t to);
   void extendCopy(std::uint64_t length);
   void replaceTarget();
   void keepOwnerAndMode();
-  void renameOverTarget();
   void fail(int error) {
     if (error_ == FileError::kNone && error != 0) error_ = fileErrorFromErrno(error);
   }
@@ -234,11 +210,9 @@ class OpenFile {
   void keepCopy();
 
   Place target_;
-  std::string copyName_;
   Descriptor old_;
   std::uint64_t oldSize_ = 0;
-  Descriptor copy_;
-  bool copyExists_ = false;
+  std::unique_ptr<NewFile> copy_;
   std::uint64_t copied_ = 0;
   std::vector<std::uint8_t> pending_;
   std::uint64_t pendingAt_ = 0;
@@ -273,7 +247,7 @@ bool OpenFile::fillWindow(std::uint64_t at) {
   const bool fromCopy = at < copied_;
   if (fromCopy) flushPending();
   const std::uint64_t end = fromCopy ? copied_ : oldSize_;
-  const int fd = fromCopy ? copy_.get() : old_.get();
+  const int fd = fromCopy ? copyFd() : old_.get();
   if (fd < 0 || at >= end) return false;
   window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - at)));
   const long long n = readAll(fd, window_.data(), window_.size(), at);
@@ -303,41 +277,18 @@ FileError OpenFile::write(std::span<const std::uint8_t> bytes) {
 
 void OpenFile::flushPending() {
   if (pending_.empty()) return;
-  if (makeCopy()) fail(writeAll(copy_.get(), pending_.data(), pending_.size(), pendingAt_));
+  if (makeCopy()) fail(writeAll(copyFd(), pending_.data(), pending_.size(), pendingAt_));
   pending_.clear();
 }
 
-// The new file has no name while it is written where the file system allows
-// it, so a kill leaves nothing; elsewhere it is created under a fresh name,
-// and only if nothing has that name. Either way a link or a file planted
-// beside the target is never written through.
+// The new file beside the target (see replace_file.h), made by the first
+// write that leaves memory.
 bool OpenFile::makeCopy() {
   if (error_ != FileError::kNone) return false;
   if (copy_) return true;
-  copy_ = unnamedFileIn(target_.folder.get());
-  if (copy_) return true;
-  return nameCopy([&](const std::string& name) {
-    copy_ = Descriptor(::openat(target_.folder.get(), name.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    return copy_ ? 0 : errno;
-  });
-}
-
-// Tries fresh names until `give` takes one (returns 0) or fails otherwise.
-bool OpenFile::nameCopy(const std::function<int(const std::string&)>& give) {
-  constexpr int kAttempts = 64;  // a clash of fresh names is already unlikely
-  int error = EEXIST;
-  for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
-    std::string name = newCopyName(target_.name);
-    error = give(name);
-    if (error == 0) {
-      copyName_ = std::move(name);
-      copyExists_ = true;
-      return true;
-    }
-  }
-  fail(error);
-  return false;
+  copy_ = std::make_unique<NewFile>(target_.folder.get(), target_.name);
+  fail(copy_->error());
+  return error_ == FileError::kNone;
 }
 
 // Copies the old file's bytes from..to into the new file at the same places,
@@ -356,7 +307,7 @@ void OpenFile::copyOldBytes(std::uint64_t from, std::uint64_t to) {
         fail(n < 0 ? static_cast<int>(-n) : 0);
         return;  // the old file ended early: what is left stays a hole
       }
-      fail(writeAll(copy_.get(), chunk.data(), static_cast<std::size_t>(n), at));
+      fail(writeAll(copyFd(), chunk.data(), static_cast<std::size_t>(n), at));
       at += static_cast<std::uint64_t>(n);
     }
     at = std::max(at, run.end);
@@ -366,9 +317,9 @@ void OpenFile::copyOldBytes(std::uint64_t from, std::uint64_t to) {
 // Holes at the end take no room but do count in the length.
 void OpenFile::extendCopy(std::uint64_t length) {
   struct stat info {};
-  if (::fstat(copy_.get(), &info) != 0) return fail(errno);
+  if (::fstat(copyFd(), &info) != 0) return fail(errno);
   if (static_cast<std::uint64_t>(info.st_size) >= length) return;
-  if (::ftruncate(copy_.get(), static_cast<off_t>(length)) != 0) fail(errno);
+  if (::ftruncate(copyFd(), static_cast<off_t>(length)) != 0) fail(errno);
 }
 
 // Writes what is left and puts the new file in the old one's place; on any
@@ -385,19 +336,11 @@ void OpenFile::replaceTarget() {
   copyOldBytes(copied_, oldSize_);
   if (!makeCopy()) return;
   extendCopy(std::max(copied_, oldSize_));
-  if (error_ == FileError::kNone && ::fsync(copy_.get()) != 0) fail(errno);
   // A read-only target, or one that is no plain file by now, is left alone.
   if (error_ == FileError::kNone) error_ = writeAccess(target_);
   keepOwnerAndMode();
   keepCopy();
-  if (error_ == FileError::kNone && !copyExists_) {
-    // An unnamed new file gets a fresh name beside the target first.
-    nameCopy([&](const std::string& name) {
-      return linkUnnamedFile(copy_.get(), target_.folder.get(), name);
-    });
-  }
-  fail(copy_.close());
-  if (error_ == FileError::kNone) renameOverTarget();
+  if (error_ == FileError::kNone) fail(copy_->commit());
 }
 
 // The new file keeps the old one's owner and group where the kernel lets it
@@ -406,20 +349,7 @@ void OpenFile::keepOwnerAndMode() {
   struct stat info {};
   int error = 0;
   if (error_ != FileError::kNone || !entryAt(target_, info, error)) return fail(error);
-  if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-      ::fchown(copy_.get(), info.st_uid, info.st_gid) != 0) {
-    (void)::fchown(copy_.get(), static_cast<uid_t>(-1), info.st_gid);
-  }
-  if (::fchmod(copy_.get(), info.st_mode & 07777) != 0) fail(errno);
-}
-
-// The rename is made lasting by syncing the folder too; where the file system
-// cannot sync a folder, the rename stands all the same.
-void OpenFile::renameOverTarget() {
-  const int folder = target_.folder.get();
-  if (::renameat(folder, copyName_.c_str(), folder, target_.name.c_str()) != 0) return fail(errno);
-  copyExists_ = false;
-  ::fsync(folder);
+  fail(copy_->takeOwnerAndMode(info));
 }
 
 // The keeper is handed the new file whole, read back from the copy; only a
@@ -427,9 +357,9 @@ void OpenFile::renameOverTarget() {
 void OpenFile::keepCopy() {
   if (keeper_ == nullptr || error_ != FileError::kNone) return;
   struct stat info {};
-  if (::fstat(copy_.get(), &info) != 0) return fail(errno);
+  if (::fstat(copyFd(), &info) != 0) return fail(errno);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  const long long got = readAll(copy_.get(), bytes.data(), bytes.size(), 0);
+  const long long got = readAll(copyFd(), bytes.data(), bytes.size(), 0);
   if (got < 0) return fail(static_cast<int>(-got));
   bytes.resize(static_cast<std::size_t>(got));
   error_ = keeper_->keep(target_.path, bytes);
@@ -437,8 +367,6 @@ void OpenFile::keepCopy() {
 
 void OpenFile::discardCopy() {
   copy_.reset();
-  if (copyExists_) ::unlinkat(target_.folder.get(), copyName_.c_str(), 0);
-  copyExists_ = false;
 }
 
 // ---------------------------------------------------------------- the channel

@@ -260,6 +260,76 @@ TEST(Sessions, ARefusedResumeLeavesTheFolderAsItWas) {
   EXPECT_EQ(badTime.status, 2);
 }
 
+// A session recorded by trevola-play from a script of data/play/ into `journal`.
+void recordScript(const std::string& script, const fs::path& journal, const fs::path& program) {
+  const Output ran =
+      testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir", program.string(), "--record",
+                        journal.string(),
+                        (fs::path(TREVOLA_TEST_DATA) / "play" / (script + ".play")).string()})
+          .run();
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+}
+
+// The line that says what a resume replayed, such as "resumed 0 min 1 s of
+// work (6 events) in 0.0 s", without its time.
+std::string resumedLine(const std::string& errors) {
+  const auto at = errors.find("resumed ");
+  if (at == std::string::npos) return "";
+  return errors.substr(at, errors.find(" in ", at) - at);
+}
+
+// Each way of naming a session resumes the one it names, replayed up to where
+// the window would open: the newest, one of --sessions' numbers, a file, a
+// moment of one. With no display the window cannot open, so the resume ends
+// there and nothing new is kept, in the sessions folder or the program's.
+TEST(Sessions, EachResumeReplaysTheSessionItNames) {
+  const TempDir folder;
+  const TempDir program;
+  // Both start at the same moment; the later name is the newer.
+  recordScript("paint", folder / "a.trvj", program.path());
+  recordScript("help_session", folder / "b.trvj", program.path());
+  const std::vector<std::string> environment = {"TREVOLA_JOURNAL_DIR=" + folder.path().string()};
+  auto resumed = [&](const std::string& arguments) {
+    const Output ran =
+        withoutDisplay(TREVOLA_WINDOW, arguments, environment).in(program.path()).run();
+    EXPECT_EQ(ran.status, 1) << arguments;
+    EXPECT_NE(ran.errors.find("cannot open the window"), std::string::npos) << ran.errors;
+    return resumedLine(ran.errors);
+  };
+  const std::string newest = resumed("--resume");
+  const std::string older = resumed("--resume 2");
+  EXPECT_EQ(newest, "resumed 0 min 1 s of work (6 events)");
+  EXPECT_EQ(older, "resumed 0 min 0 s of work (18 events)");
+  EXPECT_EQ(resumed("--resume 1"), newest);
+  EXPECT_EQ(resumed("--resume=" + (folder / "a.trvj").string()), older);
+  EXPECT_EQ(resumed("--resume 2 --at 200"), "resumed 0 min 0 s of work (9 events)");
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.trvj", "b.trvj"}));
+  EXPECT_TRUE(program.entries().empty());
+}
+
+// trevola-play's replay of a journal it recorded ends on the live session's
+// last screen, and so does a replay --until past the session's end.
+TEST(PlayJournal, ReplaysToTheScreenTheRecordedSessionEndedOn) {
+  const TempDir work;
+  fs::create_directory(work / "prog");
+  const fs::path script = fs::path(TREVOLA_TEST_DATA) / "play" / "strip_round_trip.play";
+  const Output live = testing::Command({TREVOLA_PLAY, "--seed", "3600", "--dir", "prog", "--record",
+                                        "s.trvj", "--screen", "live.raw", script.string()})
+                          .in(work.path())
+                          .run();
+  ASSERT_EQ(live.status, 0) << live.errors;
+  for (const std::vector<std::string>& replay :
+       {std::vector<std::string>{"--journal", "s.trvj", "--screen", "replayed.raw", "--force"},
+        std::vector<std::string>{"--journal", "s.trvj", "--until", "99:00", "--screen",
+                                 "replayed.raw", "--force"}}) {
+    std::vector<std::string> argv{TREVOLA_PLAY};
+    argv.insert(argv.end(), replay.begin(), replay.end());
+    const Output ran = testing::Command(argv).in(work.path()).run();
+    ASSERT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_TRUE(work.read("replayed.raw") == work.read("live.raw")) << replay.size();
+  }
+}
+
 // The rules every command line keeps, one table for the three programs. Each
 // case runs in a folder holding a script, a journal, an .ans, a hard link and a
 // symbolic link to the script, and a file that exists; none of them may change.

@@ -340,6 +340,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\x1b[0m" + sauceRecord(160, 2, false),
                               {"", "000002"},
                               single()},
+                      // The same for a whole line erased in a colour of its own.
+                      Fixture{"an erased line ends where the kept row does",
+                              "\x1b[2;6H\x1b[32m" + kFullBlock + "\x1b[1;1H\x1b[41m\x1b[2K\x1b[0m" +
+                                  sauceRecord(160, 2, false),
+                              {std::string(80, '4'), "000002"},
+                              single()},
                       Fixture{"a SAUCE width of 40 wraps at 40",
                               "\x1b[31m" + times(41, kFullBlock) + sauceRecord(40, 2, false),
                               {std::string(40, '4'), "4"},

@@ -664,5 +664,24 @@ INSTANTIATE_TEST_SUITE_P(
         BatchOutputCase{"the folder is a file", "--to png a.trv b.trv -o plain/",
                         "'plain/a.png' (from 'a.trv') cannot be written: plain: Not a directory"}));
 
+// The same, with the one output named by two paths: "a/one.png" for the TRV
+// and "./a/one.png" for the ANSI text beside it.
+TEST(ConvertTool, TwoInputsNeverWriteOneOutputByAnotherPath) {
+  const TempDir work;
+  fs::create_directories(work.path() / "a");
+  const std::array<Strip, 1> first{colourfulStrip(0)};
+  writeFile(work.path() / "a" / "one.trv", saveTrv(first));
+  writeFile(work.path() / "a" / "one.ans", "\x1b[44mblue\x1b[0m\r\n");
+  ASSERT_EQ(convert(work.path(), "--to png a/one.trv").status, 0);
+  const Bytes firstPicture = readFile(work.path() / "a" / "one.png");
+  const Ran batch = convert(work.path(), "--force --to png a/one.trv ./a/one.ans");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.errors.find(
+                "'./a/one.png' (from './a/one.ans') is the output 'a/one.png' (from 'a/one.trv')"),
+            std::string::npos)
+      << batch.errors;
+  EXPECT_TRUE(readFile(work.path() / "a" / "one.png") == firstPicture);
+}
+
 }  // namespace
 }  // namespace trevola::convert

@@ -248,5 +248,28 @@ TEST_P(FlipUndo, ShowsThePictureFromBeforeTheFlip) {
 
 INSTANTIATE_TEST_SUITE_P(Flips, FlipUndo, ::testing::Values("r", "f"));
 
+// "f" mirrors the Canvas left to right and "r" upside down: the marked cell at
+// (30, 30), cell 10 of row 10, goes to cell 69 of row 10 or cell 10 of row 39.
+struct FlipCase {
+  const char* key;
+  int x;
+  int y;
+};
+
+void PrintTo(const FlipCase& c, std::ostream* os) {
+  *os << "key " << c.key;
+}
+
+class FlipDirection : public Dispatcher, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(FlipDirection, MovesTheMarkedCellToItsMirrorImage) {
+  go(script(kMarkedCell) + script(std::string("key ") + GetParam().key + "\nwait 300\n"));
+  EXPECT_EQ(run.pixel(GetParam().x, GetParam().y), 4);
+  EXPECT_NE(run.pixel(30, 30), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, FlipDirection,
+                         ::testing::Values(FlipCase{"f", 209, 30}, FlipCase{"r", 30, 119}));
+
 }  // namespace
 }  // namespace trevola

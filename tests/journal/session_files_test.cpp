@@ -95,13 +95,21 @@ TEST(SessionsFolder, ANewJournalIsPrivateInAPrivateFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
-// A journal is not made in the program's own folder, which holds only what is saved.
+// A journal is not made in the program's own folder, which holds only what is
+// saved, whichever path names that folder.
 TEST(SessionsFolder, TheProgramsOwnDirectoryIsRefused) {
   const testing::TempDir work;
-  std::string error;
-  EXPECT_FALSE(journal::makeSessionJournal(work.path(), work.path(), 1000, std::nullopt, error));
-  EXPECT_NE(error.find("the program's own directory"), std::string::npos) << error;
-  EXPECT_TRUE(fs::is_empty(work.path()));
+  const testing::TempDir elsewhere;
+  fs::create_directory_symlink(work.path(), elsewhere / "link");
+  for (const fs::path& folder :
+       {work.path(), work.path() / ".", work.path() / "", elsewhere / "link",
+        work.path().parent_path() / "." / work.path().filename()}) {
+    std::string error;
+    EXPECT_FALSE(journal::makeSessionJournal(folder, work.path(), 1000, std::nullopt, error))
+        << folder;
+    EXPECT_NE(error.find("the program's own directory"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(work.path())) << folder;
+  }
 }
 
 class ScopedEnvironment {

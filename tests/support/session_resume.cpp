@@ -133,7 +133,7 @@ std::string replaysAlike(const std::vector<std::uint8_t>& bytes, std::uint32_t f
 Micros goesLiveAt(const journal::Journal& journal, bool endedWithoutItsEnd) {
   journal::ReplayOptions options;
   options.dropFinalQuit = true;
-  options.endsWithoutEndRecord = endedWithoutItsEnd;
+  options.endsWithoutEndRecord = [endedWithoutItsEnd] { return endedWithoutItsEnd; };
   options.goLive = [] { return nullptr; };
   return journal::ReplayBackend(journal, std::move(options)).endTime();
 }

@@ -1,6 +1,6 @@
 // The SDL window and its input on SDL's offscreen video driver: what reaches
-// the window surface after a repaint request, the full-screen toggle, and the
-// buttons a mouse event leaves down.
+// the window surface after a repaint request, the full-screen toggle, the
+// buttons a mouse event leaves down, and the text that AltGr types.
 
 #include "backends/sdl/sdl_window.h"
 
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "backends/host/latency_log.h"
@@ -127,6 +128,31 @@ TEST_F(SdlWindowTest, MotionCarriesEveryButtonHeld) {
     apply(event);
     machine.mouse(3);  // the program has seen the press: a release may follow
     EXPECT_EQ(host.pointer().buttons, c.buttons) << c.state;
+  }
+}
+
+// Text typed with right Alt, which is AltGr on many layouts ("@" on some, "\"
+// or "{" on others), reaches the program; with Ctrl or left Alt it is a
+// command's and does not.
+TEST_F(SdlWindowTest, TextTypedWithAltGrReachesTheProgram) {
+  struct Case {
+    Uint16 modifiers;
+    std::size_t typed;
+  };
+  for (const Case& c : {Case{KMOD_RALT, 1}, Case{KMOD_LALT, 0}, Case{KMOD_LCTRL, 0}}) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_2;
+    key.key.keysym.sym = SDLK_2;
+    key.key.keysym.mod = c.modifiers;
+    apply(key);
+    const std::size_t before = machine.keysWaiting();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "@");
+    apply(text);
+    EXPECT_EQ(machine.keysWaiting() - before, c.typed) << c.modifiers;
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "machine/pointer_shape.h"
 #include "machine/machine.h"
+#include "machine/pointer_shape.h"
 
 namespace trevola {
 namespace {
