@@ -339,7 +339,7 @@ int resume(const Options& options, trevola::machine::Machine& machine, Messages&
   };
   const int code = trevola::journal::resumeSession(machine, *recorded, hooks,
                                                    sessionJournal(options, machine, messages, file),
-                                                   trevola::core::runTrevola, options.resumeAt);
+                                                   trevola::core::trevolaMain, options.resumeAt);
   messages.setWindow(nullptr);
   return code;
 }
@@ -359,7 +359,7 @@ int carryOn(const Options& options, trevola::machine::Machine& machine, Messages
   };
   return trevola::journal::resumeSession(machine, recorded, hooks,
                                          sessionJournal(options, machine, messages, file),
-                                         trevola::core::runTrevola, at);
+                                         trevola::core::trevolaMain, at);
 }
 
 // Writes the picture of the moment into the program's folder; says where, or why not.
@@ -400,7 +400,7 @@ int showHistory(const Options& options, trevola::machine::Machine& machine, Mess
   const auto window = openWindow(messages);
   if (!window) return 1;
   messages.setWindow(window.get());
-  trevola::history::History history(*recorded, trevola::core::runTrevola);
+  trevola::history::History history(*recorded, trevola::core::trevolaMain);
   history.start();
   trevola::history::HistoryControl control(history.facts().length);
   auto last = std::chrono::steady_clock::now();
@@ -487,7 +487,7 @@ int runInWindow(const Options& options, trevola::machine::Machine& machine, Mess
   trevola::backends::StartInput opening(
       start ? std::move(start->input) : std::vector<trevola::backends::ScriptStep>{}, *window);
   const int code = trevola::journal::runSession(
-      machine, opening, sessionJournal(options, machine, messages), trevola::core::runTrevola);
+      machine, opening, sessionJournal(options, machine, messages), trevola::core::trevolaMain);
   messages.setWindow(nullptr);
   return code;
 }

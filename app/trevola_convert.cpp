@@ -14,8 +14,8 @@
 
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
+#include "convert/batch.h"
 #include "convert/options.h"
-#include "convert/run.h"
 #include "machine/write_signals.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   try {
-    return runConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return convertBatch(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   } catch (const std::exception& e) {
     std::cerr << "trevola-convert: " << trevola::cli::shown(e.what()) << "\n";
     return kExitFileFailed;

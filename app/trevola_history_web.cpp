@@ -31,7 +31,7 @@ using trevola::machine::Micros;
 // A kept session open in the section: its frames, and the screen's colours.
 struct PageHistory {
   explicit PageHistory(journal::Journal journal)
-      : frames(std::move(journal), trevola::core::runTrevola),
+      : frames(std::move(journal), trevola::core::trevolaMain),
         palette(trevola::backends::canvasPalette()) {}
   history::History frames;
   trevola::backends::CanvasPalette palette;

@@ -231,7 +231,7 @@ int play(const Options& options) {
   if (options.record && !(file = recordingFile(*options.record))) return kExitBadInput;
   // A script read from a file has no probes, so the machine runs it as it is.
   const int code = trevola::journal::runSession(machine, backend, recording(file, options.seed),
-                                                trevola::core::runTrevola);
+                                                trevola::core::trevolaMain);
   return finishRun(options, machine, code);
 }
 
@@ -267,7 +267,7 @@ int replay(const Options& options) {
   // The replay reads nothing from disk and writes nothing: the folder is never touched.
   trevola::machine::Machine machine(fs::temp_directory_path() / "trevola-replay-has-no-folder");
   machine.setFileReplay(&backend);
-  const int code = trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  const int code = trevola::machine::runAttached(machine, backend, trevola::core::trevolaMain);
   std::string error;
   if (lapse && !lapse->finish(trevola::machine::HostPort(machine), error)) {
     if (terminal) std::cerr << "\n";

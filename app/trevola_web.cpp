@@ -131,7 +131,7 @@ int runOnce(WebFolder& folder, std::optional<double> seed, PageMessages& message
   machine.keepFilesWith(&folder);
   trevola::backends::WebBackend backend(seed);
   const int exitCode = journal::runSession(machine, backend, sessionJournal(seed, messages),
-                                           trevola::core::runTrevola);
+                                           trevola::core::trevolaMain);
   return ended(exitCode, true);
 }
 
@@ -182,7 +182,7 @@ int resumeChosen(WebFolder& folder, std::optional<double> seed, PageMessages& me
   hooks.notice = messages.report();
   hooks.watch = [&slices](const trevola::machine::HostPort& host) { slices.tick(host); };
   const int exitCode = journal::resumeSession(
-      machine, *recorded, hooks, sessionJournal(seed, messages), trevola::core::runTrevola, at);
+      machine, *recorded, hooks, sessionJournal(seed, messages), trevola::core::trevolaMain, at);
   slices.finish();
   return ended(exitCode, live != nullptr);
 }

@@ -55,7 +55,7 @@ void replayInto(const journal::Journal& recorded, timelapse::GifTimeLapse& lapse
   journal::ReplayBackend backend(recorded, options);
   running = &backend;
   machine.setFileReplay(&backend);
-  trevola::machine::runAttached(machine, backend, trevola::core::runTrevola);
+  trevola::machine::runAttached(machine, backend, trevola::core::trevolaMain);
 }
 
 }  // namespace

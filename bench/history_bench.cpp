@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "history_bench: %s\n", read.error.c_str());
     return 1;
   }
-  trevola::history::History history(*read.journal, trevola::core::runTrevola);
+  trevola::history::History history(*read.journal, trevola::core::trevolaMain);
   const Clock::time_point start = Clock::now();
   history.makeFrames();
   const double ready = secondsSince(start);
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   }
   const Clock::time_point carry = Clock::now();
   trevola::history::replayUntil(*read.journal, history.facts().length * 9 / 10,
-                                trevola::core::runTrevola);
+                                trevola::core::trevolaMain);
   const double carried = secondsSince(carry);
   std::printf("carrying on at 90 %%: %.2f s (target <= 1 for an hour): %s\n", carried,
               carried * 60 / minutes <= 1 ? "ok" : "MISSED");

@@ -39,7 +39,7 @@ double resumeTime(const journal::Journal& cut) {
     took = resumed.seconds;
     return nullptr;
   };
-  journal::resumeSession(machine, cut, hooks, {}, trevola::core::runTrevola);
+  journal::resumeSession(machine, cut, hooks, {}, trevola::core::trevolaMain);
   return took;
 }
 
@@ -48,7 +48,7 @@ double replayTime(const journal::Journal& recorded) {
   const Clock::time_point start = Clock::now();
   journal::ReplayBackend replay(recorded, {});
   machine.setFileReplay(&replay);
-  trevola::machine::runAttached(machine, replay, trevola::core::runTrevola);
+  trevola::machine::runAttached(machine, replay, trevola::core::trevolaMain);
   return secondsSince(start);
 }
 

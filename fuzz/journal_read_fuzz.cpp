@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine::Machine machine(std::filesystem::path("/nonexistent/trevola-fuzz"));
   machine.setFileReplay(&replay);
   try {
-    machine::runAttached(machine, replay, core::runTrevola);
+    machine::runAttached(machine, replay, core::trevolaMain);
   } catch (const journal::ReplayDiverged&) {
   }
   return 0;

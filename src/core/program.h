@@ -75,9 +75,10 @@ inline void readPointer(Program& p) {
   p.loop.pointerY = c.pointerY();
 }
 
-// Runs TREVOLA from start-up until it ends; returns the exit code.
-int run(Program& program);
-// The same on a program object of its own.
-int runTrevola(machine::Machine& machine);
+// Drives TREVOLA from start-up until it ends; returns the exit code.
+int drive(Program& program);
+// TREVOLA as a machine runs it (runAttached and the session runner): the
+// same, on a program object of its own.
+int trevolaMain(machine::Machine& machine);
 
 }  // namespace trevola::core

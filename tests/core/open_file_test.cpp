@@ -79,7 +79,7 @@ std::vector<std::uint8_t> openLive(const fs::path& folder, const std::string& na
   journal.make = [&](std::int64_t, std::string&) -> std::unique_ptr<journal::Sink> {
     return std::make_unique<testing::KeptSink>(journalBytes);
   };
-  journal::runSession(m, opening, journal, core::runTrevola);
+  journal::runSession(m, opening, journal, core::trevolaMain);
   EXPECT_TRUE(opening.finished()) << "the start input was not all taken";
   return {m.screen().begin(), m.screen().end()};
 }
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> replayed(const std::vector<std::uint8_t>& journalBytes
   machine::Machine m(fs::path("/nonexistent/trevola-replay"));
   journal::ReplayBackend replay(*read.journal, {});
   m.setFileReplay(&replay);
-  machine::runAttached(m, replay, core::runTrevola);
+  machine::runAttached(m, replay, core::trevolaMain);
   return {m.screen().begin(), m.screen().end()};
 }
 

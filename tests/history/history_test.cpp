@@ -81,7 +81,7 @@ Recorded record(std::vector<backends::ScriptStep> steps) {
   backends::HeadlessBackend script(std::move(steps), 3600);
   LiveFrames live(script);
   std::vector<std::uint8_t> bytes;
-  journal::runSession(m, live, inMemory(bytes), core::runTrevola);
+  journal::runSession(m, live, inMemory(bytes), core::trevolaMain);
   return {readBack(bytes), std::move(live.shown), {m.screen().begin(), m.screen().end()}};
 }
 
@@ -91,7 +91,7 @@ int pixel(const std::vector<std::uint8_t>& screen, int x, int y) {
 
 TEST(History, EveryFrameIsTheLiveScreenAndPointerOfItsMoment) {
   const Recorded session = record(twoStrokes());
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   ASSERT_TRUE(history.frames().finished());
   EXPECT_EQ(history.failure(), "");
@@ -107,13 +107,13 @@ TEST(History, EveryFrameIsTheLiveScreenAndPointerOfItsMoment) {
   }
   // The exact replay to a moment, as trevola-play --until gives it, agrees.
   const Micros middle = std::next(session.shown.begin(), 12)->first;
-  EXPECT_EQ(history::replayUntil(session.journal, middle, core::runTrevola).screen,
+  EXPECT_EQ(history::replayUntil(session.journal, middle, core::trevolaMain).screen,
             session.shown.at(middle).screen);
 }
 
 TEST(History, AMomentBetweenFramesShowsTheFrameBefore) {
   const Recorded session = record(twoStrokes());
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   const auto& frames = history.frames();
   EXPECT_FALSE(frames.at(-1));
@@ -127,7 +127,7 @@ TEST(History, AMomentBetweenFramesShowsTheFrameBefore) {
 
 TEST(History, FramesThatShowTheSameScreenKeepItOnce) {
   const Recorded session = record(testing::pastTitle() + testing::script("wait 20000\n"));
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   EXPECT_GT(history.frames().frames(), 80u);
   // Some screens of the title and the editor, each packed; far below 80 whole screens.
@@ -176,7 +176,7 @@ TEST(History, RunsPacksAndUnpacksAnyScreen) {
 TEST(History, CarryingOnFromAMomentGoesOnFromItsScreen) {
   const Recorded session = record(twoStrokes());
   ASSERT_EQ(pixel(session.endScreen, 150, 120), 12);
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   history::View view = history::press({}, history::Key::kEnd, false, history.facts().length).view;
   view = history::press(view, history::Key::kLeft, false, history.facts().length).view;
@@ -202,16 +202,16 @@ TEST(History, CarryingOnFromAMomentGoesOnFromItsScreen) {
   std::vector<std::uint8_t> bytes;
   auto carried = journal::SessionJournal(inMemory(bytes));
   carried.makeAtOnce = false;
-  journal::resumeSession(m, session.journal, hooks, carried, core::runTrevola, at);
+  journal::resumeSession(m, session.journal, hooks, carried, core::trevolaMain, at);
   const std::vector<std::uint8_t> liveEnd(m.screen().begin(), m.screen().end());
   EXPECT_EQ(pixel(liveEnd, 30, 30), 12);
   EXPECT_NE(pixel(liveEnd, 150, 120), 12);
 
   const journal::Journal again = readBack(bytes);
-  EXPECT_EQ(history::replayUntil(again, at, core::runTrevola).screen, shown->screen);
+  EXPECT_EQ(history::replayUntil(again, at, core::trevolaMain).screen, shown->screen);
   EXPECT_GT(history::sessionFacts(again).length, at + 500'000);
   EXPECT_EQ(
-      history::replayUntil(again, history::sessionFacts(again).length, core::runTrevola).screen,
+      history::replayUntil(again, history::sessionFacts(again).length, core::trevolaMain).screen,
       liveEnd);
 }
 
@@ -222,10 +222,10 @@ TEST(History, TheScreenOfAMomentIsTrevolaPlaysUntilThere) {
   {
     machine::Machine m(work.path());
     backends::HeadlessBackend script(twoStrokes(), 3600);
-    journal::runSession(m, script, inMemory(bytes), core::runTrevola);
+    journal::runSession(m, script, inMemory(bytes), core::trevolaMain);
   }
   work.write("session.trvj", bytes);
-  history::History history(readBack(bytes), core::runTrevola);
+  history::History history(readBack(bytes), core::trevolaMain);
   history.makeFrames();
   for (const Micros at : {Micros{1'750'000}, Micros{2'500'000}, history.facts().length}) {
     const std::string until = std::to_string(at / 1000);
@@ -242,7 +242,7 @@ TEST(History, TheScreenOfAMomentIsTrevolaPlaysUntilThere) {
 // moment's line on the timeline, and the small frames in order.
 TEST(History, TheWindowShowsTheMomentOverItsTimeline) {
   const Recorded session = record(twoStrokes());
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   const Micros length = history.facts().length;
   const history::View view{length};
@@ -285,7 +285,7 @@ TEST(History, AReplayGoneAstrayKeepsItsFramesAndSaysWhy) {
   records.insert(std::find_if(records.begin(), records.end(),
                               [](const journal::Record& r) { return r.at > 1'000'000; }),
                  clock);
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   history.makeFrames();
   EXPECT_TRUE(history.frames().finished());
   EXPECT_NE(history.failure().find("differs from the journal"), std::string::npos)
@@ -298,9 +298,9 @@ TEST(History, AReplayGoneAstrayKeepsItsFramesAndSaysWhy) {
 // made in one go, and every frame read meanwhile was already its final self.
 TEST(History, FramesReadWhileTheyAreMadeAreTheFinalOnes) {
   const Recorded session = record(twoStrokes());
-  history::History here(session.journal, core::runTrevola);
+  history::History here(session.journal, core::trevolaMain);
   here.makeFrames();
-  history::History there(session.journal, core::runTrevola);
+  history::History there(session.journal, core::trevolaMain);
   there.start();
   std::vector<history::Moment> seen;
   while (!there.frames().finished()) {
@@ -318,7 +318,7 @@ TEST(History, FramesReadWhileTheyAreMadeAreTheFinalOnes) {
 // the replay at once, the frames made kept.
 TEST(History, MadeInSlicesTheHookSeesEveryTickAndMayStopIt) {
   const Recorded session = record(twoStrokes());
-  history::History history(session.journal, core::runTrevola);
+  history::History history(session.journal, core::trevolaMain);
   Micros last = -1;
   std::size_t ticks = 0;
   history.makeFrames([&](const machine::HostPort& host) {
@@ -338,7 +338,7 @@ TEST(History, MadeInSlicesTheHookSeesEveryTickAndMayStopIt) {
 
 TEST(History, StoppedWhileMakingItsFramesItEndsAtOnce) {
   const Recorded session = record(testing::pastTitle() + testing::script("wait 60000\n"));
-  auto history = std::make_unique<history::History>(session.journal, core::runTrevola);
+  auto history = std::make_unique<history::History>(session.journal, core::trevolaMain);
   history->start();
   history.reset();  // joins the replay's thread; hangs here if it were not stopped
   SUCCEED();

@@ -81,7 +81,7 @@ using Slots = std::vector<machine::BlockBuffer>;
 
 using Program = std::function<int(machine::Machine&)>;
 
-// The editor, as runTrevola runs it, keeping its StripSlots however it ends.
+// The editor, as trevolaMain runs it, keeping its StripSlots however it ends.
 Program keepingSlots(Slots& slots) {
   return [&slots](machine::Machine& m) {
     const auto program = std::make_unique<core::Program>(m);
@@ -90,7 +90,7 @@ Program keepingSlots(Slots& slots) {
       const core::Program& program;
       ~Keep() { slots.assign(program.strips.slots.begin(), program.strips.slots.end()); }
     } keep{slots, *program};
-    return core::run(*program);
+    return core::drive(*program);
   };
 }
 
@@ -136,7 +136,7 @@ MachineState replaySession(const Journal& recorded, journal::ReplayOptions optio
   machine::Machine m(fs::path("/nonexistent/trevola-replay"));
   journal::ReplayBackend replay(recorded, std::move(options));
   m.setFileReplay(&replay);
-  const int code = machine::runAttached(m, replay, core::runTrevola);
+  const int code = machine::runAttached(m, replay, core::trevolaMain);
   return stateOf(m, code);
 }
 
@@ -227,11 +227,11 @@ TEST_P(JournalEnd, SaysWhoEndedTheSession) {
 using journal::RecordKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalEnd,
-    ::testing::Values(EndCase{"QuitKey", core::runTrevola, "key space\nclick left 100 50\nkey q\n",
+    ::testing::Values(EndCase{"QuitKey", core::trevolaMain, "key space\nclick left 100 50\nkey q\n",
                               RecordKind::kProgramEnd},
-                      EndCase{"QuitClicked", core::runTrevola,
+                      EndCase{"QuitClicked", core::trevolaMain,
                               "key space\nwait 50\nclick left 150 195\n", RecordKind::kProgramEnd},
-                      EndCase{"ScriptRanOut", core::runTrevola, "key space\nclick left 100 50\n",
+                      EndCase{"ScriptRanOut", core::trevolaMain, "key space\nclick left 100 50\n",
                               RecordKind::kHostEnd},
                       EndCase{"Returned", [](machine::Machine& m) { return untilKey(m, "q"); },
                               "key a\nkey q\n", RecordKind::kProgramEnd},

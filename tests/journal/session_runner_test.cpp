@@ -58,7 +58,7 @@ std::vector<std::uint8_t> runLive(const fs::path& directory,
                                   MemoryJournals& journals) {
   machine::Machine m(directory);
   backends::HeadlessBackend live(std::move(steps), 3600);
-  journal::runSession(m, live, journals.session(), core::runTrevola);
+  journal::runSession(m, live, journals.session(), core::trevolaMain);
   return {m.screen().begin(), m.screen().end()};
 }
 
@@ -84,7 +84,7 @@ TEST(Session, NoInputLeavesNoJournal) {
   machine::Machine m(fs::path("/nonexistent/trevola-replay"));
   journal::ReplayBackend replay(*read.journal, {});
   m.setFileReplay(&replay);
-  machine::runAttached(m, replay, core::runTrevola);
+  machine::runAttached(m, replay, core::trevolaMain);
   EXPECT_EQ(std::vector<std::uint8_t>(m.screen().begin(), m.screen().end()), liveScreen);
 }
 
@@ -117,7 +117,7 @@ ResumeRun resume(const journal::Journal& recorded, MemoryJournals& journals,
     return backend.get();
   };
   hooks.refused = [&](const std::string& why) { run.refusals.push_back(why); };
-  run.exitCode = journal::resumeSession(m, recorded, hooks, journals.session(), core::runTrevola);
+  run.exitCode = journal::resumeSession(m, recorded, hooks, journals.session(), core::trevolaMain);
   run.screen.assign(m.screen().begin(), m.screen().end());
   return run;
 }
@@ -186,7 +186,7 @@ TEST(Resume, ItsReplaysAreWatchedUntilItGoesLive) {
       watched.push_back(host.now());
     };
     MemoryJournals journals;
-    journal::resumeSession(m, *recorded, hooks, journals.session(), core::runTrevola);
+    journal::resumeSession(m, *recorded, hooks, journals.session(), core::trevolaMain);
     ASSERT_GT(wentLiveAt, 0);
     ASSERT_FALSE(watched.empty());
     int starts = 1;
@@ -221,7 +221,7 @@ TEST(Resume, RetriesLeaveTheSessionsFolderAsItWas) {
     };
     journal::ResumeHooks hooks;
     hooks.goLive = [](const journal::Resumed&) -> machine::Backend* { return nullptr; };
-    EXPECT_EQ(journal::resumeSession(m, recorded, hooks, session, core::runTrevola), 1);
+    EXPECT_EQ(journal::resumeSession(m, recorded, hooks, session, core::trevolaMain), 1);
   }
   const auto after = journal::sessionsIn(folder.path());
   ASSERT_EQ(after.size(), 1u);

@@ -100,7 +100,7 @@ TEST(PlayTool, QuitKeyEndsTheProgramWithExitZero) {
   auto steps = testing::script("key x\nkey q\n");
   steps.push_back(testing::probe([&](machine::Machine&) { reached = true; }));
   backends::HeadlessBackend backend(std::move(steps));
-  EXPECT_EQ(backends::runHeadless(machine, backend, core::runTrevola), 0);
+  EXPECT_EQ(backends::runHeadless(machine, backend, core::trevolaMain), 0);
   EXPECT_FALSE(reached);
 }
 

@@ -68,7 +68,7 @@ int ProgramRun::run(std::vector<backends::ScriptStep> steps,
   backends::HeadlessBackend script(std::move(steps), seed);
   WatchedBackend backend(script, machine, std::move(afterEveryService));
   return backends::runHeadless(machine, script, backend,
-                               [&](machine::Machine&) { return core::run(program); });
+                               [&](machine::Machine&) { return core::drive(program); });
 }
 
 int ProgramRun::slotPixel(int slot, int x, int y) const {

@@ -244,7 +244,7 @@ Run runLive(const RandomSession& session, const fs::path& directory, SessionOutc
   MarkingBackend marking(headless, run.marks, screens);
   journal::RecordingBackend recording(marking, recorder);
   recorder.attach(m);
-  const int code = backends::runHeadless(m, headless, recording, core::runTrevola);
+  const int code = backends::runHeadless(m, headless, recording, core::trevolaMain);
   recorder.finish(m.now());
   m.setTap(nullptr);
   finishRun(run, m, code);
@@ -260,7 +260,7 @@ Run runReplay(const journal::Journal& recorded) {
   Machine m(fs::path("/nonexistent/trevola-random-session"));
   journal::ReplayBackend replay(recorded, std::move(options));
   m.setFileReplay(&replay);
-  const int code = machine::runAttached(m, replay, core::runTrevola);
+  const int code = machine::runAttached(m, replay, core::trevolaMain);
   finishRun(run, m, code);
   return run;
 }

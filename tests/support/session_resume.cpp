@@ -119,7 +119,7 @@ std::string replaysAlike(const std::vector<std::uint8_t>& bytes, std::uint32_t f
   journal::ReplayBackend replay(*read.journal, {});
   m.setFileReplay(&replay);
   try {
-    machine::runAttached(m, replay, core::runTrevola);
+    machine::runAttached(m, replay, core::trevolaMain);
   } catch (const journal::ReplayDiverged& diverged) {
     return std::string("the resumed session's journal goes astray: ") + diverged.what();
   }
@@ -166,7 +166,7 @@ ResumeCheck resumeOne(const journal::Journal& cut, bool endedWithoutItsEnd,
   own.make = [&written](std::int64_t, std::string&) -> std::unique_ptr<journal::Sink> {
     return std::make_unique<KeptSink>(written.emplace());
   };
-  journal::resumeSession(m, cut, hooks, own, core::runTrevola);
+  journal::resumeSession(m, cut, hooks, own, core::trevolaMain);
   if (!check.problem.empty()) return check;
   if (!resumed.reached) return check.problem = "the resume never went live", check;
   check.wentLive = resumed.at;

@@ -316,7 +316,7 @@ TEST(PlayTimeLapse, ShowsTheHistorysFramesMomentByMoment) {
 
   auto loaded = journal::loadJournal(journalFile);
   ASSERT_TRUE(loaded.journal) << loaded.error;
-  history::History history(std::move(*loaded.journal), core::runTrevola, 250'000);
+  history::History history(std::move(*loaded.journal), core::trevolaMain, 250'000);
   history.makeFrames();
   const ReadGif gif(gifFile);
   ASSERT_EQ(gif.error(), "");

@@ -7,14 +7,14 @@
 
 namespace trevola::core {
 
-int runTrevola(machine::Machine& machine) {
+int trevolaMain(machine::Machine& machine) {
   auto program = std::make_unique<Program>(machine);
-  return run(*program);
+  return drive(*program);
 }
 
 // The one driving loop: every operation says whether the editor goes on with a
 // new pass, with the full redraw of the editor screen, or ends.
-int run(Program& program) {
+int drive(Program& program) {
   Next next = startUp(program);
   for (;;) {
     switch (next) {

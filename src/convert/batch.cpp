@@ -1,4 +1,4 @@
-#include "convert/run.h"
+#include "convert/batch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -228,8 +228,8 @@ int describe(const Options& options, std::ostream& out, std::ostream& messages) 
 
 }  // namespace
 
-int runConvert(const Options& options, std::ostream& out, std::ostream& messages,
-               bool messagesAreTerminal) {
+int convertBatch(const Options& options, std::ostream& out, std::ostream& messages,
+                 bool messagesAreTerminal) {
   if (options.info) return describe(options, out, messages);
   Plan plan;
   std::string error;

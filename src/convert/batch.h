@@ -14,7 +14,7 @@ inline constexpr int kExitBadUsage = 2;
 
 // Converts or describes the inputs; writes standard output to `out` and the
 // messages to `messages`. `messagesAreTerminal` turns on the progress line of a batch.
-int runConvert(const Options& options, std::ostream& out, std::ostream& messages,
-               bool messagesAreTerminal);
+int convertBatch(const Options& options, std::ostream& out, std::ostream& messages,
+                 bool messagesAreTerminal);
 
 }  // namespace trevola::convert
