@@ -7,6 +7,7 @@ namespace trevola::backends {
 WebBackend::WebBackend(std::optional<double> seed) : seed_(seed), input_(page_) {
   input_.listen();
   lastYield_ = realMicros();
+  lastInput_ = lastYield_;
 }
 
 // Ticks come after every service call, so between frame boundaries this only
@@ -21,8 +22,9 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (pageHidden()) waitWhileHidden(host);
   const bool inputTaken = input_.take(host);
-  if (inputTaken) pacer_.wake(host.now(), realMicros());
-  pacer_.frameDone(page_.show(host.screen(), pointerSpotOf(host)) || inputTaken);
+  if (inputTaken) wake(host);
+  const bool presented = page_.show(host.screen(), pointerSpotOf(host));
+  pacer_.frameDone(inputTaken || (presented && attended()));
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
   if (pacer_.runsAhead(host.now(), realMicros())) {
@@ -52,9 +54,22 @@ void WebBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
     lastYield_ = realMicros();
     if (!input_.take(host)) continue;
     inputTaken = true;
-    pacer_.wake(host.now(), realMicros());
+    wake(host);
   }
   yieldWhenBusy();
+}
+
+void WebBackend::wake(machine::HostPort& host) {
+  lastInput_ = realMicros();
+  pacer_.wake(host.now(), lastInput_);
+}
+
+// An animation nobody has touched for a while (the screen saver, a preview
+// left running) is shown as an idle screen is: the program runs a lead ahead
+// and the page draws once a lead, not once a frame. Every browser frame costs
+// far more than the program's own drawing, and input ends idling at once.
+bool WebBackend::attended() const {
+  return realMicros() - lastInput_ < kAttendedFor;
 }
 
 // The page draws and delivers events only while the program sleeps.

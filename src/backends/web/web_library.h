@@ -9,7 +9,8 @@ inline constexpr int kChosenJournal = 0;
 inline constexpr int kCandidateRead = 1;
 
 extern "C" {
-void trevola_present_screen(const std::uint32_t* rgba);
+// Draws the area (x, y, width, height) of the whole 320 x 200 picture `rgba`.
+void trevola_present_screen(const std::uint32_t* rgba, int x, int y, int width, int height);
 void trevola_present_pointer(int visible, int x, int y, const std::uint32_t* rgba, int width,
                              int height);
 void trevola_first_frame();

@@ -454,10 +454,27 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  trevola_present_screen: function(rgba) {
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
-    const canvas = document.getElementById('screen');
-    canvas.getContext('2d').putImageData(new ImageData(pixels, 320, 200), 0, 0);
+  // Only the area is copied into the canvas, and at most once a frame of the
+  // display: areas presented before the browser draws again are joined. The
+  // first screen is drawn at once. The canvas is opaque, so the browser blends
+  // nothing under it.
+  trevola_present_screen: function(rgba, x, y, width, height) {
+    const screen = Module.trevolaScreen;
+    if (!screen) {
+      const context = document.getElementById('screen').getContext('2d', {alpha: false});
+      Module.trevolaScreen = {context: context, rgba: rgba, area: [x, y, x + width, y + height]};
+      Module.trevolaDrawScreen();
+      return;
+    }
+    screen.rgba = rgba;
+    if (screen.area) {
+      const [left, top, right, bottom] = screen.area;
+      screen.area = [Math.min(left, x), Math.min(top, y), Math.max(right, x + width),
+                     Math.max(bottom, y + height)];
+    } else {
+      screen.area = [x, y, x + width, y + height];
+      requestAnimationFrame(Module.trevolaDrawScreen);
+    }
   },
 
   // The pointer's canvas is transparent but for the arrow. Between frames the
@@ -565,6 +582,15 @@ mergeInto(LibraryManager.library, {
   // is shown again.
   trevola_restore_folder__deps: ['$TrevolaFolder', '$TrevolaJournal'],
   trevola_restore_folder: function() {
+    Module.trevolaDrawScreen = () => {
+      const screen = Module.trevolaScreen;
+      if (!screen.area) return;
+      const [left, top, right, bottom] = screen.area;
+      screen.area = null;
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, screen.rgba, 320 * 200 * 4);
+      screen.context.putImageData(new ImageData(pixels, 320, 200), 0, 0, left, top, right - left,
+                                  bottom - top);
+    };
     Module.trevolaDrawPointer = (x, y) => {
       const context = document.getElementById('pointer').getContext('2d');
       context.clearRect(0, 0, 320, 200);
