@@ -16,7 +16,8 @@ import urllib.error
 import urllib.request
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-PAGE_FILES = {"index.html", "page.js", "page.css", "favicon.svg", "trevola.js", "trevola.wasm"}
+PAGE_FILES = {"index.html", "page.js", "page.css", "favicon.svg", "manifest.webmanifest", "sw.js",
+              "trevola.js", "trevola.wasm"}
 failures = []
 
 
