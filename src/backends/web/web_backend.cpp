@@ -1,5 +1,6 @@
 #include "backends/web/web_backend.h"
 
+#include "backends/web/web_folder.h"
 #include "machine/machine.h"
 
 namespace trevola::backends {
@@ -24,6 +25,7 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
   const bool inputTaken = input_.take(host);
   if (inputTaken) wake(host);
   const bool presented = page_.show(host.screen(), pointerSpotOf(host));
+  if (!folderRestored_) waitForFolder(host);
   pacer_.frameDone(inputTaken || (presented && attended()));
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
@@ -57,6 +59,16 @@ void WebBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
     wake(host);
   }
   yieldWhenBusy();
+}
+
+// The first frame is shown before the folder's files are all read; the
+// program goes on once they are, so it never misses one. Start-up itself
+// reads only the album, which is back first.
+void WebBackend::waitForFolder(machine::HostPort& host) {
+  WebFolder::waitUntilRestored();
+  folderRestored_ = true;
+  lastYield_ = realMicros();
+  pacer_.anchor(host.now(), lastYield_);
 }
 
 void WebBackend::wake(machine::HostPort& host) {

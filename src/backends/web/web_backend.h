@@ -36,6 +36,7 @@ class WebBackend final : public machine::Backend {
   void frameBoundary(machine::HostPort& host);
   void waitWhileHidden(machine::HostPort& host);
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
+  void waitForFolder(machine::HostPort& host);
   void wake(machine::HostPort& host);
   bool attended() const;
   void yieldWhenBusy();
@@ -48,6 +49,7 @@ class WebBackend final : public machine::Backend {
   machine::Micros nextFrame_ = 0;
   machine::Micros lastYield_ = 0;  // real time
   machine::Micros lastInput_ = 0;  // real time
+  bool folderRestored_ = false;
   std::size_t reportedKeys_ = 0;
   std::size_t reportedEvents_ = 0;
 };

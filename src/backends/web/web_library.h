@@ -22,7 +22,9 @@ int trevola_stage_has_focus();
 void trevola_sleep_until_input(int millis);  // asynchronous
 void trevola_wake();
 double trevola_seconds_since_midnight();
-void trevola_restore_folder();                                                  // asynchronous
+void trevola_restore_folder();  // asynchronous
+int trevola_folder_restored();
+void trevola_wait_for_folder();                                                 // asynchronous
 int trevola_store_file(const char* path, const std::uint8_t* bytes, int size);  // asynchronous
 int trevola_page_hidden();
 int trevola_wait_for_start();  // asynchronous
