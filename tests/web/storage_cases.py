@@ -113,9 +113,9 @@ class StorageCases:
                               f"differ from the canvas")
 
     def offline_case(self):
-        """The service worker keeps the site: with the server gone the page starts again,
-        and a new build served later replaces the kept one at the next start, which the page
-        says."""
+        """The page can be installed, and its service worker keeps the site: with the server
+        gone the page starts again, and a new build served later replaces the kept one at the
+        next start, which the page says."""
         with tempfile.TemporaryDirectory() as copy, browser(*self.browser) as driver:
             site = pathlib.Path(copy) / "site"
             shutil.copytree(self.options.site, site)
@@ -124,6 +124,9 @@ class StorageCases:
                 wait_for(lambda: driver.execute_script(
                     "return navigator.serviceWorker.controller !== null"), FINAL_TIMEOUT,
                          "the service worker to take the page")
+                errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+                if errors["installabilityErrors"]:
+                    raise Failure(f"offline: the page cannot be installed: {errors}")
             driver.get(f"{url}?seed={SEED}")  # no server now
             wait_for(lambda: driver.execute_script("return window.Module && Module.firstFrameMs"),
                      PAGE_TIMEOUT, "the first frame with no server")
