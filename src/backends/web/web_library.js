@@ -571,11 +571,13 @@ mergeInto(LibraryManager.library, {
   // Only the area is copied into the canvas, and at most once a frame of the
   // display: areas presented before the browser draws again are joined. The
   // first screen is drawn at once. The canvas is opaque, so the browser blends
-  // nothing under it.
+  // nothing under it, and desynchronized: where the browser can, it shows the
+  // canvas's changes without drawing the whole page again.
   trevola_present_screen: function(rgba, x, y, width, height) {
     const screen = Module.trevolaScreen;
     if (!screen) {
-      const context = document.getElementById('screen').getContext('2d', {alpha: false});
+      const context = document.getElementById('screen').getContext(
+          '2d', {alpha: false, desynchronized: true});
       Module.trevolaScreen = {context: context, rgba: rgba, area: [x, y, x + width, y + height]};
       Module.trevolaDrawScreen();
       return;
