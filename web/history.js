@@ -432,7 +432,7 @@ function carryOn() {
                 atEnd ? null : chosen.shownAt);
 }
 
-function downloadPicture() {
+function downloadMomentPicture() {
   const chosen = pastSessions.chosen;
   if (!chosen || chosen.shownAt === null) return;
   const program = pastSessions.program;
@@ -487,7 +487,7 @@ function prepareHistory() {
   });
   historyElement('history-play').addEventListener('click', togglePlaying);
   historyElement('history-carry-on').addEventListener('click', carryOn);
-  historyElement('history-picture').addEventListener('click', downloadPicture);
+  historyElement('history-picture').addEventListener('click', downloadMomentPicture);
   historyElement('history-delete').addEventListener('click', deleteChosen);
   historyElement('history-timelapse').addEventListener('click', downloadChosenTimeLapse);
 }

@@ -26,16 +26,18 @@ var Module = {
       refreshHistory();
     }
   },
-  onAbort: what => failed(Module.firstFrameMs === undefined ?
-      'The program could not be loaded (trevola.wasm is missing or damaged). Reload the page; ' +
-      'if this stays, build the page again (see the README).' :
-      'TREVOLA stopped after an internal error (' + what + '). Your saved files are kept; ' +
+  onAbort: what => Module.firstFrameMs === undefined && !Module.trevolaFiles ?
+      cannotStart('The program could not be loaded: a part of it is missing or damaged on ' +
+                  'this site. Reload the page; if this stays, try again later.') :
+      failed('TREVOLA stopped after an internal error (' + what + '). Your saved files are kept; ' +
       'reload the page to start again.'),
   onProgramEnded: programEnded,
   onLastSession: offerLastSession,
   onJournalMessage: text => showLine('journal-status', text),
   onJournalKept: journalKept,
   onReplayProgress: done => typeof showReplayProgress === 'function' && showReplayProgress(done),
+  onFirstStore: askToKeepStorage,
+  onStorageLost: storageLost,
 };
 
 // The session journal (Module.trevolaJournal) sets Module.trevolaJournalAvailable
@@ -72,6 +74,13 @@ function failed(text) {
   document.getElementById('focus-hint').hidden = true;
   document.getElementById('failure-text').textContent = text;
   document.getElementById('failure').hidden = false;
+}
+
+// The program never started: the panel keeps its title alone, as nothing
+// there would work.
+function cannotStart(text) {
+  document.documentElement.classList.add('failed');
+  failed(text);
 }
 
 // --- the files ---
@@ -130,12 +139,41 @@ function filesChanged() {
   }
 }
 
+// Asked once, when the first file is stored: whether the browser keeps the
+// page's storage when it runs short of space.
+async function askToKeepStorage() {
+  if (!navigator.storage || !navigator.storage.persist) return;
+  let kept = false;
+  try {
+    kept = await navigator.storage.persist();
+  } catch (ignored) {
+  }
+  showLine('storage-status', kept ?
+      'Kept in this browser, which has agreed to keep the files until you delete them. ' +
+      'Drop files on the page to add them.' :
+      'Kept in this browser, which may still remove them when it runs short of space: ' +
+      'download what you want to keep. Drop files on the page to add them.');
+}
+
+// The browser's data for this page was cleared while it was open.
+function storageLost(reopened) {
+  showLine('storage-status', reopened ?
+      'The browser\'s data for this page was cleared, and the files kept here with it. ' +
+      'What you save from now on is kept again.' :
+      'The browser\'s data for this page was cleared, and the files kept here with it. ' +
+      'Reload the page to keep files again; until then nothing is saved.');
+}
+
 function download(name) {
   saveBytes(folder().read(name), shownName(name));
 }
 
 function saveBytes(bytes, name) {
-  const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  saveBlob(new Blob([bytes], {type: 'application/octet-stream'}), name);
+}
+
+function saveBlob(blob, name) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -173,6 +211,27 @@ function dosName(hostName) {
   }
 }
 
+// A character DOS names cannot hold, by the program's own rule: it is refused
+// even inside a name of three characters.
+function refusedCharacter(name) {
+  return Array.from(name).find(character => character !== '.' &&
+                                            dosName('a' + character + 'a') === null);
+}
+
+// Why an upload is refused, in words.
+function refusalReason(file) {
+  if (file.size > largestUpload) return 'it is larger than 8 MB';
+  const character = refusedCharacter(file.name);
+  if (character !== undefined) return 'DOS names cannot hold \u201c' + character + '\u201d';
+  const parts = file.name.split('.');
+  if (parts.length > 2) return 'DOS names have one dot at most';
+  if (parts[0] === '') return 'DOS names cannot start with a dot';
+  if (parts[0].length > 8 || (parts.length > 1 && parts[1].length > 3)) {
+    return 'the name is too long (DOS names have at most 8 characters, a dot and 3 more)';
+  }
+  return 'DOS drops a blank at the end of a name or its extension';
+}
+
 // Each file under its DOS name in lower case; one that DOS would see as a file
 // already there replaces it only when the user says so. A session journal is
 // not a file for the folder: it is resumed.
@@ -189,7 +248,7 @@ async function upload(files) {
     }
     const name = dosName(file.name);
     if (name === null || file.size > largestUpload) {
-      refused.push(file.name);
+      refused.push(file.name + ', as ' + refusalReason(file));
       continue;
     }
     const existing = folder().find(name);
@@ -204,17 +263,16 @@ async function upload(files) {
       await folder().add(existing !== null ? existing : shownName(name), bytes);
       added.push(shownName(name));
     } catch (error) {
-      failures.push(file.name);
+      failures.push(file.name + (error && error.name === 'QuotaExceededError' ?
+                                     ', as the browser\'s storage for this page is full' :
+                                     ', as the browser refused (' + (error && error.name) + ')'));
     }
   }
   const parts = [];
   if (added.length) parts.push('Added: ' + added.join(', ') + '.');
   if (kept.length) parts.push('Not replaced: ' + kept.join(', ') + '.');
-  if (refused.length) {
-    parts.push('Not added (needs a DOS name of at most 8.3 characters and at most 8 MB): ' +
-               refused.join(', ') + '.');
-  }
-  if (failures.length) parts.push('Not stored, the browser refused: ' + failures.join(', ') + '.');
+  for (const why of refused) parts.push('Not added: ' + why + '.');
+  for (const why of failures) parts.push('Not stored: ' + why + '.');
   showLine('file-status', parts.join(' '));
   stage().focus();
 }
@@ -256,6 +314,11 @@ const touch = {start: null, timer: 0, button: -1};
 // No mouse nor trackpad: no keyboard to give the screen either.
 function touchOnly() {
   return matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+}
+
+// A touch screen, with or without a mouse beside it.
+function hasTouchScreen() {
+  return matchMedia('(any-pointer: coarse)').matches;
 }
 
 function rightButtonOn() {
@@ -358,12 +421,14 @@ function fieldKeyDown(event) {
 }
 
 function prepareTouchKeys() {
-  if (!touchOnly()) return;
-  document.getElementById('about').textContent =
-      'An editor for ANSI art: pictures painted in the colours of a text screen. Touch the ' +
-      'picture to start.';
-  document.getElementById('focus-hint').textContent =
-      'A drag on the picture paints; the touch keys in the panel type into the program.';
+  if (!hasTouchScreen()) return;
+  if (touchOnly()) {
+    document.getElementById('about').textContent =
+        'An editor for ANSI art: pictures painted in the colours of a text screen. Touch the ' +
+        'picture to start.';
+    document.getElementById('focus-hint').textContent =
+        'A drag on the picture paints; the touch keys in the panel type into the program.';
+  }
   document.getElementById('touch-keys').hidden = false;
   typeField().addEventListener('input', event => event.isComposing || sendFieldText());
   typeField().addEventListener('compositionend', sendFieldText);
@@ -476,6 +541,88 @@ function downloadJournal() {
   saveBytes(bytes, journal().currentName());
 }
 
+// --- the picture ---
+
+// The CRC-32 of PNG chunks.
+const crcTable = Array.from({length: 256}, (_, n) => {
+  for (let k = 0; k < 8; ++k) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
+  return n >>> 0;
+});
+
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xFF] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
+function pngChunk(type, data) {
+  const chunk = new Uint8Array(12 + data.length);
+  const view = new DataView(chunk.buffer);
+  view.setUint32(0, data.length);
+  chunk.set(Array.from(type, c => c.charCodeAt(0)), 4);
+  chunk.set(data, 8);
+  view.setUint32(8 + data.length, crc32(chunk.subarray(4, 8 + data.length)));
+  return chunk;
+}
+
+async function zlibDeflate(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// An ImageData of at most 256 colours as an indexed-colour PNG (a Blob): its
+// palette holds the colours in the order they first appear. For the screen as
+// the canvas shows it, or any other picture of the program's screen.
+async function indexedPng(image) {
+  const palette = new Map();
+  const rows = new Uint8Array((image.width + 1) * image.height);  // each row: filter 0, indices
+  const rgba = image.data;
+  for (let y = 0, at = 0; y < image.height; ++y) {
+    rows[y * (image.width + 1)] = 0;
+    for (let x = 0; x < image.width; ++x, at += 4) {
+      const colour = (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
+      if (!palette.has(colour)) palette.set(colour, palette.size);
+      rows[y * (image.width + 1) + 1 + x] = palette.get(colour);
+    }
+  }
+  if (palette.size > 256) throw new RangeError('more than 256 colours');
+  const header = new Uint8Array(13);
+  new DataView(header.buffer).setUint32(0, image.width);
+  new DataView(header.buffer).setUint32(4, image.height);
+  header.set([8, 3, 0, 0, 0], 8);  // 8 bits an index, indexed colour, not interlaced
+  const colours = new Uint8Array(palette.size * 3);
+  for (const [colour, index] of palette) {
+    colours.set([colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF], index * 3);
+  }
+  const signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+  return new Blob([signature, pngChunk('IHDR', header), pngChunk('PLTE', colours),
+                   pngChunk('IDAT', await zlibDeflate(rows)), pngChunk('IEND', new Uint8Array())],
+                  {type: 'image/png'});
+}
+
+// The screen as it is shown now, 320 x 200.
+async function downloadPicture() {
+  const canvas = document.getElementById('screen');
+  const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  saveBlob(await indexedPng(image), 'trevola.png');
+}
+
+// --- installed and offline ---
+
+// The page's files are kept by a service worker (sw.js), so the page starts
+// with no network; a new build is fetched at a start and used from the next.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+  const hadWorker = navigator.serviceWorker.controller !== null;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+  navigator.serviceWorker.addEventListener('message', event => {
+    if (event.data && event.data.type === 'trevola-updated' && hadWorker) {
+      showLine('update-status', 'A new version of TREVOLA has been installed: reload the ' +
+                                    'page, or start it again later, to use it.');
+    }
+  });
+}
+
 // --- start and end ---
 
 function programEnded(code) {
@@ -498,9 +645,9 @@ function startAgain(choice) {
 // Why the program cannot run here, in words, or null.
 function cannotRun() {
   if (location.protocol === 'file:') {
-    return 'This page was opened as a file, and browsers do not let such a page load the ' +
-           'program. Serve this folder with a web server (./web.sh does it; see the README) ' +
-           'and open its address.';
+    return 'This page was opened from a file on this computer, and browsers do not let such ' +
+           'a page start the program. Open it from its web address instead (one that starts ' +
+           'with http:// or https://).';
   }
   if (typeof WebAssembly !== 'object') {
     return 'This browser cannot run WebAssembly, which TREVOLA needs. Open the page in a ' +
@@ -512,14 +659,15 @@ function cannotRun() {
 function loadProgram() {
   const reason = cannotRun();
   if (reason !== null) {
-    failed(reason);
+    cannotStart(reason);
     return;
   }
   const script = document.createElement('script');
   script.src = 'trevola.js';
   script.async = true;
-  script.onerror = () => failed('The program could not be loaded (trevola.js is missing). ' +
-                                'Reload the page; if this stays, build the page again.');
+  script.onerror = () => cannotStart('The program could not be loaded: a part of it is missing ' +
+                                'on this site, or the network is down. Reload the page; if ' +
+                                'this stays, try again later.');
   document.body.append(script);
 }
 
@@ -537,9 +685,7 @@ function preparePage() {
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
     stage().addEventListener(type, touchAsMouse, {passive: false});
   }
-  if (matchMedia('(pointer: coarse)').matches) {
-    document.getElementById('touch-notice').hidden = false;
-  }
+  if (hasTouchScreen()) document.getElementById('touch-notice').hidden = false;
   prepareTouchKeys();
   stage().focus();
   document.getElementById('full-screen').addEventListener('click', enterFullScreen);
@@ -553,6 +699,7 @@ function preparePage() {
   document.getElementById('resume-last').addEventListener('click', resumeLastSession);
   document.getElementById('download-journal').addEventListener('click', downloadJournal);
   prepareTimeLapse();
+  document.getElementById('download-picture').addEventListener('click', downloadPicture);
   const input = document.getElementById('upload-input');
   document.getElementById('upload').addEventListener('click', () => input.click());
   input.addEventListener('change', () => {
@@ -571,5 +718,7 @@ function preparePage() {
   });
 }
 
+document.documentElement.classList.add('scripted');
 preparePage();
 loadProgram();
+keepOffline();

@@ -18,10 +18,13 @@ session not offered in another tab, pruning to the newest 20 sessions and the
 live ones, the Session text without storage, the controls' size on a touch
 screen, the keyboard after a resume and the click that gives it back, the
 stacked layout of an upright tablet, the focus ring around a 4:3 screen area, a
-phone that paints, pastes and saves a named file by touch alone, a hidden tab
-and the failure pages; and the History section: the kept sessions listed, a
-moment's screen on the slider equal to trevola-play --until's, its PNG, carrying
-on from a moment, and Delete after asking.
+phone that paints, pastes and saves a named file by touch alone, a hidden tab,
+the failure pages with the panel's controls hidden, each upload refusal's reason,
+the browser asked to keep the storage, the site's data cleared while the page is
+open, the picture downloaded as the canvas shows it, and an offline start from the
+service worker with a new build taken at the next start; the History section: the
+kept sessions listed, a moment's screen on the slider equal to trevola-play --until's,
+its PNG, carrying on from a moment, and Delete after asking; and the time-lapse.
 
 Usage: browser_test.py --site BUILD-WEB/site --play TREVOLA-PLAY --data TESTS-DATA
 Exit status 0 when all pass, 1 on a failure, 77 when it cannot run here.
@@ -39,11 +42,12 @@ from history_cases import HistoryCases
 from page_helpers import SKIP, Failure, PageCase, find_browser, serve
 from screen_cases import ScreenCases
 from session_cases import SessionCases
+from storage_cases import StorageCases
 from timelapse_cases import TimeLapseCases
 
 
 class Case(PageCase, ScreenCases, FileCases, SessionCases, DeviceCases, HistoryCases,
-           TimeLapseCases):
+           TimeLapseCases, StorageCases):
     """Every case, by subject in its own module, on the shared base."""
 
 
@@ -123,8 +127,20 @@ def run(options):
                 ("phone: touch paints, a long press and Right button paste, the text field "
                  "names the saved TRV", lambda: case.phone_save_case(own / "save_trv.play")),
                 ("a hidden tab presents nothing", case.hidden_case),
-                ("failures in words: opened as a file, trevola.wasm missing or damaged",
-                 lambda: case.failure_case(site))]
+                ("each upload refusal names its reason; a full store says so",
+                 case.refusal_reasons_case),
+                ("the first store asks to keep the storage, and the answer is shown",
+                 case.persist_case),
+                ("cleared site data: the panel drops the files, a save is stored again",
+                 case.cleared_data_case),
+                ("Download this picture equals the canvas, in indexed colours",
+                 case.picture_case),
+                ("offline start from the service worker; a new build at the next start",
+                 case.offline_case),
+                ("a touch screen beside a mouse has the type field and the key row",
+                 case.touch_and_mouse_case),
+                ("failures in words: opened as a file, trevola.wasm missing or damaged, no "
+                 "JavaScript; the panel's controls hidden", lambda: case.failure_case(site))]
         passed = 0
         for name, check in cases:
             if options.only and options.only not in name:

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The page on every device: focus, touch, portrait, the focus ring, a phone saving,
-a hidden tab and the failure pages."""
+"""The page on every device: focus, touch, touch beside a mouse, portrait, the focus
+ring, a phone saving, a hidden tab and the failure pages."""
 
 from page_helpers import *  # noqa: F401,F403  the shared helpers and constants
 
@@ -158,14 +158,47 @@ class DeviceCases:
             wait_for(lambda: driver.execute_script("return shownPresents") > before,
                      FINAL_TIMEOUT, "the tab shown again to present")
 
+    def touch_and_mouse_case(self):
+        """A touch screen with a mouse beside it (any pointer coarse, the main one fine) has
+        the type field and the key row, and the first line still speaks of a key."""
+        with browser(*self.browser) as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                const answers = {'(pointer: coarse)': false, '(any-pointer: coarse)': true,
+                                 '(any-pointer: fine)': true, '(pointer: fine)': true};
+                const plain = window.matchMedia.bind(window);
+                window.matchMedia = query => query in answers ?
+                    {matches: answers[query], media: query, addEventListener() {},
+                     removeEventListener() {}} : plain(query);"""})
+            open_page(driver, self.url, SEED)
+            if not driver.find_element("id", "type-field").is_displayed():
+                raise Failure("touch and mouse: no type field")
+            if not driver.find_element("css selector", ".key-row button").is_displayed():
+                raise Failure("touch and mouse: no key row")
+            if "key" not in shown_text(driver, "about"):
+                raise Failure(f"touch and mouse: the first line says {shown_text(driver, 'about')!r}")
+
+    def check_failure_page(self, driver, what):
+        """The failure is told on the screen, and the panel shows its title alone."""
+        shown = visible_panel_parts(driver)
+        if shown:
+            raise Failure(f"failure: {what}, the panel still shows {shown}")
+
     def failure_case(self, site):
-        """Opened as a file, and with trevola.wasm missing or damaged, the page says what to do."""
+        """Opened as a file, with trevola.wasm missing or damaged, and without JavaScript,
+        the page says what to do in a visitor's words, and the panel hides its controls."""
         with browser(*self.browser) as driver:
             driver.get((site / "index.html").resolve().as_uri())
             text = wait_for(lambda: driver.find_element("id", "failure-text").text, PAGE_TIMEOUT,
                             "the failure text for a page opened as a file")
-            if "Serve this folder" not in text:
+            if "web address" not in text:
                 raise Failure(f"failure: opened as a file the page says {text!r}")
+            self.check_failure_page(driver, "opened as a file")
+        with serve(site) as url, browser(*self.browser, javascript=False) as driver:
+            driver.get(url)
+            text = driver.find_element("css selector", "noscript .overlay").text
+            if "Allow JavaScript" not in text:
+                raise Failure(f"failure: without JavaScript the page says {text!r}")
+            self.check_failure_page(driver, "without JavaScript")
         for damage in (None, b"not a program"):
             with tempfile.TemporaryDirectory() as copy:
                 broken = pathlib.Path(copy)
@@ -177,5 +210,7 @@ class DeviceCases:
                     driver.get(url)
                     text = wait_for(lambda: driver.find_element("id", "failure-text").text,
                                     PAGE_TIMEOUT, "the failure text for a broken trevola.wasm")
-                    if "could not be loaded" not in text or "Reload" not in text:
+                    if "could not be loaded" not in text or "Reload" not in text or \
+                            "build" in text:
                         raise Failure(f"failure: with trevola.wasm {damage} the page says {text!r}")
+                    self.check_failure_page(driver, f"with trevola.wasm {damage}")

@@ -52,16 +52,19 @@ def find_browser():
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
 
 
 @contextlib.contextmanager
-def serve(site):
+def serve(site, again=None):
+    """Serves `site` on a free port, or on the port of the address `again` gave before."""
+    port = 0 if again is None else int(again.split(":")[2].split("/")[0])
     handler = functools.partial(QuietHandler, directory=str(site))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -75,7 +78,7 @@ def serve(site):
 
 
 @contextlib.contextmanager
-def browser(chromium, chromedriver):
+def browser(chromium, chromedriver, javascript=True):
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -87,6 +90,9 @@ def browser(chromium, chromedriver):
                  "--disable-sync", f"--user-data-dir={profile}",
                  "--window-size=%d,%d" % BROWSER_WINDOW):
         options.add_argument(flag)
+    if not javascript:
+        options.add_experimental_option(
+            "prefs", {"profile.managed_default_content_settings.javascript": 2})
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     driver = webdriver.Chrome(service=Service(chromedriver), options=options)
@@ -113,6 +119,9 @@ def open_page(driver, url, seed):
              PAGE_TIMEOUT, "the first frame")
     wait_for(lambda: driver.execute_script("return document.activeElement.id === 'stage'"),
              FINAL_TIMEOUT, "the stage to have focus")
+    # The first frame does not wait for the folder's files; they follow at once.
+    wait_for(lambda: driver.execute_script("return Module.trevolaFiles.restored"),
+             FINAL_TIMEOUT, "the stored files to be read")
 
 
 def input_taken(driver):
@@ -610,6 +619,44 @@ def png_rgb(data):
         previous = line
         rows.append(bytes(b for i, b in enumerate(line) if i % step < 3))
     return width, height, rows
+
+
+def indexed_png_rgb(data):
+    """An 8-bit indexed-colour PNG, not interlaced, each row unfiltered, as (width,
+    height, RGB bytes row by row)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("not a PNG")
+    width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+    if data[24:29] != bytes([8, 3, 0, 0, 0]):
+        raise Failure(f"not an 8-bit indexed-colour PNG: {list(data[24:29])}")
+    at, palette, chunks = 8, b"", b""
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if zlib.crc32(kind + body) != int.from_bytes(data[at + 8 + length:at + 12 + length], "big"):
+            raise Failure(f"the PNG's {kind} chunk has a wrong CRC")
+        if kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            chunks += body
+        at += length + 12
+    raw, rgb = zlib.decompress(chunks), bytearray()
+    for y in range(height):
+        row = raw[y * (width + 1):(y + 1) * (width + 1)]
+        if row[0] != 0:
+            raise Failure(f"the PNG's row {y} is filtered ({row[0]})")
+        for index in row[1:]:
+            rgb += palette[index * 3:index * 3 + 3]
+    return width, height, bytes(rgb)
+
+
+def visible_panel_parts(driver):
+    """The side panel's controls and lines a visitor sees, by id or text."""
+    return driver.execute_script("""
+        return Array.from(document.querySelectorAll(
+                   '#side button, #side input, #side summary, #side .line, #side h2, #side table'))
+            .filter(e => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden')
+            .map(e => e.id || e.textContent.trim().slice(0, 30));""")
 
 
 def shown_pixel(driver, x, y):

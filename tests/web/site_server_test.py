@@ -17,8 +17,8 @@ import urllib.request
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE_FILES = {"index.html", "page.js", "page.css", "history.js", "timelapse.js",
-              "timelapse_worker.js", "favicon.svg", "trevola.js", "trevola.wasm",
-              "trevola-history.js", "trevola-history.wasm"}
+              "timelapse_worker.js", "favicon.svg", "manifest.webmanifest", "sw.js",
+              "trevola.js", "trevola.wasm", "trevola-history.js", "trevola-history.wasm"}
 failures = []
 
 

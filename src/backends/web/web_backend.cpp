@@ -1,5 +1,6 @@
 #include "backends/web/web_backend.h"
 
+#include "backends/web/web_folder.h"
 #include "machine/machine.h"
 
 namespace trevola::backends {
@@ -7,6 +8,7 @@ namespace trevola::backends {
 WebBackend::WebBackend(std::optional<double> seed) : seed_(seed), input_(page_) {
   input_.listen();
   lastYield_ = realMicros();
+  lastInput_ = lastYield_;
 }
 
 // Ticks come after every service call, so between frame boundaries this only
@@ -21,8 +23,10 @@ void WebBackend::frameBoundary(machine::HostPort& host) {
   if (!pacer_.started()) pacer_.anchor(host.now(), realMicros());
   if (pageHidden()) waitWhileHidden(host);
   const bool inputTaken = input_.take(host);
-  if (inputTaken) pacer_.wake(host.now(), realMicros());
-  pacer_.frameDone(page_.show(host.screen(), pointerSpotOf(host)) || inputTaken);
+  if (inputTaken) wake(host);
+  const bool presented = page_.show(host.screen(), pointerSpotOf(host));
+  if (!folderRestored_) waitForFolder(host);
+  pacer_.frameDone(inputTaken || (presented && attended()));
   report(host);
   pacer_.dropBacklog(host.now(), realMicros());
   if (pacer_.runsAhead(host.now(), realMicros())) {
@@ -52,9 +56,32 @@ void WebBackend::waitForRealTime(machine::HostPort& host, bool inputTaken) {
     lastYield_ = realMicros();
     if (!input_.take(host)) continue;
     inputTaken = true;
-    pacer_.wake(host.now(), realMicros());
+    wake(host);
   }
   yieldWhenBusy();
+}
+
+// The first frame is shown before the folder's files are all read; the
+// program goes on once they are, so it never misses one. Start-up itself
+// reads only the album, which is back first.
+void WebBackend::waitForFolder(machine::HostPort& host) {
+  WebFolder::waitUntilRestored();
+  folderRestored_ = true;
+  lastYield_ = realMicros();
+  pacer_.anchor(host.now(), lastYield_);
+}
+
+void WebBackend::wake(machine::HostPort& host) {
+  lastInput_ = realMicros();
+  pacer_.wake(host.now(), lastInput_);
+}
+
+// An animation nobody has touched for a while (the screen saver, a preview
+// left running) is shown as an idle screen is: the program runs a lead ahead
+// and the page draws once a lead, not once a frame. Every browser frame costs
+// far more than the program's own drawing, and input ends idling at once.
+bool WebBackend::attended() const {
+  return realMicros() - lastInput_ < kAttendedFor;
 }
 
 // The page draws and delivers events only while the program sleeps.

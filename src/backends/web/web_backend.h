@@ -29,10 +29,16 @@ class WebBackend final : public machine::Backend {
   // Frames without input or change on the page before the program may run
   // ahead of the clock, and how far: then it sleeps an eighth as often.
   static constexpr IdleRunAhead kIdle{7, 8 * machine::kFrameMicros};
+  // Real time since the last input after which a changing screen counts as
+  // idle too.
+  static constexpr machine::Micros kAttendedFor = 10'000'000;
 
   void frameBoundary(machine::HostPort& host);
   void waitWhileHidden(machine::HostPort& host);
   void waitForRealTime(machine::HostPort& host, bool inputTaken);
+  void waitForFolder(machine::HostPort& host);
+  void wake(machine::HostPort& host);
+  bool attended() const;
   void yieldWhenBusy();
   void report(const machine::HostPort& host);
 
@@ -42,6 +48,8 @@ class WebBackend final : public machine::Backend {
   FramePacer pacer_{kIdle};
   machine::Micros nextFrame_ = 0;
   machine::Micros lastYield_ = 0;  // real time
+  machine::Micros lastInput_ = 0;  // real time
+  bool folderRestored_ = false;
   std::size_t reportedKeys_ = 0;
   std::size_t reportedEvents_ = 0;
 };

@@ -8,6 +8,10 @@ void WebFolder::restore() {
   trevola_restore_folder();
 }
 
+void WebFolder::waitUntilRestored() {
+  if (trevola_folder_restored() == 0) trevola_wait_for_folder();
+}
+
 machine::FileError WebFolder::keep(const std::filesystem::path& path,
                                    std::span<const std::uint8_t> bytes) {
   switch (trevola_store_file(path.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {

@@ -15,8 +15,11 @@ namespace trevola::backends {
 class WebFolder final : public machine::FileKeeper {
  public:
   static constexpr const char* kPath = "/trevola";
-  // Makes the folder and waits until its stored files are back in it.
+  // Makes the folder and waits until the file that start-up reads is back in
+  // it; the others follow while the program starts.
   static void restore();
+  // Waits until every stored file is back in the folder.
+  static void waitUntilRestored();
   // Waits until the browser has committed the file.
   machine::FileError keep(const std::filesystem::path& path,
                           std::span<const std::uint8_t> bytes) override;

@@ -9,7 +9,8 @@ inline constexpr int kChosenJournal = 0;
 inline constexpr int kCandidateRead = 1;
 
 extern "C" {
-void trevola_present_screen(const std::uint32_t* rgba);
+// Draws the area (x, y, width, height) of the whole 320 x 200 picture `rgba`.
+void trevola_present_screen(const std::uint32_t* rgba, int x, int y, int width, int height);
 void trevola_present_pointer(int visible, int x, int y, const std::uint32_t* rgba, int width,
                              int height);
 void trevola_first_frame();
@@ -21,7 +22,9 @@ int trevola_stage_has_focus();
 void trevola_sleep_until_input(int millis);  // asynchronous
 void trevola_wake();
 double trevola_seconds_since_midnight();
-void trevola_restore_folder();                                                  // asynchronous
+void trevola_restore_folder();  // asynchronous
+int trevola_folder_restored();
+void trevola_wait_for_folder();                                                 // asynchronous
 int trevola_store_file(const char* path, const std::uint8_t* bytes, int size);  // asynchronous
 int trevola_page_hidden();
 int trevola_wait_for_start();  // asynchronous

@@ -21,6 +21,12 @@ mergeInto(LibraryManager.library, {
     database: null,
     kept: false,
     channel: null,
+    storedOnce: false,  // the page asks to keep the storage at the first store
+    restored: false,    // every stored file's contents are in memory
+    restoreWaiters: [],
+    touched: null,  // a Set of the DOS names this tab wrote or deleted since it started
+    // The file the program reads at start-up, restored before anything else.
+    startupName: 'TREVOLA.PIX',
 
     // DOS sees one name whatever its case.
     dosKey: function(name) {
@@ -68,9 +74,38 @@ mergeInto(LibraryManager.library, {
             database.createObjectStore(TrevolaFolder.storeName);
           }
         };
-        request.onsuccess = () => resolve(request.result);
+        request.onsuccess = () => {
+          request.result.onclose = TrevolaFolder.lost;
+          resolve(request.result);
+        };
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
+      });
+    },
+    // The browser closed the database (its data for the page was cleared): it
+    // is opened again, and what is in memory follows what is stored.
+    lost: function() {
+      TrevolaFolder.database = null;
+      return TrevolaFolder.openAgain(5).then(database => {
+        TrevolaFolder.database = database;
+        TrevolaFolder.kept = database !== null;
+        const keep = database ? TrevolaFolder.storedKeys() : Promise.resolve(new Set());
+        return keep.then(stored => {
+          for (const file of TrevolaFolder.list()) {
+            if (!stored.has(TrevolaFolder.dosKey(file.name))) FS.unlink(TrevolaFolder.hostPath(file.name));
+          }
+          if (Module.onFilesChanged) Module.onFilesChanged();
+          if (Module.onStorageLost) Module.onStorageLost(database !== null);
+        });
+      });
+    },
+    // While the browser still clears the data the database cannot be opened:
+    // a few more tries, a quarter of a second apart.
+    openAgain: function(tries) {
+      return TrevolaFolder.open().then(database => {
+        if (database || tries <= 1) return database;
+        return new Promise(resolve => setTimeout(resolve, 250))
+            .then(() => TrevolaFolder.openAgain(tries - 1));
       });
     },
     transaction: function(mode, work) {
@@ -92,6 +127,14 @@ mergeInto(LibraryManager.library, {
         }
       });
     },
+    // The DOS names of the stored files.
+    storedKeys: function() {
+      return TrevolaFolder.transaction('readonly', (store, done) => {
+        const keys = store.getAllKeys();
+        keys.onsuccess = () => done(new Set(
+            keys.result.map(key => TrevolaFolder.dosKey(String(key).split('/').pop()))));
+      });
+    },
     // Every stored record: [{key, name, value}] with the file's name in the folder.
     records: function() {
       return TrevolaFolder.transaction('readonly', (store, done) => {
@@ -104,8 +147,27 @@ mergeInto(LibraryManager.library, {
     // Stores one file under its name and deletes any stored name DOS sees as the
     // same; resolves once committed.
     store: function(name, bytes) {
+      TrevolaFolder.touched.add(TrevolaFolder.dosKey(name));
       if (!TrevolaFolder.database) return Promise.resolve();
       const key = TrevolaFolder.dosKey(name);
+      return TrevolaFolder.reopenedOnce(() => TrevolaFolder.put(name, key, bytes)).then(() => {
+        if (TrevolaFolder.storedOnce) return;
+        TrevolaFolder.storedOnce = true;
+        if (Module.onFirstStore) Module.onFirstStore();
+      });
+    },
+    // Work on the database, tried once more after opening it again when the
+    // browser had closed it without a word.
+    reopenedOnce: function(work) {
+      return work().catch(error => {
+        if (!error || error.name !== 'InvalidStateError') throw error;
+        return TrevolaFolder.lost().then(() => {
+          if (!TrevolaFolder.database) throw error;
+          return work();
+        });
+      });
+    },
+    put: function(name, key, bytes) {
       return TrevolaFolder.transaction('readwrite', store => {
         const record = {timestamp: new Date(), mode: TrevolaFolder.fileMode, contents: bytes};
         const keys = store.getAllKeys();
@@ -119,6 +181,7 @@ mergeInto(LibraryManager.library, {
       });
     },
     unstore: function(name) {
+      TrevolaFolder.touched.add(TrevolaFolder.dosKey(name));
       if (!TrevolaFolder.database) return Promise.resolve();
       const key = TrevolaFolder.dosKey(name);
       return TrevolaFolder.transaction('readwrite', store => {
@@ -160,21 +223,56 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // The stored files into memory; of names DOS sees as one, the newest.
+    // Of stored records whose names DOS sees as one, the newest; none that a
+    // write cut short left.
+    newest: function(records) {
+      const newest = new Map();
+      for (const record of records) {
+        if (!record.value || !FS.isFile(record.value.mode)) continue;
+        if (TrevolaFolder.isSaveCopy(record.name)) continue;
+        const key = TrevolaFolder.dosKey(record.name);
+        const known = newest.get(key);
+        if (!known || known.value.timestamp < record.value.timestamp) newest.set(key, record);
+      }
+      return newest;
+    },
+    place: function(records) {
+      for (const record of TrevolaFolder.newest(records).values()) {
+        // This tab's own write is newer.
+        if (TrevolaFolder.touched.has(TrevolaFolder.dosKey(record.name))) continue;
+        TrevolaFolder.placeInMemory(record.name, record.value.contents, record.value.timestamp);
+      }
+    },
+    // The file the program reads at start-up first; the others while the
+    // program shows its first frames (WebFolder waits for them before it goes
+    // on). Resolves once the start-up file is in memory.
     restore: function() {
-      return TrevolaFolder.records().then(records => {
-        const newest = new Map();
-        for (const record of records) {
-          if (!record.value || !FS.isFile(record.value.mode)) continue;
-          if (TrevolaFolder.isSaveCopy(record.name)) continue;  // a write cut short
-          const key = TrevolaFolder.dosKey(record.name);
-          const known = newest.get(key);
-          if (!known || known.value.timestamp < record.value.timestamp) newest.set(key, record);
-        }
-        for (const record of newest.values()) {
-          TrevolaFolder.placeInMemory(record.name, record.value.contents, record.value.timestamp);
-        }
+      const first = TrevolaFolder.transaction('readonly', (store, done) => {
+        const keys = store.getAllKeys();
+        keys.onsuccess = () => {
+          const wanted = keys.result.filter(key => TrevolaFolder.dosKey(
+              String(key).split('/').pop()) === TrevolaFolder.startupName);
+          const found = [];
+          done(found);
+          for (const key of wanted) {
+            const request = store.get(key);
+            request.onsuccess = () => found.push(
+                {key: key, name: String(key).split('/').pop(), value: request.result});
+          }
+        };
       });
+      return first.then(found => {
+        TrevolaFolder.place(found);
+        TrevolaFolder.records()
+            .then(TrevolaFolder.place)
+            .catch(error => console.warn('TREVOLA: the stored files could not be read', error))
+            .finally(TrevolaFolder.restoredAll);
+      });
+    },
+    restoredAll: function() {
+      TrevolaFolder.restored = true;
+      if (Module.onFilesChanged) Module.onFilesChanged();
+      TrevolaFolder.restoreWaiters.splice(0).forEach(wakeUp => wakeUp());
     },
     // Another tab changed `name`: take the stored file, or its absence, over.
     refresh: function(name) {
@@ -190,6 +288,7 @@ mergeInto(LibraryManager.library, {
       });
     },
     start: function() {
+      TrevolaFolder.touched = new Set();
       FS.mkdir(TrevolaFolder.path);
       Module.trevolaFiles = TrevolaFolder;
       return TrevolaFolder.open()
@@ -208,6 +307,9 @@ mergeInto(LibraryManager.library, {
             console.warn('TREVOLA: the stored files could not be read', error);
             TrevolaFolder.database = null;
             TrevolaFolder.kept = false;
+          })
+          .then(() => {
+            if (!TrevolaFolder.database) TrevolaFolder.restoredAll();
           });
     },
   },
@@ -255,10 +357,22 @@ mergeInto(LibraryManager.library, {
           request.result.createObjectStore('sessions');
           request.result.createObjectStore('blocks');
         };
-        request.onsuccess = () => resolve(request.result);
+        request.onsuccess = () => {
+          request.result.onclose = TrevolaJournal.lost;
+          resolve(request.result);
+        };
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
       });
+    },
+    // The browser closed the database (its data for the page was cleared): the
+    // running session, whose first blocks went with it, is kept in memory only;
+    // the next run is stored again.
+    lost: function() {
+      TrevolaJournal.database = null;
+      if (TrevolaJournal.current) TrevolaJournal.current.stored = false;
+      setTimeout(() => TrevolaJournal.open().then(database => TrevolaJournal.database = database),
+                 500);
     },
     transaction: function(mode, work) {
       return new Promise((resolve, reject) => {
@@ -465,10 +579,29 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  trevola_present_screen: function(rgba) {
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
-    const canvas = document.getElementById('screen');
-    canvas.getContext('2d').putImageData(new ImageData(pixels, 320, 200), 0, 0);
+  // Only the area is copied into the canvas, and at most once a frame of the
+  // display: areas presented before the browser draws again are joined. The
+  // first screen is drawn at once. The canvas is opaque, so the browser blends
+  // nothing under it, and desynchronized: where the browser can, it shows the
+  // canvas's changes without drawing the whole page again.
+  trevola_present_screen: function(rgba, x, y, width, height) {
+    const screen = Module.trevolaScreen;
+    if (!screen) {
+      const context = document.getElementById('screen').getContext(
+          '2d', {alpha: false, desynchronized: true});
+      Module.trevolaScreen = {context: context, rgba: rgba, area: [x, y, x + width, y + height]};
+      Module.trevolaDrawScreen();
+      return;
+    }
+    screen.rgba = rgba;
+    if (screen.area) {
+      const [left, top, right, bottom] = screen.area;
+      screen.area = [Math.min(left, x), Math.min(top, y), Math.max(right, x + width),
+                     Math.max(bottom, y + height)];
+    } else {
+      screen.area = [x, y, x + width, y + height];
+      requestAnimationFrame(Module.trevolaDrawScreen);
+    }
   },
 
   // The pointer's canvas is transparent but for the arrow. Between frames the
@@ -576,6 +709,15 @@ mergeInto(LibraryManager.library, {
   // is shown again.
   trevola_restore_folder__deps: ['$TrevolaFolder', '$TrevolaJournal'],
   trevola_restore_folder: function() {
+    Module.trevolaDrawScreen = () => {
+      const screen = Module.trevolaScreen;
+      if (!screen.area) return;
+      const [left, top, right, bottom] = screen.area;
+      screen.area = null;
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, screen.rgba, 320 * 200 * 4);
+      screen.context.putImageData(new ImageData(pixels, 320, 200), 0, 0, left, top, right - left,
+                                  bottom - top);
+    };
     Module.trevolaDrawPointer = (x, y) => {
       const context = document.getElementById('pointer').getContext('2d');
       context.clearRect(0, 0, 320, 200);
@@ -599,6 +741,23 @@ mergeInto(LibraryManager.library, {
         if (Module.onFilesChanged) Module.onFilesChanged();
         wakeUp();
       });
+    });
+  },
+
+  trevola_folder_restored__deps: ['$TrevolaFolder'],
+  trevola_folder_restored: function() {
+    return TrevolaFolder.restored ? 1 : 0;
+  },
+
+  // Resumes the program once every stored file is in memory.
+  trevola_wait_for_folder__deps: ['$TrevolaFolder'],
+  trevola_wait_for_folder: function() {
+    Asyncify.handleSleep(wakeUp => {
+      if (TrevolaFolder.restored) {
+        wakeUp();
+      } else {
+        TrevolaFolder.restoreWaiters.push(wakeUp);
+      }
     });
   },
 

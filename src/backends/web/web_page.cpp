@@ -1,6 +1,7 @@
 #include "backends/web/web_page.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backends/web/canvas_colours.h"
 #include "backends/web/web_library.h"
@@ -24,6 +25,26 @@ bool inside(const Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
+// The rectangle around the pixels where `screen` differs from `shown`; empty
+// when they are equal.
+Rect changedArea(std::span<const std::uint8_t> screen, std::span<const std::uint8_t> shown) {
+  constexpr auto kWidth = static_cast<std::size_t>(machine::kScreenWidth);
+  int left = machine::kScreenWidth, top = machine::kScreenHeight, right = 0, bottom = 0;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    const std::uint8_t* now = screen.data() + static_cast<std::size_t>(y) * kWidth;
+    const std::uint8_t* was = shown.data() + static_cast<std::size_t>(y) * kWidth;
+    if (std::memcmp(now, was, kWidth) == 0) continue;
+    const auto first = std::mismatch(now, now + kWidth, was).first - now;
+    std::size_t last = kWidth;
+    while (now[last - 1] == was[last - 1]) --last;
+    left = std::min(left, static_cast<int>(first));
+    right = std::max(right, static_cast<int>(last));
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  return right > left ? Rect{left, top, right - left, bottom - top} : Rect{};
+}
+
 }  // namespace
 
 WebPage::WebPage()
@@ -37,13 +58,7 @@ WebPage::WebPage()
 // A hidden page presents nothing; what changed meanwhile is shown when it is back.
 bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& pointer) {
   if (pageHidden()) return false;
-  const bool screenChanged =
-      firstFrame_ || !std::equal(screen.begin(), screen.end(), shownScreen_.begin());
-  if (screenChanged) {
-    std::copy(screen.begin(), screen.end(), shownScreen_.begin());
-    toCanvas(palette_, screen, pixels_);
-    trevola_present_screen(pixels_.data());
-  }
+  const bool screenChanged = presentScreen(screen);
   const bool pointerMoved = firstFrame_ || pointer != shownPointer_;
   if (pointerMoved) {
     shownPointer_ = pointer;
@@ -53,6 +68,24 @@ bool WebPage::show(std::span<const std::uint8_t> screen, const PointerSpot& poin
   if (firstFrame_) trevola_first_frame();
   firstFrame_ = false;
   return screenChanged || pointerMoved;
+}
+
+// Only the rectangle around what changed is compared further, converted to
+// the canvas's colours and handed to the page, which draws only it again: a
+// frame of the screen saver changes one line.
+bool WebPage::presentScreen(std::span<const std::uint8_t> screen) {
+  const Rect area = firstFrame_ ? Rect{0, 0, machine::kScreenWidth, machine::kScreenHeight}
+                                : changedArea(screen, shownScreen_);
+  if (area.width == 0) return false;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const auto from = static_cast<std::size_t>(y * machine::kScreenWidth + area.x);
+    const auto to = from + static_cast<std::size_t>(area.width);
+    std::copy(screen.begin() + from, screen.begin() + to, shownScreen_.begin() + from);
+    std::transform(screen.begin() + from, screen.begin() + to, pixels_.begin() + from,
+                   [this](std::uint8_t index) { return palette_[index]; });
+  }
+  trevola_present_screen(pixels_.data(), area.x, area.y, area.width, area.height);
+  return true;
 }
 
 void WebPage::layout() {

@@ -33,9 +33,11 @@ class WebPage {
   bool stageHasFocus() const;
 
  private:
-  std::array<std::uint32_t, 256> palette_;  // RGBA as the canvas stores it
-  std::vector<std::uint32_t> pixels_;
-  std::vector<std::uint32_t> arrow_;  // the pointer, with transparent surroundings
+  bool presentScreen(std::span<const std::uint8_t> screen);
+
+  std::array<std::uint32_t, 256> palette_{};  // RGBA as the canvas stores it
+  std::vector<std::uint32_t> pixels_;         // what the canvas shows
+  std::vector<std::uint32_t> arrow_;          // the pointer, with transparent surroundings
   std::vector<std::uint8_t> shownScreen_;
   PointerSpot shownPointer_{};
   bool firstFrame_ = true;
