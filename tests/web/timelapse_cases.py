@@ -2,6 +2,7 @@
 """The page's time-lapse: the GIF the page makes of a session is, byte for byte, the one
 trevola-play --journal --gif writes for the journal the page downloads for it."""
 
+from history_cases import choose_session
 from page_helpers import *  # noqa: F401,F403  the shared helpers and constants
 
 
@@ -41,7 +42,8 @@ def keep_for_a_look(journal, pairs):
 class TimeLapseCases:
     def time_lapse_case(self, script):
         """The session's journal downloaded, then Download the time-lapse: the GIF equals
-        trevola-play's for that journal; so does the page's GIF with --every, --scale and --fps."""
+        trevola-play's for that journal, from the Session panel and from the History section
+        with the session chosen; so does the page's GIF with --every, --scale and --fps."""
         with tempfile.TemporaryDirectory() as directory:
             expected = self.expected_screen(script, pathlib.Path(directory))
         with self.played(script) as driver, tempfile.TemporaryDirectory() as directory:
@@ -72,6 +74,15 @@ class TimeLapseCases:
                 raise Failure("time-lapse: the downloaded GIF "
                               f"({shown_text(driver, 'timelapse-status')!r}) is not "
                               f"trevola-play's; both in {keep}") from None
+            # The same session chosen in the History section: its own button makes the same GIF.
+            for gif in downloads.glob(journal.stem + ".gif"):
+                gif.unlink()
+            choose_session(driver, journal.name)
+            driver.execute_script("document.getElementById('history-timelapse').click()")
+            wait_for(lambda: downloaded(journal.stem + ".gif", wanted), FINAL_TIMEOUT,
+                     "the History section's time-lapse of the chosen session to be "
+                     f"trevola-play's {len(wanted)} bytes "
+                     f"({shown_text(driver, 'history-timelapse-status')!r})")
             options = ["--every", "100", "--scale", "2", "--fps", "25"]
             wanted = played_time_lapse(self.options.play, journal, downloads / "options.gif",
                                        options)
