@@ -56,25 +56,38 @@ title_ms() {
     sed -n 's/.*history at \([0-9]*\):\([0-9]*\)\.\([0-9]*\) of \([0-9]*\):\([0-9]*\)\.\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' |
     awk '{ printf "%d %d\n", ($1 * 60 + $2) * 1000 + $3, ($4 * 60 + $5) * 1000 + $6 }'
 }
-# Three seconds before the end: after the first cell, before the second.
-wanted=""
+# The colour index at (x, y) of the screen the old journal gives at MS ms of
+# session time, as trevola-play --until replays it: pixel_at MS X Y.
+pixel_at() {
+  "$play" --journal "$old" --until "$1" --screen "$work/until.raw" --force 2>"$work/play.log" ||
+    fail "trevola-play --until failed: $(cat "$work/play.log")"
+  od -An -tu1 -j $(($3 * 320 + $2)) -N1 "$work/until.raw" | tr -d ' '
+}
 for _ in $(seq 50); do
   xdotool key --window "$window" End
   sleep 0.2
   read -r at length < <(title_ms)
-  [ "$at" = "$length" ] && { wanted=$((length - 3000)); break; }
+  [ "$at" = "$length" ] && break
 done
-[ -n "$wanted" ] || fail "End did not go to the end: '$(xdotool getwindowname "$window")'"
-for _ in 1 2 3; do
+[ "$at" = "$length" ] || fail "End did not go to the end: '$(xdotool getwindowname "$window")'"
+# Steps back a second at a time to the first moment after the first cell and
+# before the second: session time follows the program's clock, not the
+# test's sleeps, so the journal tells where that is.
+wanted=""
+for _ in $(seq 9); do
+  shown=$at
   xdotool key --window "$window" Left
-  sleep 0.2
+  for _ in $(seq 50); do
+    read -r at length < <(title_ms)
+    [ "$at" != "$shown" ] && break
+    sleep 0.1
+  done
+  if [ "$(pixel_at "$at" 150 120)" != 12 ] && [ "$(pixel_at "$at" 30 30)" = 12 ]; then
+    wanted=$at
+    break
+  fi
 done
-for _ in $(seq 50); do
-  read -r at length < <(title_ms)
-  [ "$at" = "$wanted" ] && break
-  sleep 0.1
-done
-[ "$at" = "$wanted" ] || fail "three steps back show $at ms, not $wanted: $(xdotool getwindowname "$window")"
+[ -n "$wanted" ] || fail "no moment between the two cells: $(xdotool getwindowname "$window")"
 xdotool key --window "$window" s
 for _ in $(seq 50); do
   ls "$work/run"/*-at-*.png >/dev/null 2>&1 && break
