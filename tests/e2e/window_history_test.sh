@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The history window under Xvfb: a session paints two cells, far apart in
-# time, and quits; `trevola --history` opens it, goes to the end, steps back
-# before the second cell, writes that moment as a PNG and carries on from it
-# with Enter in the same window. The carried-on session's journal replays to
+# The history window under Xvfb: a session clears the Canvas, paints two
+# cells, far apart in time, and quits; `trevola --history` opens it, goes to
+# the end, steps back before the second cell, writes that moment as a PNG and
+# carries on from it with Enter in the same window. The carried-on session's journal replays to
 # the first cell without the second, and the old journal is unchanged.
 # Usage: window_history_test.sh PATH-TO-TREVOLA PATH-TO-TREVOLA-PLAY
 set -euo pipefail
@@ -20,6 +20,10 @@ trap end_session EXIT
 export TREVOLA_JOURNAL_DIR="$work/journals"
 
 start_editor "$trevola"
+# The Canvas starts with the title's letters in random colours: "c" clears it,
+# so that no cell is colour 12 before it is painted.
+xdotool key c
+sleep 0.3
 paint_at 30 30
 sleep 6
 paint_at 150 120
