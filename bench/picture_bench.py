@@ -164,9 +164,9 @@ def main():
     print(f"{'picture':<14} {'fit':<8} {'dither':<16} {'ours':>7} {'IM':>7} {'ours/IM':>8}")
     closer, worst, cases = 0, 0.0, 0
     sums = {}
-    for name, spec in PICTURES:
+    for name, recipe in PICTURES:
         source = os.path.join(work, name + ".png")
-        run(["convert"] + spec + ["-background", "black", "-alpha", "remove", "-alpha", "off",
+        run(["convert"] + recipe + ["-background", "black", "-alpha", "remove", "-alpha", "off",
                                   "-strip", "PNG24:" + source])
         for fit in FITS:
             reference = rgb_pixels(placed(source, fit, reference_resize))
